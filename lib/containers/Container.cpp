@@ -1,0 +1,171 @@
+// Raw element arrays: growth, copies in and out, equality and hashing.
+#include "containers/Container.h"
+
+#include "streams/Archiver.h"
+
+#include <cstring>
+
+ZQ_DEFINE_CLASS(Container, Object)
+
+namespace {
+void copyBytes(uint8_t* to, const void* from, std::size_t n) {
+    if (n != 0 && to != nullptr && from != nullptr)
+        std::memmove(to, from, n);
+}
+} // namespace
+
+Container::Container(unsigned w) : width(w) { resize(1); }
+
+Container::Container(unsigned n, unsigned w) : width(w) { resize(n); }
+
+Container::~Container() {
+    reallocate(data, 0);
+    data = nullptr;
+    capacity = 0;
+}
+
+void Container::copyTo(Object& dest) const {
+    Container* other = kindCast<Container>(&dest);
+    if (other == nullptr || other == this)
+        return;
+    other->width = width;
+    other->clear();
+    other->resize(capacity);
+    copyBytes(other->data, data, std::size_t(capacity) * width);
+}
+
+void Container::readFrom(Archiver& archiver) {
+    int32_t count = 0;
+    int32_t w = 0;
+    archiver.readLong(count);
+    archiver.readLong(w);
+    reallocate(data, 0);
+    data = nullptr;
+    capacity = 0;
+    width = 0;
+    if (!archiver.acceptElements(count, w))
+        return;
+    width = static_cast<uint32_t>(w);
+    if (count != 0 && width != 0) {
+        resize(static_cast<uint32_t>(count));
+        archiver.readElements(*this, capacity);
+    }
+}
+
+void Container::storeOn(Archiver& archiver) {
+    archiver.storeLong(static_cast<int32_t>(capacity));
+    archiver.storeLong(static_cast<int32_t>(width));
+    if (capacity != 0)
+        archiver.storeElements(*this, capacity);
+}
+
+int Container::isEqual(const Object& other) const {
+    uint32_t n = size();
+    const Container* that = kindCast<Container>(&other);
+    if (that == nullptr)
+        return 0;
+    if (that->size() != n || that->width != width)
+        return 0;
+    if (data == nullptr && that->data == nullptr)
+        return 1;
+    if (data == nullptr || that->data == nullptr)
+        return 0;
+    std::size_t bytes = std::size_t(n) * width;
+    return bytes == 0 || std::memcmp(data, that->data, bytes) == 0 ? 1 : 0;
+}
+
+uint32_t Container::hash() const {
+    if (data == nullptr)
+        return 0;
+    // The byte count is a signed 16-bit product; stored sets depend on it.
+    int16_t n = static_cast<int16_t>(static_cast<uint16_t>(size() * width));
+    int32_t h = n;
+    int limit = n < 8 ? n : 8;
+    std::size_t available = std::size_t(capacity) * width;
+    for (int i = 0; i < limit && std::size_t(i) < available; ++i)
+        h += static_cast<int8_t>(data[i]);
+    return static_cast<uint32_t>(h);
+}
+
+int Container::destroy() {
+    delete this;
+    return 1;
+}
+
+uint32_t Container::size() const { return capacity; }
+
+uint32_t Container::putElements(uint32_t at, const Container& src, uint32_t n) {
+    if (n > src.capacity)
+        n = src.capacity;
+    if (capacity < at + src.capacity)
+        resize(at + src.capacity);
+    if (data != nullptr)
+        copyBytes(data + std::size_t(at) * width, src.data, std::size_t(n) * width);
+    return n;
+}
+
+uint32_t Container::getElements(uint32_t at, Container& dst, uint32_t n) const {
+    n = at >= capacity ? 0 : (n > capacity - at ? capacity - at : n);
+    if (dst.capacity < n)
+        dst.resize(n);
+    if (data == nullptr)
+        return 0;
+    if (n != 0)
+        copyBytes(dst.data, data + std::size_t(at) * width, std::size_t(n) * width);
+    return n;
+}
+
+void Container::resize(uint32_t n) {
+    if (data != nullptr && n == capacity)
+        return;
+    std::size_t oldBytes = data != nullptr ? std::size_t(capacity) * width : 0;
+    std::size_t newBytes = std::size_t(n) * width;
+    if (newBytes == 0) {
+        reallocate(data, 0);
+        data = nullptr;
+        capacity = n;
+        return;
+    }
+    data = static_cast<uint8_t*>(reallocate(data, static_cast<unsigned>(newBytes)));
+    if (newBytes > oldBytes)
+        std::memset(data + oldBytes, 0, newBytes - oldBytes);
+    capacity = n;
+}
+
+void Container::clear() {
+    reallocate(data, 0);
+    data = nullptr;
+    capacity = 0;
+}
+
+int Container::getElement(uint32_t index, void* into) const {
+    return copyOut(index, into, 1) != 0 ? 1 : 0;
+}
+
+uint32_t Container::copyOut(uint32_t index, void* into, uint32_t n) const {
+    if (index >= capacity || data == nullptr)
+        return 0;
+    if (n > capacity - index)
+        n = capacity - index;
+    if (n != 0 && into != nullptr)
+        std::memmove(into, data + std::size_t(index) * width, std::size_t(n) * width);
+    return n;
+}
+
+uint32_t Container::putElement(uint32_t index, const void* from) { return copyIn(index, from, 1); }
+
+uint32_t Container::copyIn(uint32_t index, const void* from, uint32_t n) {
+    if (capacity < index + n)
+        resize(index + n);
+    if (data == nullptr)
+        return 0;
+    copyBytes(data + std::size_t(index) * width, from, std::size_t(n) * width);
+    return n;
+}
+
+void Container::grow() {
+    uint32_t half = capacity / 2;
+    growBy(half == 0 ? 10 : half);
+}
+
+void Container::growBy(uint32_t n) { resize(capacity + n); }

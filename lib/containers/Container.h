@@ -1,0 +1,69 @@
+// A growable array of fixed-width raw elements.
+#ifndef ZQ_CONTAINERS_CONTAINER_H
+#define ZQ_CONTAINERS_CONTAINER_H
+
+#include "object/Object.h"
+
+#include <cstdint>
+
+extern Class* ContainerCls;
+
+/// `capacity` elements of `width` bytes each, copied in and out as raw bytes.
+/// Storage comes from `reallocate`; new room is always zero-filled. The
+/// container owns its storage, never what the bytes may point to.
+class Container : public Object {
+    ZQ_CLASS(Container)
+public:
+    uint8_t* data = nullptr;
+    uint32_t capacity = 0;
+    uint32_t width = 0;
+
+    /// No storage and width 0; `readFrom` sets the width.
+    Container() = default;
+    /// Storage for one zeroed element of `width` bytes.
+    explicit Container(unsigned width);
+    /// Storage for `n` zeroed elements of `width` bytes.
+    Container(unsigned n, unsigned width);
+    Container(const Container&) = delete;
+    Container& operator=(const Container&) = delete;
+    ~Container() override;
+
+    void copyTo(Object& dest) const override;
+    void readFrom(Archiver& archiver) override;
+    void storeOn(Archiver& archiver) override;
+    int isEqual(const Object& other) const override;
+    uint32_t hash() const override;
+    int destroy() override;
+
+    /// The number of elements (`capacity`; a `String` answers its length).
+    virtual uint32_t size() const;
+    /// Copies `n` elements from the start of `src` to index `at`, first
+    /// growing to `at` + `src.capacity` elements when smaller. `n` is cut to
+    /// `src.capacity`. Returns `n`.
+    virtual uint32_t putElements(uint32_t at, const Container& src, uint32_t n);
+    /// Copies up to `n` elements from index `at` to the start of `dst`,
+    /// growing `dst` when it is smaller. Returns the number copied (0 without
+    /// storage or with `at` at or past the end).
+    virtual uint32_t getElements(uint32_t at, Container& dst, uint32_t n) const;
+    /// Resizes the storage to `n` elements, keeping the old bytes and zeroing
+    /// new ones; `n` 0 releases it.
+    virtual void resize(uint32_t n);
+    /// Releases the storage.
+    virtual void clear();
+
+    /// Copies element `index` to `into`; 1 when one was copied.
+    int getElement(uint32_t index, void* into) const;
+    /// Copies up to `n` elements from `index` to `into`; returns the count.
+    uint32_t copyOut(uint32_t index, void* into, uint32_t n) const;
+    /// Stores one element at `index`, growing when needed.
+    uint32_t putElement(uint32_t index, const void* from);
+    /// Stores `n` elements at `index`, growing to `index` + `n` when smaller.
+    /// Returns `n`, or 0 when there is still no storage.
+    uint32_t copyIn(uint32_t index, const void* from, uint32_t n);
+    /// Grows by half the capacity, or by 10 when that is 0.
+    void grow();
+    /// Grows by `n` elements.
+    void growBy(uint32_t n);
+};
+
+#endif

@@ -1,0 +1,123 @@
+// A disk file seen through a stream buffer of at most 1024 bytes.
+#ifndef ZQ_STREAMS_FILE_H
+#define ZQ_STREAMS_FILE_H
+
+#include "streams/Stream.h"
+
+#include <cstdint>
+
+extern Class* FileCls;
+
+/// A `Stream` whose buffer is a window onto an operating-system file; the
+/// file position is `bufferStart` + `position`. Without a handle it is a
+/// memory file: all its content lives in the buffer. Inputs can be looked up
+/// along a directory search list taken from an environment variable.
+/// The file owns its buffer, its names and its search path; `close` (or the
+/// destructor) releases the handle.
+class File : public Stream {
+    ZQ_CLASS(File)
+public:
+    /// Open modes.
+    enum Mode {
+        fileCreate = 0,      ///< create or truncate `name`; write only
+        fileMemory = 1,      ///< memory file, growable
+        fileRead = 2,        ///< existing file, read only, on the search path
+        fileMemoryRead = 3,  ///< memory file, growable, read only
+        fileWrite = 4,       ///< existing file, write only, on the search path
+        fileMemoryWrite = 5, ///< memory file, growable, write only
+        fileReadWrite = 6,   ///< existing file, read and write, on the search path
+        filePrinter = 7,     ///< the device "/dev/printer", write only
+        fileAux = 8,         ///< the device "/dev/aux", read and write
+        fileStdin = 9,       ///< standard input, read only
+        fileStdout = 10,     ///< standard output, write only
+        fileStderr = 11,     ///< standard error, write only
+        fileTemp = 12,       ///< a new temporary file "fileNNNN.tmp", read and write
+    };
+
+    /// Size of the buffer window once a file is opened.
+    static constexpr uint32_t bufferSize = 1024;
+
+    int handle = -1;
+    int32_t osPosition = 0;
+    int32_t bufferStart = 0;
+    int32_t knownSize = -1;
+    String* searchPath = nullptr;
+    String name;
+    String scratch;
+
+    /// Empty name, a 1024-byte buffer, nothing opened.
+    File();
+    /// The name set, nothing opened.
+    explicit File(const char* fileName);
+    /// Opens `mode` with an empty name (7 and 8 open their devices).
+    explicit File(int mode);
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    /// Closes the file and releases the buffer, names and search path.
+    ~File() override;
+
+    int destroy() override;
+    /// The file size (the data length of a memory file).
+    uint32_t size() const override;
+    int32_t read(void* buf, uint32_t n) override;
+    int32_t write(const void* buf, uint32_t n) override;
+    int getChar() override;
+    int putChar(int c) override;
+    void ungetChar(int c) override;
+    int32_t seek(int32_t pos) override;
+    int32_t tell() override;
+    int atEnd() override;
+    int isEmpty() override;
+    /// A file cannot be split: null.
+    Stream* split(int32_t at) override;
+    /// Does nothing: a disk file is never shortened through it. Returns 1.
+    int setLength(int32_t n) override;
+    int truncate() override;
+
+    /// Flushes and releases the handle (standard handles stay open). The
+    /// buffer, name and search path stay, so the file can be reopened.
+    virtual void close();
+
+    /// Sets `name` (null empties it) and opens with `mode`; see `open(int)`.
+    int open(int mode, const char* fileName);
+    /// Opens `name` with `mode`; 1 when a handle is open afterwards (so the
+    /// memory modes answer 0). Prints nothing on failure.
+    int open(int mode);
+    /// Copies the value of the environment variable `variable` into the
+    /// search path (0 when it is not set); null removes the search path.
+    int setSearchPath(const char* variable);
+    /// Replaces the extension of the last name component by `extension`
+    /// (null removes it).
+    void setExtension(const char* extension);
+    /// The drive letter of `name`, or "". Valid until the next name query.
+    const char* driveName();
+    /// The directory part of `name` without a drive, or "".
+    const char* directoryName();
+    /// The part of `name` after its last directory separator.
+    const char* baseName();
+    /// The file's modification time in seconds since 1970, or -1.
+    int64_t modifiedTime();
+
+    /// 1 when `path` exists and is readable.
+    static int isReadable(const char* path);
+    /// Copies `source` to `destination`; 1 when both could be opened.
+    static int copyFile(const char* source, const char* destination);
+    /// Removes `target`, then renames `source` to it; 1 when the rename worked.
+    static int moveFile(const char* source, const char* target);
+    /// 1 when `path` was removed.
+    static int removeFile(const char* path);
+
+protected:
+    int flushBuffer();
+    int fillBuffer();
+    int openOnPath(int access);
+};
+
+/// Access bits of `hasAccess`.
+enum : unsigned { accessRead = 0x100, accessWrite = 0x80 };
+
+/// 1 when `path` can be examined and, for the bits given, is readable
+/// (0x100) and writable (0x80).
+int hasAccess(const char* path, unsigned mode);
+
+#endif

@@ -1,0 +1,82 @@
+// Token sets: which kinds of token a reader wants, and its keywords.
+#ifndef ZQ_STREAMS_TOKENS_H
+#define ZQ_STREAMS_TOKENS_H
+
+#include "containers/Dictionary.h"
+#include "containers/String.h"
+
+#include <cstdint>
+
+extern Class* TokensCls;
+
+/// Token types of the classes; also the codes that enable a class.
+enum : int {
+    tokenEnd = 0,
+    tokenInteger = 1,
+    tokenFloat = 2,
+    tokenPunct = 3,
+    tokenIdent = 4,
+    tokenControl = 5,
+    tokenSpace = 11,
+};
+
+/// A `Dictionary` of keyword `String`s to token codes (held as numbers in
+/// the association values), with the classes of token wanted, the extra
+/// characters that are tokens of their own, and the table of characters that
+/// can begin a token. After changing a set, call `prepare` before reading.
+class Tokens : public Dictionary {
+    ZQ_CLASS(Tokens)
+public:
+    /// Class bits of `classes`; `stale` means `prepare` must rebuild.
+    enum : uint16_t {
+        integerBit = 1,
+        floatBit = 2,
+        punctBit = 4,
+        identBit = 8,
+        controlBit = 16,
+        spaceBit = 32,
+        stale = 64,
+    };
+
+    uint16_t classes = stale;
+    String* extraChars = nullptr;
+    char* extraText = nullptr;
+    uint8_t charTable[128] = {};
+
+    Tokens();
+    Tokens(const Tokens&) = delete;
+    Tokens& operator=(const Tokens&) = delete;
+    /// Destroys the keyword strings and the extra characters.
+    ~Tokens() override;
+
+    void copyTo(Object& dest) const override;
+    int destroy() override;
+    /// Empties the extra characters, clears every class, drops the keywords.
+    void removeAll() override;
+
+    /// The class bit of a class code, 0 for any other code.
+    static uint16_t classBit(int code);
+
+    /// Enables a class, or adds a character as an extra character; 0 when
+    /// the character is already there.
+    int addToken(int code);
+    /// `addToken` for each code of a list ending with 0.
+    int addTokens(int code, ...);
+    /// Adds a keyword with its code; 0 for a class code or a keyword already present.
+    int addKeyword(int code, const char* text);
+    /// Adds a copy of `key` as a keyword; 0 when it cannot be copied or is present.
+    int addKeyword(int code, const Object& key);
+    /// Disables a class, removes an extra character, or removes every
+    /// keyword with this code (0 when there was none).
+    int removeToken(int code);
+    /// `removeToken` for each code of a list ending with 0.
+    void removeTokens(int code, ...);
+    /// The code of the keyword equal to `text`, 0 when none.
+    int keywordCode(const char* text);
+    /// Rebuilds the character table and the extra text when stale.
+    void prepare();
+    /// Drops everything, then enables all six classes.
+    void allClasses();
+};
+
+#endif
