@@ -258,11 +258,21 @@ int32_t File::read(void* buf, uint32_t n) {
                 return done != 0 ? static_cast<int32_t>(done) : -1;
             if (bufferStart + int64_t(length) > maxOffset)
                 break;
+            int32_t oldStart = bufferStart;
+            uint32_t oldLength = length;
             bufferStart += static_cast<int32_t>(length);
             length = 0;
             position = 0;
             if (!fillBuffer())
                 return done != 0 ? static_cast<int32_t>(done) : -1;
+            if (length == 0) {
+                // At the end of the file the last window stays (its bytes
+                // are untouched), so a character can still be pushed back.
+                bufferStart = oldStart;
+                length = oldLength;
+                position = oldLength;
+                break;
+            }
         }
         int32_t got = Stream::read(out + done, n - done);
         if (got <= 0)

@@ -69,6 +69,11 @@ TEST_F(FileTest, GetCharReadsAcrossThreeBufferLoads) {
     EXPECT_EQ(f.tell(), 2500);
     EXPECT_EQ(f.atEnd(), 1);
     EXPECT_EQ(f.size(), 2500u);
+    // The last window stays at the end, so a character can be pushed back.
+    f.ungetChar('Z');
+    EXPECT_EQ(f.tell(), 2499);
+    EXPECT_EQ(f.getChar(), 'Z');
+    EXPECT_EQ(f.getChar(), -1);
 }
 
 TEST_F(FileTest, BlockReadsSpanWindowsAndStopAtTheEnd) {
