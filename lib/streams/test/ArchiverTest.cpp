@@ -11,6 +11,8 @@
 #include "containers/Set.h"
 #include "containers/String.h"
 #include "streams/AddressAssoc.h"
+#include "streams/TagStream.h"
+#include "streams/TokenStream.h"
 
 #include <gtest/gtest.h>
 
@@ -633,4 +635,59 @@ TEST(Archiver, SetWithItselfAsElementDropsIt) {
     String probe("s");
     EXPECT_NE(back->find(probe), nullptr);
     ar.destroyReadObjects();
+}
+
+// Round trips of the stream classes --------------------------------------
+
+TEST(Archiver, StreamClassesRoundTrip) {
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        Stream grown;
+        grown.write("abc\0def", 7);
+        grown.seek(2);
+        Stream fixed(8);
+        fixed.flags = 0;
+        fixed.write("xyz", 3);
+        TagStream tags;
+        tags.write("a <b> c", 7);
+        tags.openDelim = '<';
+        tags.closeDelim = '>';
+        TokenStream tokens;
+        tokens.write("one two", 7);
+
+        Archiver ar;
+        setUp(ar, text);
+        Object* originals[] = {&grown, &fixed, &tags, &tokens};
+        for (Object* o : originals)
+            ar.storeObject(o);
+        ar.seek(0);
+        for (Object* o : originals) {
+            SCOPED_TRACE(o->isA()->name);
+            Owned<Object> back(ar.readObject(nullptr));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->isA(), o->isA());
+            Stream* s = kindCast<Stream>(back.get());
+            Stream* orig = kindCast<Stream>(o);
+            ASSERT_NE(s, nullptr);
+            EXPECT_TRUE(s->isEqual(*orig));
+            EXPECT_EQ(s->position, orig->position);
+            EXPECT_EQ(s->flags, orig->flags);
+            EXPECT_LE(s->position, s->length);
+            EXPECT_LE(s->length, s->capacity);
+        }
+    }
+    // Delimiters and the token set.
+    TagStream tags;
+    tags.openDelim = '{';
+    tags.closeDelim = '}';
+    Owned<Object> copy(tags.deepCopy());
+    TagStream* t = kindCast<TagStream>(copy.get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->openDelim, '{');
+    EXPECT_EQ(t->closeDelim, '}');
+    TokenStream ts;
+    Owned<Object> tcopy(ts.deepCopy());
+    TokenStream* tt = kindCast<TokenStream>(tcopy.get());
+    ASSERT_NE(tt, nullptr);
+    EXPECT_EQ(tt->tokens, defaultTokens);
 }
