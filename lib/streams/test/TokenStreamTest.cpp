@@ -2,6 +2,7 @@
 #include "streams/TokenStream.h"
 
 #include "containers/String.h"
+#include "streams/Archiver.h"
 #include "streams/Stream.h"
 #include "streams/Tokens.h"
 
@@ -248,6 +249,32 @@ TEST(TokenStream, CopyKeepsTheSetAndTheTokenRoom) {
     copy->seek(0);
     EXPECT_EQ(copy->nextToken(), tokenIdent);
     made->destroy();
+}
+
+TEST(TokenStream, ArchiveFormTakesTheDefaultSet) {
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text encoding" : "binary encoding");
+        Tokens own;
+        build(own, {{4}, "", {}});
+        TokenStream ts;
+        fill(ts, "alpha 42");
+        ts.tokens = &own;
+        ts.openDelim = '"';
+        Archiver archiver;
+        archiver.flags |= Stream::growable;
+        if (text)
+            archiver.flags |= Stream::textArchive;
+        archiver.storeObject(&ts);
+        archiver.seek(0);
+        Object* read = archiver.readObject(nullptr);
+        TokenStream* back = kindCast<TokenStream>(read);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->isA(), TokenStreamCls);
+        EXPECT_EQ(back->tokens, defaultTokens);
+        EXPECT_EQ(back->openDelim, '"');
+        EXPECT_EQ(readAll(*back), (std::vector<Token>{{4, "alpha"}, {11, " "}, {1, "42"}}));
+        read->destroy();
+    }
 }
 
 // ---------------------------------------------------------------------- Tokens
