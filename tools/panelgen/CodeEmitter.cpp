@@ -72,14 +72,21 @@ void CodeEmitter::writeFormat(Stream& out, const char* format, ...) {
 }
 
 void CodeEmitter::groupControls(DialogDef& dialog) {
-    OrdCollect filled;
+    // Every box looks at every control: take the list apart once.
     uint32_t count = dialog.controlList.count();
+    if (count == 0)
+        return;
+    ControlDef** controls =
+        static_cast<ControlDef**>(reallocate(nullptr, count * sizeof(ControlDef*)));
+    for (uint32_t i = 0; i < count; ++i)
+        controls[i] = dialog.control(i);
+    OrdCollect filled;
     for (uint32_t i = 0; i < count; ++i) {
-        ControlDef* box = dialog.control(i);
+        ControlDef* box = controls[i];
         if (box == nullptr || !isGroupBox(*box))
             continue;
         for (uint32_t j = 0; j < count; ++j) {
-            ControlDef* control = dialog.control(j);
+            ControlDef* control = controls[j];
             if (control == nullptr || control == box || !cornerInside(*box, *control))
                 continue;
             box->addChild(control);
@@ -98,11 +105,17 @@ void CodeEmitter::groupControls(DialogDef& dialog) {
         if (box->groupKind != 0)
             box->type = box->groupKind;
     }
+    // The children leave the list; the others keep their order.
     for (uint32_t i = 0; i < filled.count(); ++i) {
         ControlDef* box = kindCast<ControlDef>(filled.at(static_cast<int32_t>(i)));
         for (uint32_t j = 0; j < box->childCount(); ++j)
-            dialog.controlList.remove(box->child(j));
+            box->child(j)->inBox = true;
     }
+    dialog.controlList.removeAll();
+    for (uint32_t i = 0; i < count; ++i)
+        if (controls[i] != nullptr && !controls[i]->inBox)
+            dialog.controlList.add(controls[i]);
+    reallocate(controls, 0);
 }
 
 void CodeEmitter::emitDeclaration(Stream& out, int32_t coordinateMode, ControlDef& control) {

@@ -65,6 +65,8 @@ public:
     /// Child `index`, or null.
     ControlDef* child(uint32_t index) const;
 
+    /// Set by grouping when the control has moved into a box.
+    bool inBox = false;
     /// Emitter state: whether the children of this box have been declared,
     /// respectively built, already (each box's children are written once, so
     /// that boxes holding each other cannot be walked without end), and the
