@@ -1,0 +1,4 @@
+// Registration of the test element classes.
+#include "TestObjects.h"
+
+ZQ_DEFINE_CLASS(Keyed, Object)

@@ -1,0 +1,258 @@
+// The tokenizer: reads tokens by a token set while echoing its input.
+#include "streams/TokenStream.h"
+
+#include "streams/Archiver.h"
+#include "streams/Tokens.h"
+
+#include <cstring>
+#include <new>
+
+ZQ_DEFINE_CLASS(TokenStream, TagStream)
+
+Tokens* defaultTokens = nullptr;
+
+namespace {
+// A token keeps at most 49 characters; `tag` holds them and a NUL.
+constexpr uint32_t tokenRoom = 50;
+constexpr uint32_t maxTokenLength = tokenRoom - 1;
+
+// The C library's classification in the "C" locale, without the locale.
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool isLetter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isWordChar(int c) {
+    return isLetter(c) || isDigit(c) || c == '_';
+}
+bool isPunct(int c) {
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+           (c >= 123 && c <= 126);
+}
+bool isSpace(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// 1 for an integer, 2 for a floating number, 0 for anything else. The
+// mantissa needs a digit, so that words such as e, E or e10 stay words.
+int numberKind(const uint8_t* t, uint32_t n) {
+    uint32_t i = 0;
+    if (i < n && (t[i] == '-' || t[i] == '+'))
+        ++i;
+    uint32_t digits = 0;
+    for (; i < n && isDigit(t[i]); ++i)
+        ++digits;
+    int kind = 1;
+    if (i < n && t[i] == '.') {
+        kind = 2;
+        for (++i; i < n && isDigit(t[i]); ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        kind = 2;
+        ++i;
+        if (i < n && (t[i] == '-' || t[i] == '+'))
+            ++i;
+        while (i < n && isDigit(t[i]))
+            ++i;
+    }
+    return i == n ? kind : 0;
+}
+
+// Whether a "." may continue the text: it is a number, or the lone minus
+// sign that starts one.
+bool takesPoint(const uint8_t* t, uint32_t n) {
+    return numberKind(t, n) != 0 || (n == 1 && t[0] == '-');
+}
+
+// The type of the text held in `text`: an extra character's own code, a
+// keyword's code, or 0.
+int lookUp(Tokens& set, String& text) {
+    if (text.length == 1 && text.data[0] != 0 && set.extraText != nullptr &&
+        std::strchr(set.extraText, static_cast<char>(text.data[0])) != nullptr)
+        return text.data[0];
+    if (set.numElements != 0)
+        return static_cast<int16_t>(reinterpret_cast<intptr_t>(set.at(&text)));
+    return 0;
+}
+
+Tokens* sharedDefaultTokens() {
+    if (defaultTokens == nullptr) {
+        defaultTokens = new (std::nothrow) Tokens();
+        if (defaultTokens != nullptr)
+            defaultTokens->allClasses();
+    }
+    if (defaultTokens != nullptr)
+        defaultTokens->prepare();
+    return defaultTokens;
+}
+
+// The shared set goes when the program ends, like the other module objects.
+struct DefaultTokensOwner {
+    DefaultTokensOwner() = default;
+    DefaultTokensOwner(const DefaultTokensOwner&) = delete;
+    DefaultTokensOwner& operator=(const DefaultTokensOwner&) = delete;
+    ~DefaultTokensOwner() {
+        if (defaultTokens != nullptr)
+            defaultTokens->destroy();
+        defaultTokens = nullptr;
+    }
+} defaultTokensOwner;
+} // namespace
+
+TokenStream::TokenStream() : TagStream() {
+    tag.resize(tokenRoom);
+    TokenStream::clear();
+}
+
+TokenStream::~TokenStream() = default;
+
+void TokenStream::copyTo(Object& dest) const {
+    TagStream::copyTo(dest);
+    TokenStream* other = kindCast<TokenStream>(&dest);
+    if (other == nullptr || other == this)
+        return;
+    String& t = other->tag;
+    if (t.length > maxTokenLength)
+        t.length = maxTokenLength;
+    t.resize(tokenRoom);
+    t.data[t.length] = 0;
+    other->tokens = tokens;
+}
+
+void TokenStream::readFrom(Archiver& archiver) {
+    TagStream::readFrom(archiver);
+    tokens = sharedDefaultTokens();
+}
+
+void TokenStream::storeOn(Archiver& archiver) {
+    TagStream::storeOn(archiver);
+}
+
+int TokenStream::destroy() {
+    delete this;
+    return 1;
+}
+
+void TokenStream::clear() {
+    tokens = sharedDefaultTokens();
+    TagStream::clear();
+}
+
+int TokenStream::nextToken() {
+    if (tokens == nullptr)
+        tokens = sharedDefaultTokens();
+    if (tag.capacity < tokenRoom)
+        tag.resize(tokenRoom);
+    uint8_t* text = tag.data;
+    tag.length = 0;
+    text[0] = 0;
+    if (tokens == nullptr)
+        return tokenEnd;
+    Tokens& set = *tokens;
+    const uint16_t classes = set.classes;
+    const bool numbers = (classes & (Tokens::integerBit | Tokens::floatBit)) != 0;
+    const bool floats = (classes & Tokens::floatBit) != 0;
+    auto setLength = [&](uint32_t n) {
+        tag.length = n;
+        text[n] = 0;
+    };
+
+    for (;;) {
+        int c;
+        do
+            c = getChar();
+        while (c != -1 && (c > 127 || set.charTable[c] == 0));
+        if (c == -1) {
+            setLength(0);
+            return tokenEnd;
+        }
+        tagOutPos = output().tell() - 1;
+        tagInPos = input().tell() - 1;
+        text[0] = static_cast<uint8_t>(c);
+        setLength(1);
+
+        if (c < 33 || c == 127) {
+            int type = lookUp(set, tag);
+            if (type == 0 && (classes & Tokens::spaceBit) && isSpace(c))
+                type = tokenSpace;
+            else if (type == 0 && (classes & Tokens::controlBit))
+                type = tokenControl;
+            if (type != 0)
+                return type;
+            continue;
+        }
+
+        bool word = isWordChar(c);
+        if (c == '-' && numbers) {
+            int next = peekChar();
+            word = isDigit(next) || (next == '.' && floats);
+        }
+
+        if (!word) {
+            // A run of punctuation; no more than a token can hold is read,
+            // since everything after the accepted prefix is read again.
+            uint32_t run = 1;
+            for (;;) {
+                int d = getChar();
+                if (d == -1)
+                    break;
+                if (!isPunct(d) || run == maxTokenLength) {
+                    ungetChar(d);
+                    break;
+                }
+                text[run++] = static_cast<uint8_t>(d);
+            }
+            uint32_t accepted = run;
+            int type = 0;
+            for (; accepted > 0; --accepted) {
+                setLength(accepted);
+                if ((type = lookUp(set, tag)) != 0)
+                    break;
+            }
+            if (accepted == 0) {
+                accepted = 1;
+                setLength(1);
+            }
+            if (accepted < run) {
+                input().seek(tagInPos + static_cast<int32_t>(accepted));
+                output().seek(tagOutPos + static_cast<int32_t>(accepted));
+            }
+            if (type == 0 && (classes & Tokens::punctBit))
+                type = tokenPunct;
+            if (type != 0)
+                return type;
+            continue;
+        }
+
+        uint32_t n = 1;
+        for (;;) {
+            int d = getChar();
+            if (d == -1)
+                break;
+            if (isWordChar(d) || (d == '.' && floats && takesPoint(text, n))) {
+                if (n < maxTokenLength)
+                    text[n++] = static_cast<uint8_t>(d);
+                continue;
+            }
+            ungetChar(d);
+            break;
+        }
+        setLength(n);
+        if (numbers) {
+            if (int kind = numberKind(text, n); kind != 0) {
+                if ((kind == tokenFloat && floats) ||
+                    (kind == tokenInteger && (classes & Tokens::integerBit)))
+                    return kind;
+                continue;
+            }
+        }
+        if (int type = lookUp(set, tag); type != 0)
+            return type;
+        if (classes & Tokens::identBit)
+            return tokenIdent;
+    }
+}
