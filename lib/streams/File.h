@@ -108,9 +108,22 @@ public:
     static int removeFile(const char* path);
 
 protected:
+    /// Writes a dirty buffer to the file at `bufferStart`; 1 on success (also
+    /// when there is nothing to write), 0 when the file refused the bytes
+    /// (they stay in the buffer, still dirty).
     int flushBuffer();
+    /// Flushes, then reads the block at `bufferStart` into the buffer; 1 on
+    /// success (also at the end of the file or without a handle), else 0.
     int fillBuffer();
+    /// Opens `name` with the system access code (0 read, 1 write, 2 both),
+    /// then its base name in each directory of the search path; the handle
+    /// or -1. A directory whose candidate path would exceed 199 characters is
+    /// skipped.
     int openOnPath(int access);
+
+    /// 1 when `handle` was opened by this file and so is closed by it; the
+    /// standard handles that modes 9-11 take are never closed.
+    bool ownsHandle = false;
 };
 
 /// Access bits of `hasAccess`.

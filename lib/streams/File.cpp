@@ -1,0 +1,551 @@
+// Disk files behind a 1024-byte stream window, memory files, the directory
+// search path and the file-system utilities.
+#include "streams/File.h"
+
+#include "streams/FileUtil.h"
+#include "streams/System.h"
+
+#include <cstring>
+#include <string>
+
+ZQ_DEFINE_CLASS(File, Stream)
+
+namespace {
+// File offsets are 32-bit signed; nothing is read or written past this one.
+constexpr int64_t maxOffset = 0x7FFFFFFF;
+// Candidate paths of the search path are limited to this buffer.
+constexpr std::size_t candidateSize = 200;
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool isPathSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Index just past the last directory separator of `s` (0 when there is none).
+std::size_t lastComponent(const std::string& s) {
+    std::size_t i = s.size();
+    while (i > 0 && !isSeparator(s[i - 1]))
+        --i;
+    return i;
+}
+
+uint16_t accessOf(uint16_t flags) { return flags & Stream::accessMask; }
+} // namespace
+
+File::File() : Stream() {
+    flags = 0;
+    resize(bufferSize);
+}
+
+File::File(const char* fileName) : File() { name.put(fileName); }
+
+File::File(int mode) : File() { open(mode); }
+
+File::~File() {
+    close();
+    if (searchPath != nullptr)
+        searchPath->destroy();
+    searchPath = nullptr;
+}
+
+int File::destroy() {
+    delete this;
+    return 1;
+}
+
+int File::open(int mode, const char* fileName) {
+    name.put(fileName);
+    return open(mode);
+}
+
+int File::open(int mode) {
+    if (handle >= 0)
+        close();
+    knownSize = -1;
+    bufferStart = 0;
+    osPosition = 0;
+    flags &= static_cast<uint16_t>(~(growable | dirty));
+    resize(bufferSize);
+    clear();
+
+    uint16_t access = 0;
+    bool owned = true;
+    switch (mode) {
+    case fileCreate:
+        handle = sys::createFile(name.text());
+        access = 4;
+        break;
+    case fileMemory:
+    case fileMemoryRead:
+    case fileMemoryWrite:
+        // The mode number is the flag value: growable plus the access bits.
+        access = static_cast<uint16_t>(mode);
+        break;
+    case fileRead:
+        handle = openOnPath(sys::readOnly);
+        access = 2;
+        break;
+    case fileWrite:
+        handle = openOnPath(sys::writeOnly);
+        access = 4;
+        break;
+    case fileReadWrite:
+        handle = openOnPath(sys::readWrite);
+        access = 6;
+        break;
+    case filePrinter:
+        name.put("/dev/printer");
+        handle = sys::openFile(name.text(), sys::writeOnly);
+        access = 4;
+        break;
+    case fileAux:
+        name.put("/dev/aux");
+        handle = sys::openFile(name.text(), sys::readWrite);
+        access = 6;
+        break;
+    case fileStdin:
+    case fileStdout:
+    case fileStderr:
+        handle = mode - fileStdin;
+        owned = false;
+        access = mode == fileStdin ? 2 : 4;
+        break;
+    case fileTemp: {
+        // Each clash with an existing name moves on to the next counter
+        // value; the counter's two digits give 100 names per second.
+        for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
+            char temp[30] = "fileXXXX";
+            makeTempName(temp);
+            name.put(temp);
+            bool exists = false;
+            handle = sys::createNew(temp, exists);
+            if (handle < 0 && !exists)
+                break;
+        }
+        access = 6;
+        break;
+    }
+    default:
+        break;
+    }
+    flags = static_cast<uint16_t>((flags & ~accessMask) | access);
+    ownsHandle = handle >= 0 && owned;
+    // A file just created is empty, so its size is known from the start.
+    if (handle >= 0 && (mode == fileCreate || mode == fileTemp))
+        knownSize = 0;
+    return handle >= 0 ? 1 : 0;
+}
+
+void File::close() {
+    if (handle < 0)
+        return;
+    flushBuffer();
+    if (ownsHandle)
+        sys::closeFile(handle);
+    handle = -1;
+    ownsHandle = false;
+}
+
+int File::openOnPath(int access) {
+    // The name is tried whole: cutting it would open some other file.
+    int fd = sys::openFile(name.text(), access);
+    if (fd >= 0)
+        return fd;
+    if (searchPath == nullptr || searchPath->data == nullptr)
+        return -1;
+    std::string base = baseName();
+    if (base.empty())
+        return -1;
+
+    const char* p = searchPath->text();
+    char candidate[candidateSize];
+    for (;;) {
+        while (isPathSpace(*p))
+            ++p;
+        const char* start = p;
+        while (*p != 0 && *p != ';')
+            ++p;
+        std::size_t len = static_cast<std::size_t>(p - start);
+        if (len == 0)
+            return -1; // an empty element ends the search
+        bool joined = isSeparator(start[len - 1]);
+        std::size_t need = len + (joined ? 0 : 1) + base.size();
+        if (need < candidateSize) {
+            std::memcpy(candidate, start, len);
+            if (!joined)
+                candidate[len++] = '/';
+            std::memcpy(candidate + len, base.c_str(), base.size() + 1);
+            if (hasAccess(candidate, static_cast<unsigned>(access)) == 1) {
+                fd = sys::openFile(candidate, access);
+                if (fd >= 0) {
+                    name.put(candidate);
+                    return fd;
+                }
+            }
+        }
+        if (*p == 0)
+            return -1;
+        ++p;
+    }
+}
+
+int File::flushBuffer() {
+    if ((flags & dirty) == 0 || length == 0 || capacity == 0 || handle < 0)
+        return 1;
+    if (osPosition != bufferStart) {
+        osPosition = sys::seekFile(handle, bufferStart);
+        if (osPosition != bufferStart)
+            return 0;
+    }
+    int32_t written = sys::writeFile(handle, data, length);
+    if (written < 0)
+        return 0;
+    osPosition += written;
+    if (static_cast<uint32_t>(knownSize) < static_cast<uint32_t>(osPosition))
+        knownSize = osPosition;
+    if (static_cast<uint32_t>(written) != length)
+        return 0; // the rest stays dirty and is written again from bufferStart
+    flags &= static_cast<uint16_t>(~dirty);
+    return 1;
+}
+
+int File::fillBuffer() {
+    if (capacity == 0 || handle < 0)
+        return 1;
+    // Reading over unwritten bytes would lose them.
+    if (!flushBuffer())
+        return 0;
+    if (osPosition != bufferStart) {
+        osPosition = sys::seekFile(handle, bufferStart);
+        if (osPosition != bufferStart)
+            return 0;
+    }
+    int64_t room = maxOffset - osPosition;
+    uint32_t want = room < capacity ? static_cast<uint32_t>(room) : capacity;
+    int32_t got = want != 0 ? sys::readFile(handle, data, want) : 0;
+    if (got < 0)
+        return 0;
+    flags &= static_cast<uint16_t>(~dirty);
+    osPosition += got;
+    length = static_cast<uint32_t>(got);
+    return 1;
+}
+
+int32_t File::read(void* buf, uint32_t n) {
+    if (accessOf(flags) == 4 || n == 0)
+        return 0;
+    if (handle < 0)
+        return Stream::read(buf, n);
+    if (n > static_cast<uint32_t>(maxOffset))
+        n = static_cast<uint32_t>(maxOffset);
+    if (capacity == 0) {
+        // Unbuffered: straight from the handle; bufferStart follows it.
+        if (osPosition != bufferStart && sys::seekFile(handle, bufferStart) != bufferStart)
+            return -1;
+        osPosition = bufferStart;
+        int64_t room = maxOffset - bufferStart;
+        int32_t got = sys::readFile(handle, buf, room < n ? static_cast<uint32_t>(room) : n);
+        if (got > 0)
+            osPosition = bufferStart += got;
+        return got;
+    }
+    uint8_t* out = static_cast<uint8_t*>(buf);
+    uint32_t done = 0;
+    while (done < n) {
+        if (position >= length) {
+            if (!flushBuffer())
+                return done != 0 ? static_cast<int32_t>(done) : -1;
+            if (bufferStart + int64_t(length) > maxOffset)
+                break;
+            int32_t oldStart = bufferStart;
+            uint32_t oldLength = length;
+            bufferStart += static_cast<int32_t>(length);
+            length = 0;
+            position = 0;
+            if (!fillBuffer())
+                return done != 0 ? static_cast<int32_t>(done) : -1;
+            if (length == 0) {
+                // At the end of the file the last window stays (its bytes
+                // are untouched), so a character can still be pushed back.
+                bufferStart = oldStart;
+                length = oldLength;
+                position = oldLength;
+                break;
+            }
+        }
+        int32_t got = Stream::read(out + done, n - done);
+        if (got <= 0)
+            break;
+        done += static_cast<uint32_t>(got);
+    }
+    return static_cast<int32_t>(done);
+}
+
+int32_t File::write(const void* buf, uint32_t n) {
+    uint16_t access = accessOf(flags);
+    if (access == 2 || n == 0)
+        return 0;
+    if (handle < 0)
+        return Stream::write(buf, n);
+    if (n > static_cast<uint32_t>(maxOffset))
+        n = static_cast<uint32_t>(maxOffset);
+    if (capacity == 0) {
+        if (osPosition != bufferStart && sys::seekFile(handle, bufferStart) != bufferStart)
+            return -1;
+        osPosition = bufferStart;
+        int64_t room = maxOffset - bufferStart;
+        int32_t put = sys::writeFile(handle, buf, room < n ? static_cast<uint32_t>(room) : n);
+        if (put > 0) {
+            osPosition = bufferStart += put;
+            if (knownSize != -1 && knownSize < bufferStart)
+                knownSize = bufferStart;
+        }
+        return put;
+    }
+    const uint8_t* in = static_cast<const uint8_t*>(buf);
+    uint32_t done = 0;
+    while (done < n) {
+        // A partial write of a block keeps the bytes around it.
+        if (access == 6 && position == 0)
+            fillBuffer();
+        if (position >= capacity) {
+            if (!flushBuffer())
+                return done != 0 ? static_cast<int32_t>(done) : -1;
+            bufferStart += static_cast<int32_t>(length);
+            length = 0;
+            position = 0;
+        }
+        int64_t room = maxOffset - (bufferStart + int64_t(position));
+        if (room <= 0)
+            break;
+        uint32_t want = n - done;
+        if (room < want)
+            want = static_cast<uint32_t>(room);
+        int32_t put = Stream::write(in + done, want);
+        if (put <= 0)
+            break;
+        flags |= dirty;
+        done += static_cast<uint32_t>(put);
+    }
+    // An unknown size stays unknown: the file may reach beyond this window,
+    // and `size` asks the system when it is needed.
+    int32_t end = bufferStart + static_cast<int32_t>(length);
+    if (knownSize != -1 && knownSize < end)
+        knownSize = end;
+    return static_cast<int32_t>(done);
+}
+
+int File::getChar() {
+    if (capacity != 0 && position < length)
+        return data[position++];
+    uint8_t c = 0;
+    return read(&c, 1) == 1 ? c : -1;
+}
+
+int File::putChar(int c) {
+    // A memory file grows by half its capacity, as a stream does.
+    if (handle < 0)
+        return accessOf(flags) == 2 ? 0 : Stream::putChar(c);
+    uint8_t byte = static_cast<uint8_t>(c);
+    return write(&byte, 1) == 1 ? 1 : 0;
+}
+
+void File::ungetChar(int c) {
+    if (c == -1 || (c & 0xFF) == 0xFF || capacity == 0 || position == 0)
+        return;
+    Stream::ungetChar(c);
+}
+
+uint32_t File::size() const {
+    // `size` is const in the container protocol, but a file has to flush
+    // and ask the system. File objects are never defined const.
+    File* self = const_cast<File*>(this);
+    if (handle < 0) {
+        self->knownSize = static_cast<int32_t>(length);
+        return length;
+    }
+    if (knownSize != -1 && capacity != 0)
+        return static_cast<uint32_t>(knownSize);
+    self->flushBuffer();
+    int32_t end = sys::seekToEnd(handle);
+    if (end >= 0) {
+        self->osPosition = end;
+        // Bytes the system refused are still part of the file as seen here.
+        int64_t buffered = bufferStart + int64_t(length);
+        self->knownSize = (flags & dirty) != 0 && buffered > end ? static_cast<int32_t>(buffered) : end;
+    }
+    return static_cast<uint32_t>(knownSize);
+}
+
+int32_t File::seek(int32_t pos) {
+    // A negative position is taken as the start.
+    if (pos < 0)
+        pos = 0;
+    if (handle < 0) {
+        int64_t inBuffer = int64_t(pos) - bufferStart;
+        if (inBuffer < 0)
+            inBuffer = 0;
+        if (inBuffer > length)
+            inBuffer = length;
+        position = static_cast<uint32_t>(inBuffer);
+        return bufferStart + static_cast<int32_t>(position);
+    }
+    if (knownSize == -1)
+        size();
+    if (knownSize >= 0 && pos > knownSize)
+        pos = knownSize;
+    if (capacity == 0) {
+        int32_t at = sys::seekFile(handle, pos);
+        if (at < 0)
+            return -1;
+        osPosition = bufferStart = at;
+        position = length = 0;
+        return at;
+    }
+    if (pos < bufferStart || int64_t(pos) >= bufferStart + int64_t(length)) {
+        // A rejected seek leaves the file as it was, its window intact.
+        if (!flushBuffer())
+            return -1;
+        int32_t at = sys::seekFile(handle, pos);
+        if (at < 0)
+            return -1;
+        length = 0;
+        position = 0;
+        osPosition = bufferStart = at;
+        return pos;
+    }
+    position = static_cast<uint32_t>(pos - bufferStart);
+    return pos;
+}
+
+int32_t File::tell() { return bufferStart + static_cast<int32_t>(position); }
+
+int File::atEnd() { return int64_t(size()) == int64_t(tell()) ? 1 : 0; }
+
+int File::isEmpty() { return size() == 0 ? 1 : 0; }
+
+Stream* File::split(int32_t) { return nullptr; }
+
+int File::setLength(int32_t) { return 1; }
+
+int File::truncate() {
+    if (handle < 0) {
+        length = position;
+        return 1;
+    }
+    int32_t end = sys::seekToEnd(handle);
+    if (end < 0)
+        return setLength(tell());
+    osPosition = end;
+    int64_t windowEnd = bufferStart + int64_t(length);
+    if (windowEnd < end)
+        return setLength(tell());
+    length = position;
+    // The file now reaches the disk's end or the buffered data, whichever is further.
+    windowEnd = bufferStart + int64_t(length);
+    knownSize = windowEnd > end ? static_cast<int32_t>(windowEnd) : end;
+    return 1;
+}
+
+int File::setSearchPath(const char* variable) {
+    if (variable == nullptr) {
+        if (searchPath != nullptr)
+            searchPath->destroy();
+        searchPath = nullptr;
+        return 1;
+    }
+    const char* value = sys::environment(variable);
+    if (value == nullptr)
+        return 0;
+    if (searchPath == nullptr)
+        searchPath = new String(value);
+    else
+        searchPath->put(value);
+    return 1;
+}
+
+void File::setExtension(const char* extension) {
+    std::string n = name.text();
+    std::size_t dot = n.find('.', lastComponent(n));
+    if (dot != std::string::npos)
+        n.resize(dot);
+    if (extension != nullptr) {
+        n += '.';
+        n += extension;
+    }
+    name.put(n.c_str());
+}
+
+const char* File::driveName() {
+    std::string n = name.text();
+    scratch.put(n.size() >= 2 && n[1] == ':' ? n.substr(0, 1).c_str() : "");
+    return scratch.text();
+}
+
+const char* File::directoryName() {
+    std::string n = name.text();
+    bool drive = n.size() >= 2 && n[1] == ':' &&
+                 ((n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= 'a' && n[0] <= 'z'));
+    std::string rest = drive ? n.substr(2) : n;
+    std::size_t cut = lastComponent(rest);
+    // `cut` is past the separator; a lone leading separator gives "".
+    scratch.put(cut > 1 ? rest.substr(0, cut - 1).c_str() : "");
+    return scratch.text();
+}
+
+const char* File::baseName() {
+    std::string n = name.text();
+    scratch.put(n.substr(lastComponent(n)).c_str());
+    return scratch.text();
+}
+
+int64_t File::modifiedTime() {
+    return handle >= 0 ? sys::modifiedTime(handle) : sys::modifiedTime(name.text());
+}
+
+int File::isReadable(const char* path) { return hasAccess(path, accessRead) == 1 ? 1 : 0; }
+
+int File::copyFile(const char* source, const char* destination) {
+    // Creating the destination would empty a source that is the same file.
+    if (sys::sameFile(source, destination))
+        return 0;
+    File from;
+    File to;
+    if (!from.open(fileRead, source) || !to.open(fileCreate, destination))
+        return 0;
+    uint32_t remaining = from.size();
+    from.seek(0);
+    to.seek(0);
+    char block[bufferSize];
+    bool ok = true;
+    while (remaining > 0) {
+        uint32_t chunk = remaining < bufferSize ? remaining : bufferSize;
+        int32_t got = from.read(block, chunk);
+        if (got < 0)
+            ok = false;
+        if (got <= 0)
+            break;
+        if (to.write(block, static_cast<uint32_t>(got)) != got) {
+            ok = false;
+            break;
+        }
+        remaining -= static_cast<uint32_t>(got);
+    }
+    if (!to.flushBuffer())
+        ok = false;
+    to.close();
+    from.close();
+    return ok ? 1 : 0;
+}
+
+int File::moveFile(const char* source, const char* target) {
+    // The rename replaces the target in one step, so a failed move keeps it.
+    return sys::renameFile(source, target);
+}
+
+int File::removeFile(const char* path) { return sys::removeFile(path); }
+
+int hasAccess(const char* path, unsigned mode) {
+    return sys::checkAccess(path, (mode & accessRead) != 0, (mode & accessWrite) != 0);
+}

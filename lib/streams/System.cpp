@@ -1,0 +1,170 @@
+// POSIX implementation of the library's operating-system calls.
+#include "streams/System.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sys {
+
+namespace {
+constexpr off_t maxOffset = 0x7FFFFFFF;
+
+// Clears O_NONBLOCK again after an open that must not wait for a peer.
+void makeBlocking(int fd) {
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0 && (fl & O_NONBLOCK) != 0)
+        fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+}
+
+int openRetrying(const char* path, int how, mode_t perms) {
+    int fd;
+    do {
+        fd = ::open(path, how, perms);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+} // namespace
+
+int openFile(const char* path, int access) {
+    if (path == nullptr)
+        return -1;
+    int how;
+    switch (access) {
+    case readOnly:
+        how = O_RDONLY;
+        break;
+    case writeOnly:
+        how = O_WRONLY;
+        break;
+    case readWrite:
+        how = O_RDWR;
+        break;
+    default:
+        return -1;
+    }
+    int fd = openRetrying(path, how | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    makeBlocking(fd);
+    return fd;
+}
+
+int createFile(const char* path) {
+    if (path == nullptr)
+        return -1;
+    return openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+}
+
+int createNew(const char* path, bool& exists) {
+    exists = false;
+    if (path == nullptr)
+        return -1;
+    // O_EXCL also refuses a symbolic link, dangling or not.
+    int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        exists = errno == EEXIST;
+    return fd;
+}
+
+int closeFile(int handle) { return ::close(handle) == 0 ? 1 : 0; }
+
+int32_t readFile(int handle, void* buf, uint32_t n) {
+    if (n > 0x7FFFFFFFu)
+        n = 0x7FFFFFFFu;
+    ssize_t r;
+    do {
+        r = ::read(handle, buf, n);
+    } while (r < 0 && errno == EINTR);
+    return r < 0 ? -1 : static_cast<int32_t>(r);
+}
+
+int32_t writeFile(int handle, const void* buf, uint32_t n) {
+    if (n > 0x7FFFFFFFu)
+        n = 0x7FFFFFFFu;
+    const char* p = static_cast<const char*>(buf);
+    uint32_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(handle, p + done, n - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        done += static_cast<uint32_t>(w);
+    }
+    if (done == 0 && n != 0)
+        return -1;
+    return static_cast<int32_t>(done);
+}
+
+int32_t seekFile(int handle, int32_t offset) {
+    if (offset < 0)
+        return -1;
+    off_t r = lseek(handle, offset, SEEK_SET);
+    return r < 0 || r > maxOffset ? -1 : static_cast<int32_t>(r);
+}
+
+int32_t seekToEnd(int handle) {
+    off_t r = lseek(handle, 0, SEEK_END);
+    return r < 0 || r > maxOffset ? -1 : static_cast<int32_t>(r);
+}
+
+int64_t modifiedTime(const char* path) {
+    struct stat st;
+    if (path == nullptr || stat(path, &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
+int64_t modifiedTime(int handle) {
+    struct stat st;
+    if (fstat(handle, &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
+int checkAccess(const char* path, bool read, bool write) {
+    struct stat st;
+    if (path == nullptr || stat(path, &st) != 0)
+        return 0;
+    if (read && access(path, R_OK) != 0)
+        return 0;
+    if (write && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path, W_OK) != 0))
+        return 0;
+    return 1;
+}
+
+int sameFile(const char* a, const char* b) {
+    struct stat sa;
+    struct stat sb;
+    if (a == nullptr || b == nullptr || stat(a, &sa) != 0 || stat(b, &sb) != 0)
+        return 0;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
+}
+
+int renameFile(const char* source, const char* target) {
+    if (source == nullptr || target == nullptr)
+        return 0;
+    return std::rename(source, target) == 0 ? 1 : 0;
+}
+
+int removeFile(const char* path) {
+    if (path == nullptr)
+        return 0;
+    return ::unlink(path) == 0 ? 1 : 0;
+}
+
+const char* environment(const char* name) { return name != nullptr ? std::getenv(name) : nullptr; }
+
+int64_t currentTime() { return static_cast<int64_t>(std::time(nullptr)); }
+
+} // namespace sys

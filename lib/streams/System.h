@@ -1,0 +1,67 @@
+// The library's only calls into the operating system.
+#ifndef ZQ_STREAMS_SYSTEM_H
+#define ZQ_STREAMS_SYSTEM_H
+
+#include <cstdint>
+
+/// Thin wrappers over the operating system's file, environment and clock
+/// services. Every other module reaches the system through these, so a port
+/// to another system replaces this module alone. Handles are the system's
+/// small non-negative descriptors; -1 means none. File offsets are 32-bit:
+/// an offset that does not fit is reported as a failure.
+namespace sys {
+
+/// Access codes of `openFile`.
+enum Access { readOnly = 0, writeOnly = 1, readWrite = 2 };
+
+/// Opens the existing file `path` with `access` (never creates it). Returns
+/// the handle, or -1 when it does not exist, cannot be opened, is a
+/// directory, or `access` is not one of the codes. Does not wait for a peer
+/// on a pipe or device.
+int openFile(const char* path, int access);
+/// Creates `path` for writing, truncating an existing file (ordinary
+/// permissions). Returns the handle or -1.
+int createFile(const char* path);
+/// Creates `path` for reading and writing only if nothing (not even a
+/// dangling link) exists under that name; permissions for the owner only.
+/// Returns the handle, or -1 with `exists` telling whether the name was taken.
+int createNew(const char* path, bool& exists);
+/// Closes `handle`; 1 on success.
+int closeFile(int handle);
+
+/// Reads up to `n` bytes; returns the count (0 at the end) or -1 on error.
+int32_t readFile(int handle, void* buf, uint32_t n);
+/// Writes the `n` bytes; returns the count written, which is short only when
+/// an error stopped the transfer, or -1 when nothing could be written.
+int32_t writeFile(int handle, const void* buf, uint32_t n);
+/// Moves the file pointer to `offset` from the start; returns the new offset
+/// or -1.
+int32_t seekFile(int handle, int32_t offset);
+/// Moves the file pointer to the end; returns that offset or -1 (also for a
+/// pipe or terminal, which has no end to seek to).
+int32_t seekToEnd(int handle);
+
+/// The modification time of `path` (or of the open `handle`), in seconds
+/// since 1970; -1 when it cannot be examined.
+int64_t modifiedTime(const char* path);
+int64_t modifiedTime(int handle);
+/// 1 when `path` can be examined and, where asked, this process may read it
+/// and may write it; a file without any write permission bit counts as
+/// read-only even for a privileged process.
+int checkAccess(const char* path, bool read, bool write);
+/// 1 when both paths exist and name the same file.
+int sameFile(const char* a, const char* b);
+/// Renames `source` to `target`, replacing an existing `target` in one
+/// step; 1 on success (`target` untouched on failure).
+int renameFile(const char* source, const char* target);
+/// Removes the file `path` (not a directory); 1 on success.
+int removeFile(const char* path);
+
+/// The value of the environment variable `name`, or null when unset.
+const char* environment(const char* name);
+/// Seconds since 1970.
+int64_t currentTime();
+
+} // namespace sys
+
+#endif
