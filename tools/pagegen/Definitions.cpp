@@ -130,6 +130,9 @@ void Definitions::readStream(TokenStream& tokens, Stream& input) {
             break;
         }
         case keyPostamble:
+            // The look-ahead that ended the keyword was withdrawn from the
+            // echo by moving back: cut it off before collecting elsewhere.
+            echoSide(tokens).truncate();
             tokens.setStreams(&input, &postambleText);
             break;
         case keyReplace:
@@ -142,6 +145,7 @@ void Definitions::readStream(TokenStream& tokens, Stream& input) {
             break;
         }
     }
+    echoSide(tokens).truncate();
     tokens.setStreams(nullptr, nullptr);
 }
 
