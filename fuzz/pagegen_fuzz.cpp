@@ -1,0 +1,76 @@
+// Fuzz target: any bytes as word.def and as a documentation file.
+//
+// The input is split at its first NUL byte: the bytes before it are the
+// definition file, the bytes after it the documentation file. Both are
+// formatted twice: in memory, and end to end by the program in a scratch
+// directory (patterns, lookups ignoring case, classes.out and its cut).
+#include "Definitions.h"
+#include "Formatter.h"
+#include "PageGen.h"
+
+#include "streams/Stream.h"
+#include "streams/TokenStream.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+void writeFile(const char* name, const uint8_t* data, size_t size) {
+    if (FILE* f = std::fopen(name, "wb")) {
+        if (size != 0)
+            std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The program writes its files into the current directory and its
+    // messages to standard output.
+    char dir[] = "/tmp/pagegen-fuzz-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+        std::abort();
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    size_t defSize = nul != nullptr ? static_cast<size_t>(nul - data) : size;
+    const uint8_t* doc = nul != nullptr ? nul + 1 : data + size;
+    size_t docSize = static_cast<size_t>(data + size - doc);
+
+    {
+        Definitions definitions;
+        TokenStream tokens;
+        Stream input;
+        if (defSize != 0)
+            input.write(data, static_cast<uint32_t>(defSize));
+        definitions.readStream(tokens, input);
+        Stream text;
+        if (docSize != 0)
+            text.write(doc, static_cast<uint32_t>(docSize));
+        Stream output;
+        Formatter formatter(definitions, output);
+        formatter.formatStream(tokens, text);
+        // A second pass starts with the class name of the first.
+        formatter.formatStream(tokens, text);
+    }
+
+    writeFile("word.def", data, defSize);
+    writeFile("Doc.DOC", doc, docSize);
+    writeFile("doc.txt", doc, docSize);
+    char program[] = "pagegen";
+    char pattern[] = "*.DOC";
+    char other[] = "doc.txt";
+    char* argv[] = {program, pattern, other, nullptr};
+    PageGen gen;
+    gen.run(3, argv);
+    std::fflush(stdout);
+    return 0;
+}
