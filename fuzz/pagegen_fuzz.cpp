@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -26,11 +28,39 @@ void writeFile(const char* name, const uint8_t* data, size_t size) {
         std::fclose(f);
     }
 }
+
+// Turns `arg` (a path, or "-flag=path") into an absolute one, so that the
+// corpus and the findings stay where the caller meant after the change of
+// directory. The strings live for the whole run.
+char* absolute(char* arg, const std::string& cwd) {
+    static const char* const pathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=",
+                                            "-dict=", "-seed_inputs="};
+    std::string text(arg);
+    size_t at = 0;
+    if (text[0] == '-') {
+        at = std::string::npos;
+        for (const char* flag : pathFlags)
+            if (text.compare(0, std::strlen(flag), flag) == 0)
+                at = std::strlen(flag);
+        if (at == std::string::npos)
+            return arg;
+    }
+    if (at >= text.size() || text[at] == '/')
+        return arg;
+    static std::vector<std::unique_ptr<std::string>> kept;
+    kept.push_back(std::make_unique<std::string>(text.substr(0, at) + cwd + "/" + text.substr(at)));
+    return &(*kept.back())[0];
+}
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The program writes its files into the current directory and its
-    // messages to standard output.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The program writes its files into the current directory, so the run
+    // moves into a scratch directory; its messages go to standard output.
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr)
+        std::abort();
+    for (int i = 1; i < *argc; ++i)
+        (*argv)[i] = absolute((*argv)[i], here);
     char dir[] = "/tmp/pagegen-fuzz-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
         std::abort();
