@@ -30,18 +30,18 @@ void fill(Stream& s, const std::string& text) {
     s.Stream::seek(0);
 }
 
-struct SetSpec {
+struct SetPlan {
     std::vector<int> classes;
     std::string extras;
     std::vector<std::pair<int, const char*>> keywords;
 };
 
-void build(Tokens& t, const SetSpec& spec) {
-    for (int c : spec.classes)
+void build(Tokens& t, const SetPlan& plan) {
+    for (int c : plan.classes)
         EXPECT_EQ(t.addToken(c), 1);
-    for (char c : spec.extras)
+    for (char c : plan.extras)
         EXPECT_EQ(t.addToken(static_cast<unsigned char>(c)), 1);
-    for (const auto& k : spec.keywords)
+    for (const auto& k : plan.keywords)
         EXPECT_EQ(t.addKeyword(k.first, k.second), 1);
     t.prepare();
 }
@@ -64,7 +64,7 @@ TEST(TokenStream, ReadsTokensBySet) {
     const std::string sixty(60, 'q');
     struct Case {
         const char* note;
-        SetSpec set;
+        SetPlan set;
         std::string input;
         std::vector<Token> expected;
     };
