@@ -4,6 +4,7 @@
 #include "containers/Assoc.h"
 #include "containers/IntAssoc.h"
 #include "containers/Iterator.h"
+#include "streams/Archiver.h"
 
 ZQ_DEFINE_CLASS(Dictionary, Set)
 
@@ -50,6 +51,42 @@ void Dictionary::copyTo(Object& dest) const {
         Object*& e = other->array.slot(i);
         if (e != nullptr)
             e = e->copy();
+    }
+}
+
+void Dictionary::readFrom(Archiver& archiver) {
+    removeAll();
+    Set::readFrom(archiver);
+    // The associations read belong to the archive's reading until someone
+    // adopts them. An archive can hand a dictionary anything: an association
+    // that another dictionary owns already, the same one twice, an object
+    // that is no association. Each association adopted stays; any other is
+    // replaced by a copy of its own (same key, so the same slot), and what
+    // is no association is dropped.
+    bool dropped = false;
+    for (uint32_t i = 0; i < array.capacity; ++i) {
+        Object*& e = array.slot(i);
+        if (e == nullptr)
+            continue;
+        Assoc* a = kindCast<Assoc>(e);
+        if (a != nullptr && archiver.adopt(a))
+            continue;
+        Object* own = a != nullptr ? a->copy() : nullptr;
+        if (kindCast<Assoc>(own) != nullptr) {
+            e = own;
+            continue;
+        }
+        if (own != nullptr)
+            own->destroy();
+        e = nullptr;
+        dropped = true;
+    }
+    if (dropped) {
+        numElements = 0;
+        for (uint32_t i = 0; i < array.capacity; ++i)
+            if (array.slot(i) != nullptr)
+                ++numElements;
+        rehash(static_cast<int32_t>(array.capacity));
     }
 }
 

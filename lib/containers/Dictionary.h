@@ -31,6 +31,10 @@ public:
 
     /// `Set`'s copy, then every association of `dest` replaced by its own copy.
     void copyTo(Object& dest) const override;
+    /// `Set`'s reading, keeping only associations that this dictionary owns:
+    /// elements that are not associations are dropped, and an association
+    /// that the archive shares with another owner is replaced by a copy.
+    void readFrom(Archiver& archiver) override;
     int destroy() override;
     /// Destroys the associations.
     void removeAll() override;

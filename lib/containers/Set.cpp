@@ -1,7 +1,9 @@
 // Hash sets: linear probing, doubling at half load, cyclic re-packing.
 #include "containers/Set.h"
 
+#include "containers/IntAssoc.h"
 #include "containers/Iterator.h"
+#include "containers/OrdCollect.h"
 #include "streams/Archiver.h"
 
 ZQ_DEFINE_CLASS(Set, Collection)
@@ -24,53 +26,93 @@ void Set::copyTo(Object& dest) const {
     other->numElements = numElements;
 }
 
+namespace {
+// Deepest nesting of collections, arrays and associations that `hashEnds`
+// follows.
+constexpr uint32_t hashDepthLimit = 200;
+
+// Whether `hash` and `isEqual` of `e` end after few steps. They follow the
+// elements of collections and arrays and the keys of associations; an
+// archive can make an object hold itself, where both recurse without end, or
+// share one object so often that they take exponential time. Every slot
+// looked at takes one of `steps`.
+bool hashEnds(const Object& e, uint32_t depth, uint64_t& steps) {
+    if (depth > hashDepthLimit)
+        return false;
+    const ObjArray* slots = nullptr;
+    if (const OrdCollect* c = kindCast<OrdCollect>(&e))
+        slots = &c->array;
+    else if (const Set* s = kindCast<Set>(&e))
+        slots = &s->array;
+    else if (const ObjArray* o = kindCast<ObjArray>(&e))
+        slots = o;
+    else if (kindCast<IntAssoc>(&e) != nullptr)
+        return true;
+    else if (const Assoc* a = kindCast<Assoc>(&e)) {
+        if (a->key == nullptr)
+            return true;
+        if (steps == 0)
+            return false;
+        --steps;
+        return hashEnds(*a->key, depth + 1, steps);
+    } else
+        return true;
+    if (slots->data == nullptr)
+        return true;
+    for (uint32_t i = 0; i < slots->capacity; ++i) {
+        if (steps == 0)
+            return false;
+        --steps;
+        if (const Object* x = slots->slot(i); x != nullptr && !hashEnds(*x, depth + 1, steps))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 // True when every element can be reached from its home slot without crossing
-// an empty slot, and at least one slot is empty so that every probe ends.
+// an empty slot and no element before it on that path is equal to it (or is
+// the same object): the table is what adding its elements would have made.
 bool Set::reachable() const {
     uint32_t size = array.capacity;
     if (size == 0 || array.data == nullptr)
         return true;
-    uint32_t empty = size;
-    for (uint32_t i = 0; i < size; ++i)
-        if (array.slot(i) == nullptr) {
-            empty = i;
-            break;
-        }
-    if (empty == size)
-        return false;
-    // Walk once around the table starting after an empty slot; `runStart` is
-    // the first slot of the current run of occupied slots.
-    uint32_t runStart = (empty + 1) % size;
-    for (uint32_t step = 1; step <= size; ++step) {
-        uint32_t j = (empty + step) % size;
-        Object* e = array.slot(j);
-        if (e == nullptr) {
-            runStart = (j + 1) % size;
+    for (uint32_t j = 0; j < size; ++j) {
+        const Object* e = array.slot(j);
+        if (e == nullptr)
             continue;
+        for (uint32_t i = home(*e); i != j; i = (i + 1) % size) {
+            const Object* x = array.slot(i);
+            if (x == nullptr || x == e || x->isEqual(*e))
+                return false;
         }
-        uint32_t h = home(*e);
-        // The home must lie cyclically within [runStart, j].
-        uint32_t offsetHome = (h + size - runStart) % size;
-        uint32_t offsetHere = (j + size - runStart) % size;
-        if (offsetHome > offsetHere)
-            return false;
     }
     return true;
 }
 
 void Set::readFrom(Archiver& archiver) {
+    numElements = 0;
     array.clear();
     if (archiver.readObject(&array) != &array) {
         array.resize(15);
         array.clear();
     }
+    // The stored count is not trusted: the set counts its slots.
     int32_t stored = 0;
     archiver.readLong(stored);
     int32_t occupied = 0;
-    for (uint32_t i = 0; i < array.capacity; ++i)
-        if (array.slot(i) != nullptr)
+    for (uint32_t i = 0; i < array.capacity; ++i) {
+        Object*& e = array.slot(i);
+        if (e == nullptr)
+            continue;
+        if (hashEnds(*e, 0, archiver.checkSteps))
             ++occupied;
+        else
+            e = nullptr; // it can be in no set: leave it to the archive
+    }
     numElements = occupied;
+    // Keep the stored slots when they are what adding would have made (so
+    // the stored walking order stays); otherwise rebuild the table.
     bool overloaded = 2 * static_cast<int64_t>(occupied) > static_cast<int64_t>(array.capacity);
     if (overloaded || !reachable())
         rehash(static_cast<int32_t>(array.capacity < 15 ? 15 : array.capacity));

@@ -56,10 +56,9 @@ void String::copyTo(Object& dest) const {
 void String::readFrom(Archiver& archiver) {
     Container::readFrom(archiver);
     length = 0;
-    if (width != 1 && capacity != 0) {
-        // A string of wider elements is damaged: keep nothing of it.
+    // A string of wider elements is damaged: keep nothing of it.
+    if (width != 1)
         Container::clear();
-    }
     width = 1;
     if (capacity != 0) {
         length = capacity - 1;
@@ -68,12 +67,14 @@ void String::readFrom(Archiver& archiver) {
 }
 
 void String::storeOn(Archiver& archiver) {
-    if (length == 0) {
+    // The text and its terminator are stored, not the spare room; an empty
+    // string with storage is stored as the terminator alone, so that it
+    // reads back empty.
+    if (data == nullptr) {
         Container::storeOn(archiver);
         return;
     }
-    // Store the text and its terminator, not the spare room.
-    text();
+    String::text();
     uint32_t saved = capacity;
     capacity = length + 1;
     Container::storeOn(archiver);

@@ -21,14 +21,22 @@ struct ObjectRegistrar {
     }
 } ObjectRegistrarInstance;
 
-// The defaults of readFrom and storeOn share one message. The archiver's
-// state is left as it is: the caller goes on with the next record.
+// The defaults of readFrom and storeOn share one message, never cut however
+// long the class name. The archiver keeps its state: nothing is read or
+// written for the object, and the caller goes on with the next record.
 void reportNotArchivable(const Object& object) {
-    char message[120];
+    static const char prefix[] = "Class ";
+    static const char suffix[] = " is not archivable";
     const Class* cls = object.isA();
-    std::snprintf(message, sizeof message, "Class %s is not archivable",
-                  cls != nullptr && cls->name != nullptr ? cls->name : "?");
+    const char* name = cls != nullptr && cls->name != nullptr ? cls->name : "?";
+    std::size_t length = std::strlen(name);
+    char* message = static_cast<char*>(
+        reallocate(nullptr, static_cast<unsigned>(sizeof prefix + length + sizeof suffix)));
+    std::memcpy(message, prefix, sizeof prefix - 1);
+    std::memcpy(message + sizeof prefix - 1, name, length);
+    std::memcpy(message + sizeof prefix - 1 + length, suffix, sizeof suffix);
     object.error(message);
+    reallocate(message, 0);
 }
 } // namespace
 
@@ -84,7 +92,11 @@ Object* Object::deepCopy() {
     archiver.seek(0);
     archiver.storeObject(this);
     archiver.seek(0);
-    return archiver.readObject(nullptr);
+    Object* copy = archiver.readObject(nullptr);
+    // Nothing of a failed read survives the scratch archive.
+    if (copy == nullptr)
+        archiver.destroyReadObjects();
+    return copy;
 }
 
 intptr_t Object::perform(const Method& m) { return m.invoke(*this, 0, nullptr); }

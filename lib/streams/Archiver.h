@@ -17,48 +17,115 @@ extern Class* ArchiverCls;
 /// Binary or text encoding (the `textArchive` flag). Reading creates objects
 /// through the registry and never trusts the file: a damaged record makes
 /// `readObject` answer null.
+///
+/// Ownership when reading: every object that `readObject` creates stays
+/// listed in the reading table until the tables are dropped (`close`, a
+/// store, the destructor). A caller that keeps what it read owns it as the
+/// classes say; a caller that gives up on a damaged archive calls
+/// `destroyReadObjects`, which destroys each created object exactly once,
+/// however the archive shared or looped them. Objects that take ownership of
+/// something they read (a `Dictionary` its associations) claim it with
+/// `adopt` first, so that it is destroyed by its owner and not twice.
 class Archiver : public File {
     ZQ_CLASS(Archiver)
 public:
-    /// Storing: addresses of classes and objects to their 1-based numbers.
+    /// Storing: `AddressAssoc`s from the addresses of classes and objects to
+    /// their 1-based numbers.
     Dictionary* storeClasses = nullptr;
     Dictionary* storeObjects = nullptr;
-    /// Reading: classes and objects in order of first occurrence.
-    OrdCollect* readClasses = nullptr;
+    /// Reading: the class descriptors (`Class*` elements, `readClassCount` of
+    /// them) and the objects, in order of first occurrence, numbered from 0.
+    Container* readClasses = nullptr;
     OrdCollect* readObjects = nullptr;
+    /// Classes and objects entered while storing.
     uint32_t classCount = 0;
     uint32_t objectCount = 0;
+    uint32_t readClassCount = 0;
+    /// Steps that readers may still spend checking what they read (a `Set`
+    /// follows its elements to see that hashing them ends). Set when the
+    /// reading tables are made, in proportion to the size of the archive, so
+    /// that checking costs time linear in the archive however it shares
+    /// objects.
+    uint64_t checkSteps = 0;
 
+    /// Records nested deeper than this (objects read while reading the
+    /// fields of others) make `readObject` answer null.
+    static constexpr uint32_t maxDepth = 1000;
+
+    /// A memory archive (no file name), binary encoding, no tables.
     Archiver();
+    /// The same with the file name set; open it with `fileCreate` to write
+    /// a new archive or `fileRead` to read one.
     explicit Archiver(const char* fileName);
+    /// Drops both directions' tables (not the objects read), then closes.
     ~Archiver() override;
 
     int destroy() override;
-    /// Drops both directions' tables, then closes the file.
+    /// Drops both directions' tables and restarts the numbering, then closes
+    /// the file. The objects read stay with the caller.
     void close() override;
 
-    /// Writes one record for `object` (null allowed); returns 1.
+    /// Writes one record for `object` (null allowed) and, through its
+    /// `storeOn`, everything it refers to that is not in the archive yet.
+    /// Write errors are not detected: returns 1.
     int storeObject(Object* object);
-    /// Reads one record: into `destination` when given (the record must be of
-    /// its class), else into a new object. Answers the object, or null for a
-    /// null record, the end of the archive or a damaged record.
+    /// Reads one record: into `destination` when given, else into a new
+    /// object made by the record's class. Answers the object (for a back
+    /// reference, the earlier object, which need not be `destination`), or
+    /// null for a null record, the end of the archive or a damaged record: an
+    /// unknown class, a class or object number that does not exist, a missing
+    /// "o" (reported as "Archiver expected an object definition"), a
+    /// destination of another class than the record's or one that this
+    /// reading already filled, records nested deeper than `maxDepth`.
     Object* readObject(Object* destination);
 
+    /// Writes a 32-bit number.
     void storeLong(int32_t value);
-    /// 1 when a number was read into `value` (left 0 otherwise).
+    /// Reads a 32-bit number into `value`; 1 when one was read, else 0 and
+    /// `value` is 0.
     int readLong(int32_t& value);
     void storeDouble(double value);
+    /// As `readLong`, for a floating-point number.
     int readDouble(double& value);
     void storeChar(char value);
+    /// As `readLong`, for one character.
     int readChar(char& value);
-    /// Writes the first `n` elements of `container`.
+    /// Writes the first `n` elements of `container` (at most its capacity).
     void storeElements(Container& container, uint32_t n);
-    /// Reads `n` elements into `container` (sized by the caller).
+    /// Reads `n` elements into `container`, growing it to `n` when smaller.
+    /// In the binary encoding a `Stream`'s length becomes the number of bytes
+    /// read. Callers check `n` with `acceptElements` first.
     void readElements(Container& container, uint32_t n);
-    /// 1 when `count` elements of `width` bytes can still be in the archive
-    /// (both non-negative, and no more than what remains to be read); the
-    /// readers check every stored count with it before allocating.
-    int acceptElements(int32_t count, int32_t width);
+    /// 1 when `count` elements of `elementWidth` bytes can still be in the
+    /// archive: both non-negative, `elementWidth` at most 65535, and no more than what
+    /// remains to be read in the encoding in force. Readers check every
+    /// stored count with it before they allocate.
+    int acceptElements(int32_t count, int32_t elementWidth);
+
+    /// Claims an object that this reading created, for an object that takes
+    /// ownership of what it read: 1 when `object` was created by the reads
+    /// since the tables were made and nobody adopted it yet (it is then no
+    /// longer destroyed by `destroyReadObjects`); 0 otherwise (a destination,
+    /// an object adopted already, or one that was not read here), and the
+    /// caller must then make its own copy or leave the object alone.
+    int adopt(Object* object);
+    /// Destroys every object that the reads since the tables were made
+    /// created and nobody adopted, each once, then drops the reading tables.
+    /// Destinations are not touched. Everything those reads answered is
+    /// invalid afterwards: for a caller that gives up on what it read.
+    void destroyReadObjects();
+
+private:
+    Dictionary* readIndex = nullptr;  // object address -> index in readObjects
+    Container* readMarks = nullptr;   // one ownership mark per read object
+    uint32_t depth = 0;
+
+    void dropTables();
+    void makeStoreTables();
+    void makeReadTables();
+    void enterRead(Object* object, uint8_t mark);
+    uint32_t readTextLine(char* buf, uint32_t max);
+    uint64_t remaining();
 };
 
 #endif

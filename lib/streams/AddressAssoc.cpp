@@ -1,0 +1,21 @@
+// Address-keyed associations for the archiver's identity tables.
+#include "streams/AddressAssoc.h"
+
+ZQ_DEFINE_CLASS(AddressAssoc, IntAssoc)
+
+uint32_t AddressAssoc::hash() const {
+    // A 64-bit finaliser: every key bit reaches the low 32 bits that the
+    // table's modulo uses.
+    uint64_t x = static_cast<uint64_t>(keyNumber());
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return static_cast<uint32_t>(x);
+}
+
+int AddressAssoc::destroy() {
+    delete this;
+    return 1;
+}

@@ -1,0 +1,419 @@
+// The object archive: records, numbering, and the two encodings.
+#include "streams/Archiver.h"
+
+#include "containers/Container.h"
+#include "containers/Dictionary.h"
+#include "containers/OrdCollect.h"
+#include "streams/AddressAssoc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+ZQ_DEFINE_CLASS(Archiver, File)
+
+namespace {
+// Ownership marks of the objects in the reading table.
+enum : uint8_t {
+    markCreated = 1, // made by the factory; destroyReadObjects destroys it
+    markAdopted = 2, // made by the factory, then claimed by its owner
+    markGiven = 3,   // a destination: the caller's, never destroyed here
+};
+
+constexpr uint32_t widthLimit = 0xFFFF;
+
+Object* addressKey(const void* address) {
+    return IntAssoc::asObject(reinterpret_cast<intptr_t>(address));
+}
+
+// The 1-based number `table` holds for `address`, or 0.
+intptr_t numberOf(Dictionary& table, const void* address) {
+    return reinterpret_cast<intptr_t>(table.at(addressKey(address)));
+}
+
+void enterNumber(Dictionary& table, const void* address, intptr_t number) {
+    if (AddressAssoc* a = new (std::nothrow) AddressAssoc(address, number))
+        if (table.add(a) == nullptr)
+            a->destroy();
+}
+
+void putWord(uint8_t* to, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        to[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t getWord(const uint8_t* from) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(from[i]) << (8 * i);
+    return v;
+}
+
+// Characters written as themselves in the text encoding: letters, digits,
+// punctuation other than the backslash, and the space.
+bool plainChar(uint8_t c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
+} // namespace
+
+Archiver::Archiver() : File() {}
+
+Archiver::Archiver(const char* fileName) : File(fileName) {}
+
+Archiver::~Archiver() { dropTables(); }
+
+int Archiver::destroy() {
+    delete this;
+    return 1;
+}
+
+void Archiver::close() {
+    dropTables();
+    File::close();
+}
+
+void Archiver::dropTables() {
+    // The store tables own their associations; the reading tables only list
+    // objects that now belong to the caller.
+    Object* tables[] = {storeClasses, storeObjects, readClasses, readObjects, readIndex, readMarks};
+    for (Object* t : tables)
+        if (t != nullptr)
+            t->destroy();
+    storeClasses = storeObjects = readIndex = nullptr;
+    readClasses = readMarks = nullptr;
+    readObjects = nullptr;
+    classCount = objectCount = readClassCount = 0;
+    checkSteps = 0;
+    depth = 0;
+}
+
+void Archiver::makeStoreTables() {
+    dropTables();
+    storeClasses = new (std::nothrow) Dictionary(AddressAssocCls);
+    storeObjects = new (std::nothrow) Dictionary(AddressAssocCls);
+}
+
+void Archiver::makeReadTables() {
+    dropTables();
+    readClasses = new (std::nothrow) Container(50, sizeof(Class*));
+    readObjects = new (std::nothrow) OrdCollect(200);
+    readIndex = new (std::nothrow) Dictionary(AddressAssocCls);
+    readMarks = new (std::nothrow) Container(200, 1);
+    checkSteps = (uint64_t(1) << 20) + 16 * uint64_t(size());
+}
+
+int Archiver::storeObject(Object* object) {
+    if (storeObjects == nullptr || storeClasses == nullptr)
+        makeStoreTables();
+    if (object == nullptr) {
+        putChar('0');
+        return 1;
+    }
+    putChar((flags & textArchive) != 0 ? 'A' : 'B');
+    if (storeObjects == nullptr || storeClasses == nullptr)
+        return 1;
+    if (intptr_t k = numberOf(*storeObjects, object); k != 0) {
+        putChar('O');
+        storeLong(static_cast<int32_t>(k - 1));
+        return 1;
+    }
+    // Entered before its fields are written, so that a reference back to it
+    // from inside them is written as a number.
+    enterNumber(*storeObjects, object, ++objectCount);
+    Class* cls = object->isA();
+    if (intptr_t k = numberOf(*storeClasses, cls); k != 0) {
+        putChar('C');
+        storeLong(static_cast<int32_t>(k - 1));
+    } else {
+        enterNumber(*storeClasses, cls, ++classCount);
+        putChar('c');
+        putLine(cls != nullptr && cls->name != nullptr ? cls->name : "");
+    }
+    putChar('o');
+    object->storeOn(*this);
+    return 1;
+}
+
+void Archiver::enterRead(Object* object, uint8_t mark) {
+    uint32_t index = readObjects->count();
+    readObjects->add(object);
+    if (readMarks->capacity <= index)
+        readMarks->grow();
+    readMarks->putElement(index, &mark);
+    enterNumber(*readIndex, object, static_cast<intptr_t>(index) + 1);
+}
+
+Object* Archiver::readObject(Object* destination) {
+    if (readObjects == nullptr || readClasses == nullptr || readIndex == nullptr ||
+        readMarks == nullptr)
+        makeReadTables();
+    if (readObjects == nullptr || readClasses == nullptr || readIndex == nullptr ||
+        readMarks == nullptr || depth >= maxDepth)
+        return nullptr;
+
+    Class* cls = nullptr;
+    while (cls == nullptr) {
+        int32_t k = 0;
+        switch (getChar()) {
+        case 'A':
+            flags |= textArchive;
+            break;
+        case 'B':
+            flags &= static_cast<uint16_t>(~textArchive);
+            break;
+        case 'O':
+            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readObjects->count())
+                return nullptr;
+            return readObjects->at(k);
+        case 'c': {
+            char className[51];
+            getLine(className, 50);
+            cls = findClass(className);
+            if (cls == nullptr)
+                return nullptr;
+            if (readClasses->capacity <= readClassCount)
+                readClasses->grow();
+            readClasses->putElement(readClassCount++, &cls);
+            break;
+        }
+        case 'C':
+            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readClassCount)
+                return nullptr;
+            readClasses->getElement(static_cast<uint32_t>(k), &cls);
+            if (cls == nullptr)
+                return nullptr;
+            break;
+        default: // "0", any other character, the end of the archive
+            return nullptr;
+        }
+    }
+    if (getChar() != 'o') {
+        error("Archiver expected an object definition");
+        return nullptr;
+    }
+
+    Object* object = destination;
+    uint8_t mark = markGiven;
+    if (destination != nullptr) {
+        // The record's fields are in its class's form: only an object of
+        // that very class can take them, and only once.
+        if (destination->isA() != cls || readIndex->includesKey(addressKey(destination)))
+            return nullptr;
+    } else {
+        object = cls->factory != nullptr ? cls->factory() : nullptr;
+        if (object == nullptr)
+            return nullptr;
+        mark = markCreated;
+    }
+    enterRead(object, mark);
+    ++depth;
+    object->readFrom(*this);
+    --depth;
+    return object;
+}
+
+int Archiver::adopt(Object* object) {
+    if (object == nullptr || readIndex == nullptr || readMarks == nullptr)
+        return 0;
+    intptr_t k = numberOf(*readIndex, object);
+    if (k <= 0 || static_cast<uint32_t>(k) > readMarks->capacity)
+        return 0;
+    uint32_t index = static_cast<uint32_t>(k - 1);
+    if (readMarks->data[index] != markCreated)
+        return 0;
+    readMarks->data[index] = markAdopted;
+    return 1;
+}
+
+void Archiver::destroyReadObjects() {
+    if (readObjects != nullptr && readMarks != nullptr) {
+        uint32_t n = readObjects->count();
+        for (uint32_t i = 0; i < n && i < readMarks->capacity; ++i) {
+            Object* object = readObjects->at(static_cast<int32_t>(i));
+            if (object != nullptr && readMarks->data[i] == markCreated) {
+                readMarks->data[i] = 0;
+                object->destroy();
+            }
+        }
+    }
+    // Keep the flags and the file; only the reading tables go.
+    if (readObjects != nullptr || readIndex != nullptr)
+        dropTables();
+}
+
+// Numbers -----------------------------------------------------------------
+
+void Archiver::storeLong(int32_t value) {
+    if ((flags & textArchive) != 0) {
+        char buf[24];
+        int n = std::snprintf(buf, sizeof buf, "%ld\r\n", static_cast<long>(value));
+        if (n > 0)
+            write(buf, static_cast<uint32_t>(n));
+        return;
+    }
+    uint8_t bytes[4];
+    putWord(bytes, static_cast<uint32_t>(value));
+    write(bytes, 4);
+}
+
+// Reads a text-encoded value: a line of at most `max` characters, without
+// its line end. Answers the number of bytes taken from the archive.
+uint32_t Archiver::readTextLine(char* buf, uint32_t max) {
+    uint32_t n = readLine(buf, max);
+    if (n > max)
+        n = max;
+    buf[n] = 0;
+    uint32_t taken = n;
+    while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r'))
+        buf[--n] = 0;
+    return taken;
+}
+
+int Archiver::readLong(int32_t& value) {
+    value = 0;
+    if ((flags & textArchive) != 0) {
+        char buf[21];
+        if (readTextLine(buf, 20) == 0)
+            return 0;
+        // strtoll saturates instead of overflowing; the result wraps to 32 bits.
+        long long v = std::strtoll(buf, nullptr, 10);
+        value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
+        return 1;
+    }
+    uint8_t bytes[4];
+    if (read(bytes, 4) != 4)
+        return 0;
+    value = static_cast<int32_t>(getWord(bytes));
+    return 1;
+}
+
+void Archiver::storeDouble(double value) {
+    if ((flags & textArchive) != 0) {
+        char buf[40];
+        int n = std::snprintf(buf, sizeof buf, "%g\r\n", value);
+        if (n > 0)
+            write(buf, static_cast<uint32_t>(n));
+        return;
+    }
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    uint8_t bytes[8];
+    putWord(bytes, static_cast<uint32_t>(bits));
+    putWord(bytes + 4, static_cast<uint32_t>(bits >> 32));
+    write(bytes, 8);
+}
+
+int Archiver::readDouble(double& value) {
+    value = 0.0;
+    if ((flags & textArchive) != 0) {
+        char buf[31];
+        if (readTextLine(buf, 30) == 0)
+            return 0;
+        value = std::strtod(buf, nullptr);
+        return 1;
+    }
+    uint8_t bytes[8];
+    if (read(bytes, 8) != 8)
+        return 0;
+    uint64_t bits = getWord(bytes) | static_cast<uint64_t>(getWord(bytes + 4)) << 32;
+    std::memcpy(&value, &bits, sizeof value);
+    return 1;
+}
+
+// Characters --------------------------------------------------------------
+
+void Archiver::storeChar(char value) {
+    uint8_t c = static_cast<uint8_t>(value);
+    if ((flags & textArchive) == 0 || plainChar(c)) {
+        putChar(c);
+        return;
+    }
+    // Backslash and three octal digits; the first digit carries the top two
+    // bits plus 4 for bytes 128-255.
+    unsigned top = c >> 6;
+    char escape[4] = {'\\', static_cast<char>('0' + (top >= 2 ? top + 4 : top)),
+                      static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
+    write(escape, 4);
+}
+
+int Archiver::readChar(char& value) {
+    value = 0;
+    int c = getChar();
+    if (c < 0)
+        return 0;
+    if ((flags & textArchive) == 0 || c != '\\') {
+        value = static_cast<char>(c);
+        return 1;
+    }
+    int d[3];
+    for (int& digit : d)
+        if ((digit = getChar()) < 0)
+            return 0;
+    value = static_cast<char>(((d[0] & 3) << 6) | ((d[1] & 7) << 3) | (d[2] & 7));
+    return 1;
+}
+
+// Element blocks ----------------------------------------------------------
+
+void Archiver::storeElements(Container& container, uint32_t n) {
+    if (n > container.capacity)
+        n = container.capacity;
+    if (container.data == nullptr || n == 0 || container.width == 0)
+        return;
+    uint64_t bytes = static_cast<uint64_t>(n) * container.width;
+    if ((flags & textArchive) == 0) {
+        write(container.data, static_cast<uint32_t>(bytes));
+    } else if (container.width % 4 != 0) {
+        for (uint64_t i = 0; i < bytes; ++i)
+            storeChar(static_cast<char>(container.data[i]));
+    } else {
+        for (uint64_t i = 0; i < bytes; i += 4)
+            storeLong(static_cast<int32_t>(getWord(container.data + i)));
+    }
+}
+
+void Archiver::readElements(Container& container, uint32_t n) {
+    uint64_t bytes = static_cast<uint64_t>(n) * container.width;
+    if (bytes == 0 || bytes > UINT32_MAX)
+        return;
+    if (container.capacity < n)
+        container.resize(n);
+    if (container.data == nullptr)
+        return;
+    if ((flags & textArchive) == 0) {
+        int32_t got = read(container.data, static_cast<uint32_t>(bytes));
+        if (Stream* stream = kindCast<Stream>(&container)) {
+            stream->length = got > 0 ? static_cast<uint32_t>(got) : 0;
+            if (stream->position > stream->length)
+                stream->position = stream->length;
+        }
+    } else if (container.width % 4 != 0) {
+        for (uint64_t i = 0; i < bytes; ++i) {
+            char c = 0;
+            if (!readChar(c))
+                return;
+            container.data[i] = static_cast<uint8_t>(c);
+        }
+    } else {
+        for (uint64_t i = 0; i < bytes; i += 4) {
+            int32_t word = 0;
+            if (!readLong(word))
+                return;
+            putWord(container.data + i, static_cast<uint32_t>(word));
+        }
+    }
+}
+
+uint64_t Archiver::remaining() {
+    int64_t end = size();
+    int64_t at = tell();
+    return at >= 0 && end > at ? static_cast<uint64_t>(end - at) : 0;
+}
+
+int Archiver::acceptElements(int32_t count, int32_t elementWidth) {
+    if (count < 0 || elementWidth < 0 || static_cast<uint32_t>(elementWidth) > widthLimit)
+        return 0;
+    uint64_t bytes = static_cast<uint64_t>(count) * static_cast<uint32_t>(elementWidth);
+    // In the text encoding every byte takes at least one character, and a
+    // block of 32-bit words at least one line end per word.
+    uint64_t least = (flags & textArchive) != 0 && elementWidth % 4 == 0 ? bytes / 4 : bytes;
+    return least <= remaining() ? 1 : 0;
+}
