@@ -133,7 +133,13 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
             section.setLength(end > 0 ? end - 1 : 0);
             section.seek(0);
             if (classMarked) {
+                // Every CLASSNAME repeats the name: a cap keeps a hostile
+                // section from multiplying the output.
                 currentClass.put(section);
+                if (currentClass.length > longestClassName) {
+                    currentClass.length = longestClassName;
+                    currentClass.data[longestClassName] = 0;
+                }
                 classMarked = false;
             }
             tokens.setStreams(&input, &out);

@@ -19,9 +19,12 @@ public:
     static constexpr int noEnd = -1;
     /// Delimited texts longer than this are taken as unbalanced.
     static constexpr uint32_t longestSpan = 30;
+    /// The class name keeps at most this many characters of its section.
+    static constexpr uint32_t longestClassName = 200;
 
-    /// The class name taken from the last section of the tag "Class";
-    /// stands for "CLASSNAME" in templates. Carries from file to file.
+    /// The class name taken from the last section of the tag "Class" (its
+    /// first 200 characters); stands for "CLASSNAME" in templates. Carries
+    /// from file to file.
     String currentClass;
 
     Formatter(Definitions& definitions, Stream& output);
