@@ -332,6 +332,43 @@ TEST(TagStream, ReplaceTagsByFlags) {
         }
 }
 
+TEST(TagStream, ReplaceTagsBetweenFilesAcrossBufferLoads) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    // Tags on every line, so that some straddle the file's buffer windows.
+    std::string templ, expected;
+    for (int i = 0; i < 150; ++i) {
+        std::string n = std::to_string(i);
+        templ += "line " + n + " `Class` and `gone" + n + "` end\r\n";
+        expected += "line " + n + " Foo and  end\r\n";
+    }
+    dir.write("dlgtmpl.h", templ);
+    Values v;
+    // A template file read into the own buffer, as the dialog converter does.
+    {
+        File in;
+        ASSERT_EQ(in.open(File::fileRead, dir.path("dlgtmpl.h").c_str()), 1);
+        TagStream ts;
+        ts.setStreams(&in, nullptr);
+        ts.openDelim = ts.closeDelim = '`';
+        ts.replaceTags(0x90, v.dictionary);
+        EXPECT_EQ(contents(ts), expected);
+        in.close();
+    }
+    // The own buffer written into a new file, as restoring a class does.
+    {
+        File out;
+        ASSERT_EQ(out.open(File::fileCreate, dir.path("out.h").c_str()), 1);
+        TagStream ts;
+        fill(ts, templ);
+        ts.setStreams(nullptr, &out);
+        ts.openDelim = ts.closeDelim = '`';
+        ts.replaceTags(0x90, v.dictionary);
+        out.close();
+        EXPECT_EQ(dir.read("out.h"), expected);
+    }
+}
+
 TEST(TagStream, ReplaceTagsSpecialValues) {
     String empty(""), dash("-"), name("Class");
     Dictionary d;
