@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a dialog script, converted whole in both modes
 // (the second run takes the first one's output files as its templates).
-#include "Panelgen.h"
+#include "../tools/panelgen/Panelgen.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,10 +39,59 @@ void removeOutputs() {
     closedir(dir);
 }
 
+// A copy of `path` that still names it after the change of directory.
+char* absolute(const char* directory, const char* path) {
+    size_t length = std::strlen(directory) + std::strlen(path) + 2;
+    char* result = static_cast<char*>(std::malloc(length));
+    if (result == nullptr)
+        std::abort();
+    if (path[0] == '/')
+        std::snprintf(result, length, "%s", path);
+    else
+        std::snprintf(result, length, "%s/%s", directory, path);
+    return result;
+}
+
+// The arguments, with the corpus folders and the paths of the flags that
+// name files made absolute (libFuzzer reads them after this returns).
+char** absoluteArguments(int argc, char** argv, const char* directory) {
+    static const char* const pathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
+    char** result = static_cast<char**>(std::calloc(static_cast<size_t>(argc) + 1, sizeof(char*)));
+    if (result == nullptr)
+        std::abort();
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        result[i] = argv[i];
+        if (i > 0 && arg[0] != '-') {
+            result[i] = absolute(directory, arg);
+            continue;
+        }
+        for (const char* flag : pathFlags) {
+            size_t n = std::strlen(flag);
+            if (std::strncmp(arg, flag, n) == 0 && arg[n] != '/' && arg[n] != 0) {
+                char* path = absolute(directory, arg + n);
+                result[i] = static_cast<char*>(std::malloc(n + std::strlen(path) + 1));
+                if (result[i] == nullptr)
+                    std::abort();
+                std::memcpy(result[i], flag, n);
+                std::strcpy(result[i] + n, path);
+                std::free(path);
+            }
+        }
+    }
+    return result;
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The conversion writes into the current directory: give it one of its own.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The conversion writes into the current directory: give it one of its
+    // own, after making the paths given to libFuzzer independent of it.
+    static char start[4096];
+    if (getcwd(start, sizeof start) == nullptr)
+        std::abort();
+    static char** arguments = absoluteArguments(*argc, *argv, start);
+    *argv = arguments;
     const char* base = std::getenv("TMPDIR");
     char pattern[512];
     std::snprintf(pattern, sizeof pattern, "%s/panelgen_fuzz_XXXXXX",
