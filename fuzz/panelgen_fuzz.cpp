@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a dialog script, converted whole in both modes
 // (the second run takes the first one's output files as its templates).
-#include "../tools/panelgen/Panelgen.h"
+#include "Panelgen.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +23,8 @@ void writeFile(const char* name, const void* data, size_t size) {
         std::abort();
     std::fclose(file);
 }
+
+char scratch[512];
 
 // Removes what a conversion wrote, so that every input starts alike.
 void removeOutputs() {
@@ -82,6 +84,15 @@ char** absoluteArguments(int argc, char** argv, const char* directory) {
     return result;
 }
 
+// At exit: the scratch directory and what is left in it.
+void removeScratch() {
+    removeOutputs();
+    unlink("dlgtmpl.h");
+    unlink("dlgtmpl.cpp");
+    if (chdir("..") == 0)
+        rmdir(scratch);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -93,11 +104,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static char** arguments = absoluteArguments(*argc, *argv, start);
     *argv = arguments;
     const char* base = std::getenv("TMPDIR");
-    char pattern[512];
-    std::snprintf(pattern, sizeof pattern, "%s/panelgen_fuzz_XXXXXX",
+    std::snprintf(scratch, sizeof scratch, "%s/panelgen_fuzz_XXXXXX",
                   base != nullptr && base[0] != 0 ? base : P_tmpdir);
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0)
+    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0)
         std::abort();
+    std::atexit(removeScratch);
     writeFile("dlgtmpl.h", headerTemplate, sizeof headerTemplate - 1);
     writeFile("dlgtmpl.cpp", sourceTemplate, sizeof sourceTemplate - 1);
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
