@@ -74,7 +74,17 @@ int ToFromStream::getChar() {
 }
 
 int ToFromStream::putChar(int c) {
-    return to != nullptr ? to->putChar(c) : Stream::putChar(c);
+    if (to != nullptr)
+        return to->putChar(c);
+    // The echo of every character read comes here: room in the own buffer
+    // takes it directly, growing is left to the stream.
+    if (position < capacity) {
+        data[position++] = static_cast<uint8_t>(c);
+        if (position > length)
+            length = position;
+        return 1;
+    }
+    return Stream::putChar(c);
 }
 
 void ToFromStream::ungetChar(int c) {

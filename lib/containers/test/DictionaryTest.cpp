@@ -41,12 +41,12 @@ TEST(Dictionary, RemoveKeyAnswersTheValueOnce) {
 
 TEST(Dictionary, NumberKeyedAssociations) {
     Dictionary d(IntAssocCls);
-    int a = 0, b = 0;
+    int a = 0, b = 0, c = 0;
     EXPECT_EQ(d.atPut(reinterpret_cast<Object*>(&a), intptr_t{1}), 1);
     EXPECT_EQ(d.atPut(reinterpret_cast<Object*>(&b), intptr_t{2}), 1);
     EXPECT_EQ(reinterpret_cast<intptr_t>(d.at(reinterpret_cast<Object*>(&b))), 2);
     EXPECT_EQ(reinterpret_cast<intptr_t>(d.at(reinterpret_cast<Object*>(&a))), 1);
-    EXPECT_EQ(d.at(reinterpret_cast<Object*>(&a + 1)), nullptr);
+    EXPECT_EQ(d.at(reinterpret_cast<Object*>(&c)), nullptr);
 }
 
 TEST(Dictionary, CopyOwnsSeparateAssociations) {

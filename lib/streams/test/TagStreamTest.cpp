@@ -2,18 +2,16 @@
 #include "streams/TagStream.h"
 
 #include "containers/Dictionary.h"
+#include "streams/Archiver.h"
 #include "streams/File.h"
 #include "streams/Stream.h"
 #include "streams/ToFromStream.h"
 
+#include "ScratchDir.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 std::string contents(const Stream& s) {
@@ -27,38 +25,6 @@ void fill(Stream& s, const std::string& text) {
         s.Stream::write(text.data(), static_cast<uint32_t>(text.size()));
     s.Stream::seek(0);
 }
-
-// A directory of its own under the test area, removed with its files.
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("ZQ_TEST_TMP");
-        std::string root = base != nullptr ? base : "/tmp";
-        mkdir(root.c_str(), 0700);
-        std::string pattern = root + "/tagstream.XXXXXX";
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~TempDir() {
-        for (const std::string& f : files_)
-            std::remove(f.c_str());
-        if (!path_.empty())
-            rmdir(path_.c_str());
-    }
-    std::string file(const std::string& name, const std::string& text) {
-        std::string p = path_ + "/" + name;
-        if (FILE* f = std::fopen(p.c_str(), "wb")) {
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
-        }
-        files_.push_back(p);
-        return p;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
 } // namespace
 
 // ---------------------------------------------------------------- ToFromStream
@@ -146,13 +112,14 @@ TEST(ToFromStream, CopyKeepsTheStreams) {
 }
 
 TEST(ToFromStream, ReadingAFileLeavesACopyInTheOwnBuffer) {
-    TempDir dir;
-    ASSERT_FALSE(dir.path().empty());
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
     // Longer than one buffer load of the file.
     std::string text;
     for (int i = 0; i < 300; ++i)
         text += "line " + std::to_string(i) + "\r\n";
-    std::string path = dir.file("input.txt", text);
+    dir.write("input.txt", text);
+    std::string path = dir.path("input.txt");
     File file;
     ASSERT_EQ(file.open(File::fileRead, path.c_str()), 1);
     ToFromStream ts(&file, nullptr);
@@ -365,6 +332,43 @@ TEST(TagStream, ReplaceTagsByFlags) {
         }
 }
 
+TEST(TagStream, ReplaceTagsBetweenFilesAcrossBufferLoads) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    // Tags on every line, so that some straddle the file's buffer windows.
+    std::string templ, expected;
+    for (int i = 0; i < 150; ++i) {
+        std::string n = std::to_string(i);
+        templ += "line " + n + " `Class` and `gone" + n + "` end\r\n";
+        expected += "line " + n + " Foo and  end\r\n";
+    }
+    dir.write("dlgtmpl.h", templ);
+    Values v;
+    // A template file read into the own buffer, as the dialog converter does.
+    {
+        File in;
+        ASSERT_EQ(in.open(File::fileRead, dir.path("dlgtmpl.h").c_str()), 1);
+        TagStream ts;
+        ts.setStreams(&in, nullptr);
+        ts.openDelim = ts.closeDelim = '`';
+        ts.replaceTags(0x90, v.dictionary);
+        EXPECT_EQ(contents(ts), expected);
+        in.close();
+    }
+    // The own buffer written into a new file, as restoring a class does.
+    {
+        File out;
+        ASSERT_EQ(out.open(File::fileCreate, dir.path("out.h").c_str()), 1);
+        TagStream ts;
+        fill(ts, templ);
+        ts.setStreams(nullptr, &out);
+        ts.openDelim = ts.closeDelim = '`';
+        ts.replaceTags(0x90, v.dictionary);
+        out.close();
+        EXPECT_EQ(dir.read("out.h"), expected);
+    }
+}
+
 TEST(TagStream, ReplaceTagsSpecialValues) {
     String empty(""), dash("-"), name("Class");
     Dictionary d;
@@ -410,4 +414,68 @@ TEST(TagStream, CopyTakesTagAndDelimiters) {
     EXPECT_STREQ(copy->tag.text(), "name");
     EXPECT_EQ(copy->from, &in);
     made->destroy();
+}
+
+// ------------------------------------------------------------- archive forms
+
+namespace {
+// Stores `object` in a memory archive of the given encoding and reads it back.
+Object* roundTrip(Object& object, bool text) {
+    Archiver archiver;
+    archiver.flags |= Stream::growable;
+    if (text)
+        archiver.flags |= Stream::textArchive;
+    archiver.storeObject(&object);
+    archiver.seek(0);
+    return archiver.readObject(nullptr);
+}
+} // namespace
+
+TEST(TagStream, ArchiveFormKeepsDelimitersAndTextNotStreams) {
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text encoding" : "binary encoding");
+        Stream in, out;
+        TagStream ts;
+        fill(ts, "a <b> c");
+        ts.seek(2);
+        ts.openDelim = '<';
+        ts.closeDelim = '>';
+        ts.setStreams(&in, &out);
+        ts.tagInPos = 5;
+        ts.tagOutPos = 6;
+        Object* read = roundTrip(ts, text);
+        TagStream* back = kindCast<TagStream>(read);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->isA(), TagStreamCls);
+        EXPECT_EQ(back->openDelim, '<');
+        EXPECT_EQ(back->closeDelim, '>');
+        EXPECT_EQ(contents(*back), "a <b> c");
+        EXPECT_EQ(back->tell(), 2);
+        EXPECT_EQ(back->from, nullptr);
+        EXPECT_EQ(back->to, nullptr);
+        EXPECT_EQ(back->tagInPos, 0);
+        EXPECT_EQ(back->tagOutPos, 0);
+        read->destroy();
+    }
+}
+
+TEST(TagStream, ArchiveRecordIsDelimitersThenTheStreamForm) {
+    TagStream ts;
+    fill(ts, "body");
+    ts.openDelim = '[';
+    ts.closeDelim = ']';
+    Archiver whole;
+    whole.flags |= Stream::growable;
+    whole.storeObject(&ts);
+    // The same fields written by hand: two characters, then a stream's form.
+    Stream plain;
+    fill(plain, "body");
+    Archiver fields;
+    fields.flags |= Stream::growable;
+    fields.storeChar('[');
+    fields.storeChar(']');
+    plain.storeOn(fields);
+    std::string a = contents(whole), b = contents(fields);
+    ASSERT_GT(a.size(), b.size());
+    EXPECT_EQ(a.substr(a.size() - b.size()), b);
 }

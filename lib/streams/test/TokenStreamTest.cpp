@@ -2,8 +2,12 @@
 #include "streams/TokenStream.h"
 
 #include "containers/String.h"
+#include "streams/Archiver.h"
+#include "streams/File.h"
 #include "streams/Stream.h"
 #include "streams/Tokens.h"
+
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +30,18 @@ void fill(Stream& s, const std::string& text) {
     s.Stream::seek(0);
 }
 
-struct SetSpec {
+struct SetPlan {
     std::vector<int> classes;
     std::string extras;
     std::vector<std::pair<int, const char*>> keywords;
 };
 
-void build(Tokens& t, const SetSpec& spec) {
-    for (int c : spec.classes)
+void build(Tokens& t, const SetPlan& plan) {
+    for (int c : plan.classes)
         EXPECT_EQ(t.addToken(c), 1);
-    for (char c : spec.extras)
+    for (char c : plan.extras)
         EXPECT_EQ(t.addToken(static_cast<unsigned char>(c)), 1);
-    for (const auto& k : spec.keywords)
+    for (const auto& k : plan.keywords)
         EXPECT_EQ(t.addKeyword(k.first, k.second), 1);
     t.prepare();
 }
@@ -60,7 +64,7 @@ TEST(TokenStream, ReadsTokensBySet) {
     const std::string sixty(60, 'q');
     struct Case {
         const char* note;
-        SetSpec set;
+        SetPlan set;
         std::string input;
         std::vector<Token> expected;
     };
@@ -181,6 +185,32 @@ TEST(TokenStream, TokenStartsOnBothSides) {
     EXPECT_STREQ(ts.tag.text(), "c");
 }
 
+TEST(TokenStream, PushbackAcrossFileBufferLoads) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string text;
+    std::vector<Token> expected;
+    for (int i = 0; i < 700; ++i) {
+        std::string word = "w" + std::to_string(i);
+        text += word + "->>;";
+        expected.insert(expected.end(), {{4, word}, {0x90, "->"}, {3, ">"}, {3, ";"}});
+    }
+    dir.write("input.txt", text);
+    Tokens set;
+    build(set, {{3, 4}, "", {{0x90, "->"}}});
+    File file;
+    ASSERT_EQ(file.open(File::fileRead, dir.path("input.txt").c_str()), 1);
+    TokenStream ts;
+    ts.setStreams(&file, nullptr);
+    ts.tokens = &set;
+    std::vector<Token> got;
+    for (int type = ts.nextToken(); type != tokenEnd; type = ts.nextToken())
+        got.emplace_back(type, std::string(reinterpret_cast<char*>(ts.tag.data), ts.tag.length));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(contents(ts), text);
+    file.close();
+}
+
 TEST(TokenStream, PunctuationRunsLongerThanAToken) {
     // Runs are read no further than a token holds; the rest is read again.
     Tokens set;
@@ -248,6 +278,32 @@ TEST(TokenStream, CopyKeepsTheSetAndTheTokenRoom) {
     copy->seek(0);
     EXPECT_EQ(copy->nextToken(), tokenIdent);
     made->destroy();
+}
+
+TEST(TokenStream, ArchiveFormTakesTheDefaultSet) {
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text encoding" : "binary encoding");
+        Tokens own;
+        build(own, {{4}, "", {}});
+        TokenStream ts;
+        fill(ts, "alpha 42");
+        ts.tokens = &own;
+        ts.openDelim = '"';
+        Archiver archiver;
+        archiver.flags |= Stream::growable;
+        if (text)
+            archiver.flags |= Stream::textArchive;
+        archiver.storeObject(&ts);
+        archiver.seek(0);
+        Object* read = archiver.readObject(nullptr);
+        TokenStream* back = kindCast<TokenStream>(read);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->isA(), TokenStreamCls);
+        EXPECT_EQ(back->tokens, defaultTokens);
+        EXPECT_EQ(back->openDelim, '"');
+        EXPECT_EQ(readAll(*back), (std::vector<Token>{{4, "alpha"}, {11, " "}, {1, "42"}}));
+        read->destroy();
+    }
 }
 
 // ---------------------------------------------------------------------- Tokens
