@@ -17,8 +17,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 void writeFile(const char* name, const uint8_t* data, size_t size) {
@@ -33,8 +33,8 @@ void writeFile(const char* name, const uint8_t* data, size_t size) {
 // corpus and the findings stay where the caller meant after the change of
 // directory. The strings live for the whole run.
 char* absolute(char* arg, const std::string& cwd) {
-    static const char* const pathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=",
-                                            "-dict=", "-seed_inputs="};
+    static const char* const pathFlags[] = {
+        "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs="};
     std::string text(arg);
     size_t at = 0;
     if (text[0] == '-') {
