@@ -1,6 +1,8 @@
 // Tests of Stream: growth, transfers, lines, skipping and splitting.
 #include "streams/Stream.h"
 
+#include "streams/Archiver.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -339,4 +341,98 @@ TEST(Stream, CopiesCarryPositionAndFlags) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(contents(*other), "hello");
     EXPECT_EQ(other->position, 3u);
+}
+
+namespace {
+void putLong(std::string& out, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+// A binary archive record of a Stream with the given fields and bytes.
+std::string streamRecord(int32_t pos, int32_t len, int32_t bits, int32_t cap, int32_t width,
+                         const std::string& bytes) {
+    std::string r = "Bc";
+    r += "Stream\r\no";
+    putLong(r, pos);
+    putLong(r, len);
+    putLong(r, bits);
+    putLong(r, cap);
+    putLong(r, width);
+    return r + bytes;
+}
+
+// Reads one object from an archive held in memory.
+Object* readRecord(const std::string& record) {
+    Archiver archiver;
+    archiver.flags |= Stream::growable;
+    archiver.write(record.data(), static_cast<uint32_t>(record.size()));
+    archiver.seek(0);
+    return archiver.readObject(nullptr);
+}
+} // namespace
+
+TEST(StreamArchive, StoresPositionLengthFlagsAndOnlyTheData) {
+    StreamPtr s(makeStream("abcdef", 6));
+    s->putChar('g'); // spare room behind the data
+    s->seek(1);
+    ASSERT_GT(s->capacity, s->length);
+    Archiver archiver;
+    archiver.flags |= Stream::growable;
+    archiver.storeObject(s.get());
+    EXPECT_EQ(contents(archiver), streamRecord(1, 7, Stream::growable, 7, 1, "abcdefg"));
+
+    StreamPtr back(kindCast<Stream>(s->deepCopy()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(contents(*back), "abcdefg");
+    EXPECT_EQ(back->position, 1u);
+    EXPECT_EQ(back->flags, Stream::growable);
+    EXPECT_EQ(back->capacity, 7u);
+}
+
+TEST(StreamArchive, FixedStreamKeepsItsCapacity) {
+    Stream s(10);
+    s.flags = 0;
+    s.write("xyz", 3);
+    StreamPtr back(kindCast<Stream>(s.deepCopy()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->capacity, 10u);
+    EXPECT_EQ(back->length, 3u);
+    EXPECT_EQ(back->position, 3u);
+    EXPECT_EQ(back->flags, 0);
+    EXPECT_EQ(back->write("0123456789", 10), 7); // still fixed
+}
+
+TEST(StreamArchive, DamagedRecordsKeepTheInvariant) {
+    struct Case {
+        const char* what;
+        std::string record;
+        bool readable; // the record is whole, only its fields disagree
+    };
+    const Case cases[] = {
+        {"position past length", streamRecord(9, 2, 1, 2, 1, "ab"), true},
+        {"length past capacity", streamRecord(0, 50, 1, 2, 1, "ab"), true},
+        {"negative position and length", streamRecord(-4, -1, 1, 2, 1, "ab"), true},
+        {"wide elements", streamRecord(1, 2, 1, 2, 4, "abcdefgh"), true},
+        {"capacity beyond the record", streamRecord(0, 2, 1, 1000, 1, "ab"), false},
+        {"negative capacity", streamRecord(0, 2, 1, -5, 1, "ab"), false},
+        {"cut short", streamRecord(0, 2, 1, 2, 1, "ab").substr(0, 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* obj = readRecord(c.record);
+        ASSERT_TRUE(obj != nullptr || !c.readable);
+        if (obj == nullptr)
+            continue;
+        Stream* s = kindCast<Stream>(obj);
+        ASSERT_NE(s, nullptr);
+        expectInvariant(*s);
+        EXPECT_EQ(s->width, 1u);
+        // The stream stays usable.
+        s->seek(0);
+        s->write("q", 1);
+        expectInvariant(*s);
+        obj->destroy();
+    }
 }

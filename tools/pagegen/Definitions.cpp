@@ -1,0 +1,296 @@
+// Reading word.def: preamble, directives and postamble.
+#include "Definitions.h"
+
+#include "HostFiles.h"
+
+#include "containers/Assoc.h"
+#include "containers/IntAssoc.h"
+#include "containers/Iterator.h"
+#include "containers/String.h"
+#include "streams/File.h"
+#include "streams/TokenStream.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+constexpr int quote = '"';
+constexpr int backslash = '\\';
+
+// The stream that characters read through `tokens` are echoed into.
+Stream& echoSide(TokenStream& tokens) {
+    return tokens.to != nullptr ? *tokens.to : static_cast<Stream&>(tokens);
+}
+
+// A new string holding the one character `c` (1 to 255).
+String* oneCharacter(int c) {
+    String* s = new String();
+    s->append(static_cast<char>(c));
+    return s;
+}
+
+// Stores `value` under `key`, taking ownership of both. A key defined again
+// keeps its first key object and gets the new value: the later definition
+// wins. `ownsValues` is false for tables of numbers.
+void define(Dictionary& table, String* key, Object* value, bool ownsValues) {
+    Assoc probe(key, nullptr);
+    if (Assoc* old = kindCast<Assoc>(table.find(probe))) {
+        if (ownsValues && old->value != nullptr)
+            old->value->destroy();
+        old->value = value;
+        key->destroy();
+        return;
+    }
+    if (table.atPut(key, value) == 0) {
+        key->destroy();
+        if (ownsValues && value != nullptr)
+            value->destroy();
+    }
+}
+
+// Destroys the keys (and the values when owned) of `table`.
+void destroyEntries(Dictionary& table, bool ownsValues) {
+    Iterator it(table);
+    while (Object* e = it.next()) {
+        Assoc* a = kindCast<Assoc>(e);
+        if (a == nullptr)
+            continue;
+        if (a->key != nullptr)
+            a->key->destroy();
+        if (ownsValues && a->value != nullptr)
+            a->value->destroy();
+        a->key = nullptr;
+        a->value = nullptr;
+    }
+    table.removeAll();
+}
+
+Stream* lookupOne(Dictionary& table, int c) {
+    String key;
+    key.append(static_cast<char>(c));
+    return kindCast<Stream>(table.at(&key));
+}
+} // namespace
+
+Definitions::Definitions() {
+    definitionKeywords.addTokens(tokenIdent, backslash, quote, 0);
+    definitionKeywords.addKeyword(keyReplace, "replace");
+    definitionKeywords.addKeyword(keyTag, "tag");
+    definitionKeywords.addKeyword(keyEscape, "escape");
+    definitionKeywords.addKeyword(keyDelimit, "delimit");
+    definitionKeywords.addKeyword(keyEllipsis, "...");
+    definitionKeywords.addKeyword(keyPreamble, "preamble");
+    definitionKeywords.addKeyword(keyPostamble, "postamble");
+    definitionKeywords.prepare();
+
+    textKeywords.addTokens(backslash, '$', '\f', 0);
+    textKeywords.prepare();
+
+    templateKeywords.addKeyword(keyEllipsis, "...");
+    templateKeywords.addKeyword(keyClassName, "CLASSNAME");
+    templateKeywords.prepare();
+}
+
+Definitions::~Definitions() {
+    destroyEntries(tagTemplates, true);
+    destroyEntries(delimitTemplates, true);
+    destroyEntries(closingChars, false);
+    destroyEntries(escapeTexts, true);
+    destroyEntries(replaceTexts, true);
+}
+
+int Definitions::readDefinitions(TokenStream& tokens, const char* name) {
+    File file(name);
+    file.setExtension("def");
+    // A fifo or a device would block or never end: only a regular file is read.
+    if (HostFiles::kindOf(file.name.text()) != HostFiles::regular ||
+        file.open(File::fileRead) == 0) {
+        std::printf("cannot open definition file `%s'\n", file.name.text());
+        return 0;
+    }
+    readStream(tokens, file);
+    file.close();
+    return 1;
+}
+
+void Definitions::readStream(TokenStream& tokens, Stream& input) {
+    tokens.setStreams(&input, &preambleText);
+    input.seek(0);
+    preambleText.seek(0);
+    tokens.tokens = &definitionKeywords;
+    definitionKeywords.prepare();
+    for (int t = tokens.nextToken(); t != tokenEnd; t = tokens.nextToken()) {
+        switch (t) {
+        case keyPreamble: {
+            // Withdraw the keyword from what was being collected and stop.
+            Stream& echo = echoSide(tokens);
+            echo.seek(tokens.tagOutPos);
+            echo.truncate();
+            tokens.setStreams(&input, nullptr);
+            break;
+        }
+        case keyPostamble:
+            // The look-ahead that ended the keyword was withdrawn from the
+            // echo by moving back: cut it off before collecting elsewhere.
+            echoSide(tokens).truncate();
+            tokens.setStreams(&input, &postambleText);
+            break;
+        case keyReplace:
+        case keyTag:
+        case keyEscape:
+        case keyDelimit:
+            readDirective(tokens, t);
+            break;
+        default:
+            break;
+        }
+    }
+    echoSide(tokens).truncate();
+    tokens.setStreams(nullptr, nullptr);
+}
+
+void Definitions::readDirective(TokenStream& tokens, int directive) {
+    int t = tokens.nextToken();
+    while (t != tokenEnd && t != quote)
+        t = tokens.nextToken();
+    if (t == tokenEnd)
+        return;
+
+    if (directive == keyTag) {
+        // The name is everything up to the separator quote, spaces included.
+        tokens.backToTag();
+        tokens.openDelim = tokens.closeDelim = '"';
+        String* name = tokens.findTag();
+        tokens.openDelim = tokens.closeDelim = '$';
+        if (name == nullptr)
+            return;
+        String* key = new String();
+        key->put(*name);
+        define(tagTemplates, key, readQuotedRest(tokens), true);
+        return;
+    }
+
+    if (directive == keyReplace) {
+        String* key = readReplaceKey(tokens);
+        if (key == nullptr)
+            return;
+        textKeywords.addKeyword(keyReplace, key->text());
+        if (tokens.nextToken() != quote) {
+            key->destroy();
+            return;
+        }
+        define(replaceTexts, key, readQuotedRest(tokens), true);
+        return;
+    }
+
+    if (directive == keyEscape) {
+        int c = tokens.getChar();
+        if (c <= 0)
+            return;
+        if (tokens.nextToken() != quote)
+            return;
+        define(escapeTexts, oneCharacter(c), readQuotedRest(tokens), true);
+        return;
+    }
+
+    // delimit: an opening and a closing character, each possibly escaped.
+    int opening = tokens.getChar();
+    if (opening == backslash)
+        opening = tokens.getChar();
+    int closing = tokens.getChar();
+    if (closing == backslash)
+        closing = tokens.getChar();
+    if (opening <= 0 || closing <= 0)
+        return;
+    String* key = oneCharacter(opening);
+    textKeywords.addKeyword(keyDelimit, key->text());
+    define(closingChars, oneCharacter(opening), IntAssoc::asObject(closing), false);
+    if (tokens.nextToken() != quote) {
+        key->destroy();
+        return;
+    }
+    define(delimitTemplates, key, readQuotedRest(tokens), true);
+}
+
+String* Definitions::readReplaceKey(TokenStream& tokens) {
+    if (tokens.peekChar() == backslash) {
+        // The escape form: the backslash and the character after it are
+        // passed over, the third character selects the key.
+        tokens.getChar();
+        tokens.getChar();
+        int c = tokens.getChar();
+        return oneCharacter(c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : '?');
+    }
+    int t = tokens.nextToken();
+    if (t == tokenEnd)
+        return nullptr;
+    if (t == quote) {
+        // An empty key part would make every double quote of the documents a
+        // replace word: the directive is dropped with its text part.
+        Stream* text = readQuotedRest(tokens);
+        text->destroy();
+        return nullptr;
+    }
+    String* key = new String();
+    key->put(tokens.tag);
+    return key;
+}
+
+Stream* Definitions::readQuotedRest(TokenStream& tokens) {
+    Stream* text = new Stream();
+    Stream* collecting = tokens.to;
+    Stream* input = tokens.from;
+    tokens.setStreams(input, text);
+    bool closed = false;
+    for (int t = tokens.nextToken(); t != tokenEnd; t = tokens.nextToken()) {
+        if (t == backslash && tokens.peekChar() == quote) {
+            // Withdraw the backslash; the quote read next stays in the text.
+            text->seek(tokens.tagOutPos);
+            tokens.getChar();
+        } else if (t == quote) {
+            text->seek(tokens.tagOutPos);
+            closed = true;
+            break;
+        }
+    }
+    text->truncate();
+    text->seek(0);
+    if (collecting != nullptr) {
+        // The preamble or postamble keeps the directive as it was written.
+        for (uint32_t i = 0; i < text->length; ++i) {
+            if (text->data[i] == quote)
+                collecting->putChar(backslash);
+            collecting->putChar(text->data[i]);
+        }
+        if (closed)
+            collecting->putChar(quote);
+    }
+    tokens.setStreams(input, collecting);
+    return text;
+}
+
+Stream* Definitions::tagTemplate(String& name) {
+    return kindCast<Stream>(tagTemplates.at(&name));
+}
+
+Stream* Definitions::delimitTemplate(int opening) {
+    return lookupOne(delimitTemplates, opening);
+}
+
+int Definitions::closingChar(int opening) {
+    String key;
+    key.append(static_cast<char>(opening));
+    Assoc probe(&key, nullptr);
+    Assoc* found = kindCast<Assoc>(closingChars.find(probe));
+    if (found == nullptr)
+        return -1;
+    return static_cast<int>(reinterpret_cast<intptr_t>(found->value));
+}
+
+Stream* Definitions::escapeText(int c) {
+    return lookupOne(escapeTexts, c);
+}
+
+Stream* Definitions::replaceText(String& word) {
+    return kindCast<Stream>(replaceTexts.at(&word));
+}

@@ -1,0 +1,117 @@
+// pagegen's driver: banner, definitions, usage, names and the output file.
+#include "PageGen.h"
+
+#include "Definitions.h"
+#include "DocName.h"
+#include "Formatter.h"
+#include "HostFiles.h"
+
+#include "containers/OrdCollect.h"
+#include "object/Memory.h"
+#include "streams/File.h"
+#include "streams/TokenStream.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+void addName(void* context, const char* directory, const char* name) {
+    DocName* entry = new DocName(nullptr, directory, name);
+    DocName::appendLowered(*entry, name);
+    static_cast<OrdCollect*>(context)->add(entry);
+}
+
+// Merges the sorted runs from[lo, mid) and from[mid, hi) into to[lo, hi);
+// on equal names the left run comes first.
+void mergeRuns(Object** from, Object** to, uint32_t lo, uint32_t mid, uint32_t hi) {
+    uint32_t i = lo;
+    uint32_t j = mid;
+    for (uint32_t k = lo; k < hi; ++k) {
+        if (i < mid && (j >= hi || from[i]->compare(*from[j]) <= 0))
+            to[k] = from[i++];
+        else
+            to[k] = from[j++];
+    }
+}
+} // namespace
+
+unsigned PageGen::collectNames(const char* pattern, OrdCollect& names) {
+    return HostFiles::expand(pattern, &addName, &names);
+}
+
+void PageGen::sortNames(OrdCollect& names) {
+    uint32_t n = names.count();
+    if (n < 2)
+        return;
+    unsigned bytes = static_cast<unsigned>(n * sizeof(Object*));
+    Object** a = static_cast<Object**>(reallocate(nullptr, bytes));
+    Object** b = static_cast<Object**>(reallocate(nullptr, bytes));
+    for (uint32_t i = 0; i < n; ++i)
+        a[i] = names.array.slot(i);
+    // Bottom-up merge sort: the same order as an exchange sort for
+    // distinct names, stable for equal ones, and n log n.
+    for (uint32_t width = 1; width < n; width *= 2) {
+        for (uint32_t lo = 0; lo < n; lo += 2 * width) {
+            uint32_t mid = lo + width < n ? lo + width : n;
+            uint32_t hi = lo + 2 * width < n ? lo + 2 * width : n;
+            mergeRuns(a, b, lo, mid, hi);
+        }
+        Object** t = a;
+        a = b;
+        b = t;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        names.array.slot(i) = a[i];
+    reallocate(a, 0);
+    reallocate(b, 0);
+}
+
+int PageGen::run(int argc, char** argv) {
+    std::printf("Vantrel pagegen documentation formatter V1.1\n"
+                "Copyright (C) Vantrel. All rights reserved.\n\n");
+
+    Definitions definitions;
+    TokenStream tokens;
+    if (definitions.readDefinitions(tokens, "word") == 0)
+        return 0;
+    if (argc < 2) {
+        std::printf("Usage: pagegen files...\n");
+        return 0;
+    }
+
+    // A fifo or a device of that name would block or swallow the output.
+    File output(outputName);
+    if (HostFiles::kindOf(outputName) == HostFiles::other || output.open(File::fileCreate) == 0) {
+        std::printf("cannot create output file `%s'\n", outputName);
+        return 1;
+    }
+    output.append(definitions.preambleText);
+
+    OrdCollect names;
+    for (int i = 1; i < argc; ++i)
+        collectNames(argv[i], names);
+    sortNames(names);
+
+    Formatter formatter(definitions, output);
+    formatter.excludeFile(outputName);
+    for (uint32_t i = 0; i < names.count(); ++i) {
+        DocName* name = kindCast<DocName>(names.at(static_cast<int32_t>(i)));
+        if (name == nullptr)
+            continue;
+        std::printf("%s\n", name->text());
+        formatter.formatFile(tokens, *name);
+    }
+    names.destroyAll();
+
+    output.append(definitions.postambleText);
+    // Texts written over longer ones may have left bytes behind the end.
+    int32_t end = output.tell();
+    output.truncate();
+    output.close();
+    int64_t size = HostFiles::fileSize(outputName);
+    if (size < end || (size > end && HostFiles::cutFile(outputName, end) == 0)) {
+        std::printf("cannot write output file `%s'\n", outputName);
+        return 1;
+    }
+    return 0;
+}

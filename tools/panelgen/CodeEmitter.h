@@ -1,0 +1,63 @@
+// Grouping of controls into boxes and the code written for each control.
+#ifndef ZQ_PANELGEN_CODEEMITTER_H
+#define ZQ_PANELGEN_CODEEMITTER_H
+
+#include <cstdint>
+
+class ControlDef;
+class DialogDef;
+class Stream;
+
+/// The rectangle that a control's coordinates are fractions of.
+struct BaseRect {
+    int16_t x;
+    int16_t y;
+    int16_t width;
+    int16_t height;
+};
+
+/// Turns the controls of a read dialog into lines of C++: member
+/// declarations, construction statements, forward declarations and include
+/// lines. Every line ends with "\r\n" and is written at the stream's
+/// position, without any limit on its length.
+class CodeEmitter {
+public:
+    /// Moves each control whose top-left corner lies inside a group box
+    /// (edges included) from the dialog's `controlList` into the box's
+    /// children, and makes a box of radio buttons only an ExclusiveGroup and
+    /// one of check boxes only an InclusiveGroup. Run once per dialog.
+    static void groupControls(DialogDef& dialog);
+    /// The member declaration of `control` (in coordinate mode also those of
+    /// the children of a box, and of theirs; a box's children are declared
+    /// only the first time the box is met).
+    static void emitDeclaration(Stream& out, int32_t coordinateMode, ControlDef& control);
+    /// The construction lines of `control` inside `parent` (a variable name,
+    /// "this" at the top), its position given as fractions of `base`; for a
+    /// box, those of its children too (in coordinate mode nested boxes are
+    /// followed down, each box's children built only the first time the box
+    /// is met; in resource mode one level is written). A control without a
+    /// type row writes nothing. A zero base width or height gives fractions
+    /// of 0.
+    static void emitConstruction(Stream& out, int32_t coordinateMode, const BaseRect& base,
+                                 const char* parent, ControlDef& control);
+    /// The first time a control of this type is met in the dialog: "class
+    /// X;" into `classesText` and its include line into `includesText`.
+    static void noteClassUse(DialogDef& dialog, ControlDef& control);
+
+    /// Formats like printf and writes the whole result at the position of
+    /// `out` (no length limit).
+    static void writeFormat(Stream& out, const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
+private:
+    static void emitCoordinates(Stream& out, const BaseRect& base, const char* parent,
+                                ControlDef& control);
+    static void emitOwnLines(Stream& out, const BaseRect& base, const char* parent,
+                             ControlDef& control);
+    static void emitResource(Stream& out, ControlDef& control);
+};
+
+#endif

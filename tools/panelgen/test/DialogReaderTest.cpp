@@ -1,0 +1,246 @@
+// Tests of the script reader: name conversions and control statements.
+#include "ControlDef.h"
+#include "DialogReader.h"
+#include "KeywordTables.h"
+
+#include "containers/String.h"
+#include "streams/Stream.h"
+#include "streams/TokenStream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using KT = KeywordTables;
+
+TEST(DialogReaderTest, NameConversions) {
+    enum Kind { camel, shortName, ordinal };
+    struct Row {
+        Kind kind;
+        const char* input;
+        const char* expected;
+    };
+    const std::string sixty(60, 'A');
+    const std::string fortyNine = "A" + std::string(48, 'a');
+    const Row rows[] = {
+        {camel, "IDD_ABOUT_BOX", "IddAboutBox"},
+        {camel, "ABOUTDLG", "Aboutdlg"},
+        {camel, "IDC_NAME", "IdcName"},
+        {camel, "IDC_2ND", "Idc2nd"},    // the character after "_" is kept as it is
+        {camel, "_AB_CD", "_abCd"},      // so is the first one, even "_"
+        {camel, "A__B", "A_b"},          // "_" after "_" is kept
+        {camel, "TRAIL_", "Trail"},
+        {camel, "mixedCase", "mixedcase"},
+        {camel, "", ""},
+        {camel, sixty.c_str(), fortyNine.c_str()},
+        {shortName, "IddAboutBox", "iddabtbx"},
+        {shortName, "Aboutdlg", "aboutdlg"},       // eight characters: only lowered
+        {shortName, "IddSettings", "iddsttng"},    // vowels run out at the second one
+        {shortName, "ABCDEFGHIJ", "abcdfghj"},     // stops once enough are dropped
+        {shortName, "Aeiouaeiou", "aeiouaei"},
+        {shortName, "Abcdfghjklmn", "abcdfghj"},   // the first character is never dropped
+        {shortName, "Xbcdfghjklm", "xbcdfghj"},
+        {shortName, "", ""},
+        {ordinal, "1", "st"},
+        {ordinal, "2", "nd"},
+        {ordinal, "3", "rd"},
+        {ordinal, "4", "th"},
+        {ordinal, "10", "th"},
+        {ordinal, "11", "st"},
+        {ordinal, "12", "nd"},
+        {ordinal, "13", "rd"},
+        {ordinal, "21", "st"},
+        {ordinal, "100", "th"},
+        {ordinal, "102", "nd"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.input);
+        String result;
+        switch (row.kind) {
+        case camel:
+            DialogReader::camelName(row.input, result);
+            break;
+        case shortName:
+            DialogReader::shortFileName(row.input, result);
+            break;
+        case ordinal:
+            result.put(DialogReader::ordinalSuffix(static_cast<uint32_t>(std::stoul(row.input))));
+            break;
+        }
+        EXPECT_STREQ(result.text(), row.expected);
+    }
+}
+
+// Reads the control statements of `script` as the body of a control block.
+class StatementReader {
+public:
+    explicit StatementReader(const char* script) {
+        input.put(script);
+        input.seek(0);
+        tokens.setStreams(&input, nullptr);
+    }
+    ~StatementReader() {
+        if (control != nullptr)
+            control->destroy();
+    }
+    // The next control and what the reader printed for it.
+    ControlDef* next() {
+        if (control != nullptr)
+            control->destroy();
+        testing::internal::CaptureStdout();
+        control = DialogReader::readControl(tokens);
+        printed = testing::internal::GetCapturedStdout();
+        return control;
+    }
+
+    Stream input;
+    TokenStream tokens;
+    ControlDef* control = nullptr;
+    std::string printed;
+};
+
+TEST(DialogReaderTest, ValidStatements) {
+    struct Row {
+        const char* statement;
+        uint16_t type;
+        int32_t style;
+        const char* id;
+        int32_t numericId;
+        const char* label;
+        int16_t rect[4];
+        const char* varName;
+    };
+    const Row rows[] = {
+        {"LTEXT \"Name:\", IDC_STATIC, 10, 20, 30, 8\n", KT::textBoxType, 0x2040, "IDC_STATIC", 0,
+         "Name:", {10, 20, 30, 8}, "pIdcStatic"},
+        {"PUSHBUTTON \"OK\", 101, 1, 2, 3, 4\n", KT::pushButtonType, 0, "101", 1, "OK",
+         {1, 2, 3, 4}, "pButton101"},
+        // The style's type overrides the statement's; the text is optional.
+        {"EDITTEXT IDC_E, 1, 2, 3, 4, ES_MULTILINE | WS_VSCROLL\n", KT::editBoxType, 0x2400,
+         "IDC_E", 0, "", {1, 2, 3, 4}, "pIdcE"},
+        {"CONTROL \"x\", IDC_C, \"button\", BS_AUTOCHECKBOX | WS_TABSTOP, 1, 2, 3, 4\n",
+         KT::checkBoxType, 0x2080, "IDC_C", 0, "x", {1, 2, 3, 4}, "pIdcC"},
+        // The minus sign begins no token.
+        {"LTEXT \"x\", -1, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "1", 1, "x", {1, 2, 3, 4},
+         "pText1"},
+        // Commas between the numbers are optional.
+        {"DEFPUSHBUTTON \"OK\", IDOK, 1 2 3 4\n", KT::pushButtonType, 0x2040, "IDOK", 0, "OK",
+         {1, 2, 3, 4}, "pIdok"},
+        {"RTEXT \"r\", IDR, 1, 2, 3, 4\n", KT::textBoxType, 0x2080, "IDR", 0, "r", {1, 2, 3, 4},
+         "pIdr"},
+        // Statements are told apart by value: BS_3STATE is CONTROL, BEGIN a
+        // group box, DIALOG a generic button.
+        {"BS_3STATE \"t\", IDT, \"button\", BS_3STATE, 1, 2, 3, 4\n", KT::triStateType, 0, "IDT",
+         0, "t", {1, 2, 3, 4}, "pIdt"},
+        {"BEGIN \"g\", IDG, 1, 2, 3, 4\n", KT::groupType, 0, "IDG", 0, "g", {1, 2, 3, 4}, "pIdg"},
+        {"DIALOG \"MyClass\", 7, 1, 2, 3, 4\n", KT::buttonType, 0, "7", 1, "MyClass", {1, 2, 3, 4},
+         "pButton7"},
+        {"CONTROL \"\", IDC_R, \"\", BS_AUTORADIOBUTTON, 1, 2, 3, 4\n", KT::radioButtonType, 0x2080,
+         "IDC_R", 0, "", {1, 2, 3, 4}, "pIdcR"},
+        {"COMBOBOX IDC_CB, 1, 2, 3, 4, CBS_DROPDOWNLIST | WS_BORDER\n", KT::comboBoxType, 0x21C0,
+         "IDC_CB", 0, "", {1, 2, 3, 4}, "pIdcCb"},
+        // End of input ends the style list.
+        {"SCROLLBAR IDC_S, 1, 2, 3, 4, SBS_HORIZ", KT::scrollBarType, 0x2200, "IDC_S", 0, "",
+         {1, 2, 3, 4}, "pIdcS"},
+        // A label keeps everything between its quotes.
+        {"LTEXT \"a, b | \\\", IDC_L, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "IDC_L", 0,
+         "a, b | \\", {1, 2, 3, 4}, "pIdcL"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.statement);
+        StatementReader reader(row.statement);
+        ControlDef* control = reader.next();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(reader.printed, "");
+        EXPECT_EQ(control->status, ControlDef::valid);
+        EXPECT_EQ(control->type, row.type);
+        EXPECT_EQ(control->style, row.style);
+        EXPECT_STREQ(control->id.text(), row.id);
+        EXPECT_EQ(control->numericId, row.numericId);
+        EXPECT_STREQ(control->label.text(), row.label);
+        EXPECT_EQ(control->x, row.rect[0]);
+        EXPECT_EQ(control->y, row.rect[1]);
+        EXPECT_EQ(control->width, row.rect[2]);
+        EXPECT_EQ(control->height, row.rect[3]);
+        EXPECT_EQ(control->typeEntry, KT::typeEntry(row.type));
+        EXPECT_STREQ(control->varName.text(), row.varName);
+        EXPECT_EQ(reader.next(), nullptr);
+    }
+}
+
+TEST(DialogReaderTest, InvalidStatementsSkipTheirLine) {
+    struct Row {
+        const char* statement;
+        const char* printed;
+        const char* id;
+    };
+    const Row rows[] = {
+        // The token in place of the missing comma is taken, then the id is missing.
+        {"LTEXT \"Name:\" IDC_X, 1, 2, 3, 4\n", "Invalid control specification for type `TextBox' ",
+         ""},
+        {"PUSHBUTTON \"OK\", IDOK, 10, 10\n", "Invalid control specification for type `PushButton' ",
+         "IDOK"},
+        {"RADIOBUTTON \"r\", IDC_R 1, 2, 3, 4\n",
+         "Invalid control specification for type `RadioButton' ", "IDC_R"},
+        {"EDITTEXT , 1, 2, 3, 4\n", "Invalid control specification for type `EditLine' ", ""},
+        {"CONTROL \"x\", IDC_C, 1, 2, 3, 4\n", "Invalid CONTROL specification ", "IDC_C"},
+        {"CONTROL IDC_C, \"edit\", 0, 1, 2, 3, 4\n", "Invalid CONTROL specification ", ""},
+        // A window class that names no control type.
+        {"CONTROL \"x\", IDC_C, \"Button\", WS_TABSTOP, 1, 2, 3, 4\n",
+         "No control type in CONTROL specification ", "IDC_C"},
+        // A statement on two lines: its second line is words and numbers of
+        // no statement, skipped.
+        {"CTEXT \"t\", IDC_T, 5, 10, 120,\n  8\n", "Invalid control specification for type `TextBox' ",
+         "IDC_T"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.statement);
+        std::string script = row.statement;
+        script += "LTEXT \"next\", IDC_NEXT, 1, 2, 3, 4\nEND\n";
+        StatementReader reader(script.c_str());
+        ControlDef* control = reader.next();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->status, ControlDef::invalid);
+        EXPECT_EQ(reader.printed, row.printed);
+        EXPECT_STREQ(control->id.text(), row.id);
+        control = reader.next();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->status, ControlDef::valid);
+        EXPECT_STREQ(control->label.text(), "next");
+        EXPECT_EQ(reader.next(), nullptr);
+    }
+}
+
+TEST(DialogReaderTest, TextWithoutCommaKeepsTheLineEnd) {
+    // The line feed after a text is not taken for the missing comma, so the
+    // next statement is read whole.
+    StatementReader reader("PUSHBUTTON \"OK\"\nPUSHBUTTON \"Cancel\", IDCANCEL, 1, 2, 3, 4\nEND\n");
+    ControlDef* control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->status, ControlDef::invalid);
+    control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->status, ControlDef::valid);
+    EXPECT_STREQ(control->id.text(), "IDCANCEL");
+}
+
+TEST(DialogReaderTest, BlockEndsAtEndOrEndOfInput) {
+    {
+        StatementReader reader("  WORDS 12 , | \n END\n");
+        EXPECT_EQ(reader.next(), nullptr);
+        // END is left for the dialog level.
+        reader.tokens.tokens = &KT::dialogKeywords();
+        EXPECT_EQ(reader.tokens.nextToken(), KT::endKeyword);
+    }
+    {
+        StatementReader reader("LTEXT \"x\", A, 1, 2");
+        ControlDef* control = reader.next();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->status, ControlDef::invalid);
+        EXPECT_EQ(reader.next(), nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+// iddabout.h: the dialog class IddAbout.
+//
+// Made by panelgen from a dialog script. panelgen fills the regions that
+// begin with a comment naming them (classes, controls) and end at the next
+// comment; converting the script again replaces those regions and keeps the
+// rest of this file as you wrote it. Text between two back-ticks counts as a
+// region too and is removed, so keep that character out of your own text.
+#ifndef IddAbout_H
+#define IddAbout_H
+
+#include "dialog.h"
+
+/*`classes``*/
+class TextBox;
+class PushButton;
+/*`*/
+
+class IddAbout : public Dialog {
+public:
+    explicit IddAbout(Window* parent = 0);
+
+private:
+/*`controls``*/
+	TextBox *pIdcAboutTitle;
+	TextBox *pIdcAboutText;
+	PushButton *pIdok;
+/*`*/
+};
+
+#endif

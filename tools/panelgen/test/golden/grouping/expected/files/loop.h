@@ -1,0 +1,13 @@
+// loop.h
+/*`classes``*/
+class Group;
+/*`*/
+class Loop {
+/*`controls``*/
+	Group *pC;
+	Group *pA;
+	Group *pB;
+	Group *pA;
+	Group *pB;
+/*`*/
+};

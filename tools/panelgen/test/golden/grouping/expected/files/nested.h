@@ -1,0 +1,14 @@
+// nested.h
+/*`classes``*/
+class Group;
+class ExclusiveGroup;
+class RadioButton;
+/*`*/
+class Nested {
+/*`controls``*/
+	Group *pOuter;
+	ExclusiveGroup *pInner;
+	RadioButton *pR;
+	RadioButton *pR;
+/*`*/
+};

@@ -1,0 +1,7 @@
+// first.h
+/*`classes``*/
+/*`*/
+class First {
+/*`controls``*/
+/*`*/
+};

@@ -1,0 +1,9 @@
+// b.h
+/*`classes``*/
+class TextBox;
+/*`*/
+class B {
+/*`controls``*/
+	TextBox *pIdcT;
+/*`*/
+};

@@ -1,0 +1,7 @@
+// b.h
+/*`classes``*/
+/*`*/
+class B {
+/*`controls``*/
+/*`*/
+};

@@ -1,0 +1,1 @@
+// b.h, written by hand: no tags here.

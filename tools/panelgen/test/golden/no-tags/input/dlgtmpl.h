@@ -1,0 +1,1 @@
+// a header template that has lost its tags
