@@ -17,8 +17,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 void writeFile(const char* name, const uint8_t* data, size_t size) {
@@ -33,8 +33,8 @@ void writeFile(const char* name, const uint8_t* data, size_t size) {
 // corpus and the findings stay where the caller meant after the change of
 // directory. The strings live for the whole run.
 char* absolute(char* arg, const std::string& cwd) {
-    static const char* const pathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=",
-                                            "-dict=", "-seed_inputs="};
+    static const char* const pathFlags[] = {
+        "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs="};
     std::string text(arg);
     size_t at = 0;
     if (text[0] == '-') {
@@ -51,6 +51,15 @@ char* absolute(char* arg, const std::string& cwd) {
     kept.push_back(std::make_unique<std::string>(text.substr(0, at) + cwd + "/" + text.substr(at)));
     return &(*kept.back())[0];
 }
+
+char scratch[] = "/tmp/pagegen-fuzz-XXXXXX";
+
+// The scratch directory goes when the run ends normally.
+void removeScratch() {
+    for (const char* name : {"word.def", "Doc.DOC", "doc.txt", "classes.out"})
+        unlink((std::string(scratch) + "/" + name).c_str());
+    rmdir(scratch);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -61,9 +70,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::abort();
     for (int i = 1; i < *argc; ++i)
         (*argv)[i] = absolute((*argv)[i], here);
-    char dir[] = "/tmp/pagegen-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0)
         std::abort();
+    std::atexit(removeScratch);
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
         std::abort();
     return 0;

@@ -1,6 +1,7 @@
 // Associations of two objects.
 #include "containers/Assoc.h"
 
+#include "containers/IntAssoc.h"
 #include "streams/Archiver.h"
 
 ZQ_DEFINE_CLASS(Assoc, Object)
@@ -17,7 +18,9 @@ void Assoc::storeOn(Archiver& archiver) {
 
 int Assoc::isEqual(const Object& other) const {
     const Assoc* that = kindCast<Assoc>(&other);
-    if (that == nullptr || key == nullptr || that->key == nullptr)
+    // The fields of an IntAssoc are numbers: nothing to ask for equality.
+    if (that == nullptr || kindCast<IntAssoc>(that) != nullptr || key == nullptr ||
+        that->key == nullptr)
         return 0;
     return key->isEqual(*that->key);
 }

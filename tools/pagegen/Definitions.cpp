@@ -269,9 +269,13 @@ Stream* Definitions::readQuotedRest(TokenStream& tokens) {
     return text;
 }
 
-Stream* Definitions::tagTemplate(String& name) { return kindCast<Stream>(tagTemplates.at(&name)); }
+Stream* Definitions::tagTemplate(String& name) {
+    return kindCast<Stream>(tagTemplates.at(&name));
+}
 
-Stream* Definitions::delimitTemplate(int opening) { return lookupOne(delimitTemplates, opening); }
+Stream* Definitions::delimitTemplate(int opening) {
+    return lookupOne(delimitTemplates, opening);
+}
 
 int Definitions::closingChar(int opening) {
     String key;
@@ -283,7 +287,9 @@ int Definitions::closingChar(int opening) {
     return static_cast<int>(reinterpret_cast<intptr_t>(found->value));
 }
 
-Stream* Definitions::escapeText(int c) { return lookupOne(escapeTexts, c); }
+Stream* Definitions::escapeText(int c) {
+    return lookupOne(escapeTexts, c);
+}
 
 Stream* Definitions::replaceText(String& word) {
     return kindCast<Stream>(replaceTexts.at(&word));

@@ -26,7 +26,9 @@ Formatter::~Formatter() {
     filesIgnoringCase.destroyAll();
 }
 
-void Formatter::excludeFile(const char* path) { excluded.put(path); }
+void Formatter::excludeFile(const char* path) {
+    excluded.put(path);
+}
 
 int Formatter::formatFile(TokenStream& tokens, DocName& name) {
     String path;

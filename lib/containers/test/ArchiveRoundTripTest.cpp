@@ -335,3 +335,29 @@ TEST_P(BothEncodings, IteratorKeepsItsElementAndPosition) {
     EXPECT_EQ(back->collection, nullptr);
     EXPECT_EQ(back->next(), nullptr) << "a read iterator walks nothing";
 }
+
+TEST(ArchiveForms, SetMixingAssociationsOfObjectsAndOfNumbers) {
+    // Regression (fuzz): checking the slots asked an Assoc whether it equals
+    // an IntAssoc on its probe path, and the Assoc took the IntAssoc's key
+    // number for an object.
+    String x("x");
+    ASSERT_EQ(x.hash() % 15, 0u);
+    Assoc byObject(&x, nullptr);
+    IntAssoc byNumber(8 * 15, 1); // hash 15: home slot 0 as well
+    ASSERT_EQ(byNumber.hash() % 15, 0u);
+    Set set(15);
+    set.array.slot(0) = &byObject;
+    set.array.slot(1) = &byNumber;
+    set.numElements = 2;
+    EXPECT_EQ(byObject.isEqual(byNumber), 0);
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        RoundTrip rt(&set, text);
+        Set* back = kindCast<Set>(rt.back);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->count(), 2u);
+        EXPECT_EQ(walk(*back).size(), 2u);
+        IntAssoc probe(8 * 15, 0);
+        EXPECT_NE(back->find(probe), nullptr);
+    }
+}

@@ -14,6 +14,8 @@
 #include "streams/TagStream.h"
 #include "streams/TokenStream.h"
 
+#include "ScratchDir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -304,6 +306,56 @@ TEST(Archiver, NumberingRestartsAfterClose) {
     ar.storeObject(&s);
     ar.storeObject(&s);
     EXPECT_EQ(contents(ar), once);
+}
+
+TEST(Archiver, FileArchivesAcrossBufferWindows) {
+    // Two files written by one archiver, closed in between, hold the same
+    // bytes: numbering starts again at 0. Then a file far larger than the
+    // 1024-byte window is read back whole, and a damaged count in a file is
+    // weighed against the file's size.
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::vector<String> strings;
+    strings.reserve(3000);
+    OrdCollect list;
+    for (int i = 0; i < 3000; ++i) {
+        strings.emplace_back(("entry " + std::to_string(i)).c_str());
+        list.add(&strings.back());
+    }
+    list.add(&strings[7]);
+    Archiver ar;
+    ASSERT_EQ(ar.open(File::fileCreate, dir.path("one.arc").c_str()), 1);
+    ar.storeObject(&list);
+    ar.close();
+    ASSERT_EQ(ar.open(File::fileCreate, dir.path("two.arc").c_str()), 1);
+    ar.storeObject(&list);
+    ar.close();
+    std::string one = dir.read("one.arc");
+    EXPECT_GT(one.size(), 30000u);
+    EXPECT_EQ(one, dir.read("two.arc"));
+
+    Archiver in;
+    ASSERT_EQ(in.open(File::fileRead, dir.path("one.arc").c_str()), 1);
+    Object* back = in.readObject(nullptr);
+    OrdCollect* copy = kindCast<OrdCollect>(back);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEqual(list));
+    EXPECT_EQ(copy->at(3000), copy->at(7));
+    EXPECT_EQ(in.readObject(nullptr), nullptr);
+    in.destroyReadObjects();
+    in.close();
+
+    dir.write("bad.arc", "BcString\r\no" + le32(5000) + le32(1) + std::string(4000, 'x'));
+    ASSERT_EQ(in.open(File::fileRead, dir.path("bad.arc").c_str()), 1);
+    Owned<Object> bad(in.readObject(nullptr));
+    ASSERT_NE(kindCast<String>(bad.get()), nullptr);
+    EXPECT_EQ(kindCast<String>(bad.get())->capacity, 0u);
+    in.close();
+    dir.write("good.arc", "BcString\r\no" + le32(4000) + le32(1) + std::string(3999, 'x') + '\0');
+    ASSERT_EQ(in.open(File::fileRead, dir.path("good.arc").c_str()), 1);
+    Owned<Object> good(in.readObject(nullptr));
+    ASSERT_NE(kindCast<String>(good.get()), nullptr);
+    EXPECT_EQ(kindCast<String>(good.get())->length, 3999u);
 }
 
 TEST(Archiver, ReadingAfterStoringDropsTheStoringTables) {

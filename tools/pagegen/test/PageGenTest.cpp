@@ -70,7 +70,9 @@ TEST(PageGen, SortKeepsEqualNamesInOrder) {
     PageGen::sortNames(names);
     std::string order;
     for (uint32_t i = 0; i < names.count(); ++i)
-        order += std::string(kindCast<DocName>(names.at(static_cast<int32_t>(i)))->directory.text()) + "|";
+        order +=
+            std::string(kindCast<DocName>(names.at(static_cast<int32_t>(i)))->directory.text()) +
+            "|";
     EXPECT_EQ(order, "c/|d/|b/|a/||");
     names.destroyAll();
 }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs every libFuzzer target for the given number
+# of seconds each (default 60), starting from its seed inputs in
+# fuzz/corpus/<target>/ when there are any. Exits non-zero as soon as a
+# target finds something (crash, leak, timeout, out-of-memory); the input
+# that shows it is left in build/fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+case "$seconds" in
+  ''|*[!0-9]*) echo "usage: $0 [seconds per target]" >&2; exit 2 ;;
+esac
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel "${ZQ_JOBS:-2}"
+
+build=build/fuzz
+list=$build/fuzz/fuzzers.txt
+[ -s "$list" ] || { echo "no fuzz targets listed in $list" >&2; exit 1; }
+mkdir -p "$build/findings"
+
+while read -r target; do
+  [ -n "$target" ] || continue
+  # The run grows a copy of the seeds, so the tree stays as committed.
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  if [ -d "fuzz/corpus/$target" ]; then
+    cp -R "fuzz/corpus/$target/." "$work/"
+  fi
+  echo "== $target: $seconds s"
+  if ! "$build/fuzz/$target" "$work" -max_total_time="$seconds" -max_len=4096 \
+       -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \
+       -artifact_prefix="$build/findings/$target-"; then
+    echo "$target found a fault; see $build/findings/" >&2
+    exit 1
+  fi
+  rm -rf "$work"
+  trap - EXIT
+done <"$list"
