@@ -88,6 +88,15 @@ void Dictionary::readFrom(Archiver& archiver) {
                 ++numElements;
         rehash(static_cast<int32_t>(array.capacity));
     }
+    // The probe is not stored: give it the class of the associations read, so
+    // that a dictionary of number associations is searched by number and
+    // never takes a number for an object.
+    if (Assoc* a = kindCast<Assoc>(first()); a != nullptr && probe != nullptr &&
+                                             a->isA() != probe->isA())
+        if (Assoc* fresh = makeProbe(a->isA()); fresh != nullptr) {
+            probe->destroy();
+            probe = fresh;
+        }
 }
 
 int Dictionary::destroy() {

@@ -50,6 +50,10 @@ public:
     ~Tokens() override;
 
     void copyTo(Object& dest) const override;
+    /// A token set has no archive form: its keyword codes are numbers, not
+    /// objects. Both report that the class is not archivable.
+    void readFrom(Archiver& archiver) override;
+    void storeOn(Archiver& archiver) override;
     int destroy() override;
     /// Empties the extra characters, clears every class, drops the keywords.
     void removeAll() override;

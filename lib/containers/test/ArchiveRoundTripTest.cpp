@@ -361,3 +361,19 @@ TEST(ArchiveForms, SetMixingAssociationsOfObjectsAndOfNumbers) {
         EXPECT_NE(back->find(probe), nullptr);
     }
 }
+
+// A dictionary of number associations read back is still searched by
+// number: its probe takes the class of the associations read.
+TEST_P(BothEncodings, NumberDictionarySearchedByNumberAfterReading) {
+    Dictionary d(IntAssocCls);
+    d.atPut(IntAssoc::asObject(12345), intptr_t{7});
+    d.atPut(IntAssoc::asObject(-3), intptr_t{9});
+    RoundTrip rt(&d, GetParam());
+    Dictionary* back = kindCast<Dictionary>(rt.back);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->probe, nullptr);
+    EXPECT_EQ(back->probe->isA(), IntAssocCls);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(back->at(IntAssoc::asObject(12345))), 7);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(back->at(IntAssoc::asObject(-3))), 9);
+    EXPECT_EQ(back->at(IntAssoc::asObject(4)), nullptr);
+}

@@ -408,3 +408,23 @@ TEST(Tokens, RemoveAllAndAllClasses) {
     EXPECT_EQ(t.count(), 0u);
     EXPECT_EQ(t.classes, 0x7F);
 }
+
+// A token set's keyword codes are numbers: storing one must not take them
+// for objects. The set reports that it cannot be archived.
+TEST(Tokens, IsNotArchivable) {
+    Tokens set;
+    set.addKeyword(0x80, "class");
+    set.addToken(tokenIdent);
+    Archiver ar;
+    ar.flags |= Stream::growable;
+    testing::internal::CaptureStdout();
+    ar.storeObject(&set);
+    ar.seek(0);
+    Object* back = ar.readObject(nullptr);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Class Tokens is not archivable\nClass Tokens is not archivable\n");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->isA(), TokensCls);
+    ar.destroyReadObjects();
+}
