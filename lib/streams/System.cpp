@@ -4,8 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <glob.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,5 +170,70 @@ int removeFile(const char* path) {
 const char* environment(const char* name) { return name != nullptr ? std::getenv(name) : nullptr; }
 
 int64_t currentTime() { return static_cast<int64_t>(std::time(nullptr)); }
+
+PathKind pathKind(const char* path) {
+    struct stat status;
+    if (path == nullptr || ::stat(path, &status) != 0)
+        return pathMissing;
+    return S_ISREG(status.st_mode) ? pathRegular : pathOther;
+}
+
+int64_t fileSize(const char* path) {
+    struct stat status;
+    if (path == nullptr || ::stat(path, &status) != 0)
+        return -1;
+    return static_cast<int64_t>(status.st_size);
+}
+
+int truncateFile(const char* path, int64_t size) {
+    return path != nullptr && ::truncate(path, static_cast<off_t>(size)) == 0 ? 1 : 0;
+}
+
+namespace {
+// Splits `path` at its last "/" and hands a normal file to `visit`.
+bool visitNormalFile(const char* path, NameVisit visit, void* context) {
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    if (name[0] == '\0' || name[0] == '.' || pathKind(path) != pathRegular)
+        return false;
+    std::string directory(path, static_cast<size_t>(name - path));
+    visit(context, directory.c_str(), name);
+    return true;
+}
+} // namespace
+
+uint32_t expandPattern(const char* pattern, NameVisit visit, void* context) {
+    if (pattern == nullptr || pattern[0] == '\0')
+        return 0;
+    glob_t found;
+    std::memset(&found, 0, sizeof found);
+    uint32_t visited = 0;
+    if (::glob(pattern, 0, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc; ++i)
+            if (visitNormalFile(found.gl_pathv[i], visit, context))
+                ++visited;
+    }
+    ::globfree(&found);
+    return visited;
+}
+
+uint32_t listDirectory(const char* directory, NameVisit visit, void* context) {
+    std::string prefix(directory != nullptr ? directory : "");
+    DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
+    if (dir == nullptr)
+        return 0;
+    uint32_t visited = 0;
+    std::string path;
+    while (struct dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        path = prefix;
+        path += entry->d_name;
+        if (visitNormalFile(path.c_str(), visit, context))
+            ++visited;
+    }
+    ::closedir(dir);
+    return visited;
+}
 
 } // namespace sys

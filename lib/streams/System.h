@@ -57,6 +57,27 @@ int renameFile(const char* source, const char* target);
 /// Removes the file `path` (not a directory); 1 on success.
 int removeFile(const char* path);
 
+/// What a path names, links followed.
+enum PathKind { pathMissing = 0, pathRegular = 1, pathOther = 2 };
+PathKind pathKind(const char* path);
+/// The size of the file `path`, or -1 when it cannot be examined.
+int64_t fileSize(const char* path);
+/// Cuts the file `path` to `size` bytes; 1 on success.
+int truncateFile(const char* path, int64_t size);
+
+/// Receives one normal file (a regular file, links followed, whose name does
+/// not begin with a dot): its directory as written ("" or ending in "/")
+/// and its bare name. `context` is the caller's.
+using NameVisit = void (*)(void* context, const char* directory, const char* name);
+/// Calls `visit` for every normal file that the wildcard `pattern` matches
+/// (the host's pattern rules; letter case counts), in the host's order.
+/// Returns the number visited; 0 when nothing matches.
+uint32_t expandPattern(const char* pattern, NameVisit visit, void* context);
+/// Calls `visit` for every normal file of `directory` ("" or ending in "/";
+/// "" is the current directory). Returns the number visited; 0 when the
+/// directory cannot be read.
+uint32_t listDirectory(const char* directory, NameVisit visit, void* context);
+
 /// The value of the environment variable `name`, or null when unset.
 const char* environment(const char* name);
 /// Seconds since 1970.

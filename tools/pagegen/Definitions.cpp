@@ -1,13 +1,13 @@
 // Reading word.def: preamble, directives and postamble.
 #include "Definitions.h"
 
-#include "HostFiles.h"
 
 #include "containers/Assoc.h"
 #include "containers/IntAssoc.h"
 #include "containers/Iterator.h"
 #include "containers/String.h"
 #include "streams/File.h"
+#include "streams/System.h"
 #include "streams/TokenStream.h"
 
 #include <cstdint>
@@ -103,7 +103,7 @@ int Definitions::readDefinitions(TokenStream& tokens, const char* name) {
     File file(name);
     file.setExtension("def");
     // A fifo or a device would block or never end: only a regular file is read.
-    if (HostFiles::kindOf(file.name.text()) != HostFiles::regular ||
+    if (sys::pathKind(file.name.text()) != sys::pathRegular ||
         file.open(File::fileRead) == 0) {
         std::printf("cannot open definition file `%s'\n", file.name.text());
         return 0;

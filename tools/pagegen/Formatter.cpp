@@ -3,9 +3,9 @@
 
 #include "Definitions.h"
 #include "DocName.h"
-#include "HostFiles.h"
 
 #include "streams/File.h"
+#include "streams/System.h"
 #include "streams/Tokens.h"
 
 #include <cstdio>
@@ -59,7 +59,7 @@ int Formatter::locate(DocName& name, String& path) {
 
     path.put(directory);
     path.append(wanted.name.text());
-    if (HostFiles::kindOf(path.text()) != HostFiles::regular) {
+    if (sys::pathKind(path.text()) != sys::pathRegular) {
         // Our file system minds letter case: take the file of that directory
         // whose name equals the wanted one ignoring case. The matched file
         // itself is the usual answer; otherwise the directory is indexed once.
@@ -76,11 +76,11 @@ int Formatter::locate(DocName& name, String& path) {
             path.put(directory);
             path.append(hit->found.text());
         }
-        if (HostFiles::kindOf(path.text()) != HostFiles::regular)
+        if (sys::pathKind(path.text()) != sys::pathRegular)
             return 0;
     }
     // Reading the output while writing it would never end.
-    if (excluded.length != 0 && HostFiles::sameFile(path.text(), excluded.text()))
+    if (excluded.length != 0 && sys::sameFile(path.text(), excluded.text()))
         return 0;
     return 1;
 }
@@ -90,7 +90,7 @@ void Formatter::indexDirectory(const char* directory) {
     if (listedDirectories.find(key) != nullptr)
         return;
     listedDirectories.add(new DocName(directory, directory, nullptr));
-    HostFiles::listDirectory(directory, &Formatter::addToIndex, this);
+    sys::listDirectory(directory, &Formatter::addToIndex, this);
 }
 
 void Formatter::addToIndex(void* context, const char* directory, const char* name) {

@@ -4,11 +4,11 @@
 #include "Definitions.h"
 #include "DocName.h"
 #include "Formatter.h"
-#include "HostFiles.h"
 
 #include "containers/OrdCollect.h"
 #include "object/Memory.h"
 #include "streams/File.h"
+#include "streams/System.h"
 #include "streams/TokenStream.h"
 
 #include <cstdint>
@@ -36,7 +36,7 @@ void mergeRuns(Object** from, Object** to, uint32_t lo, uint32_t mid, uint32_t h
 } // namespace
 
 unsigned PageGen::collectNames(const char* pattern, OrdCollect& names) {
-    return HostFiles::expand(pattern, &addName, &names);
+    return sys::expandPattern(pattern, &addName, &names);
 }
 
 void PageGen::sortNames(OrdCollect& names) {
@@ -81,7 +81,7 @@ int PageGen::run(int argc, char** argv) {
 
     // A fifo or a device of that name would block or swallow the output.
     File output(outputName);
-    if (HostFiles::kindOf(outputName) == HostFiles::other || output.open(File::fileCreate) == 0) {
+    if (sys::pathKind(outputName) == sys::pathOther || output.open(File::fileCreate) == 0) {
         std::printf("cannot create output file `%s'\n", outputName);
         return 1;
     }
@@ -108,8 +108,8 @@ int PageGen::run(int argc, char** argv) {
     int32_t end = output.tell();
     output.truncate();
     output.close();
-    int64_t size = HostFiles::fileSize(outputName);
-    if (size < end || (size > end && HostFiles::cutFile(outputName, end) == 0)) {
+    int64_t size = sys::fileSize(outputName);
+    if (size < end || (size > end && sys::truncateFile(outputName, end) == 0)) {
         std::printf("cannot write output file `%s'\n", outputName);
         return 1;
     }
