@@ -19,6 +19,17 @@ inline int charAt(const String& s, uint32_t i) {
     return i < s.length && s.data != nullptr ? static_cast<unsigned char>(s.data[i]) : 0;
 }
 
+// Formatted text is cut at 201 characters.
+using FormatBuffer = char[202];
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 0)))
+#endif
+void formatInto(FormatBuffer& buf, const char* format, va_list args) {
+    if (std::vsnprintf(buf, sizeof buf, format, args) < 0)
+        buf[0] = 0;
+}
+
 bool pointsInto(const String& s, const void* p) {
     if (s.data == nullptr || p == nullptr)
         return false;
@@ -278,25 +289,21 @@ uint32_t String::getUntil(char* buf, char stop) const {
 }
 
 uint32_t String::appendFormat(const char* format, ...) {
-    char buf[202];
+    FormatBuffer buf;
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, args);
+    formatInto(buf, format, args);
     va_end(args);
-    if (n < 0)
-        buf[0] = 0;
     append(static_cast<const char*>(buf));
     return static_cast<uint32_t>(std::strlen(buf));
 }
 
 int String::putFormat(const char* format, ...) {
-    char buf[202];
+    FormatBuffer buf;
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, args);
+    formatInto(buf, format, args);
     va_end(args);
-    if (n < 0)
-        buf[0] = 0;
     put(static_cast<const char*>(buf));
     return 1;
 }

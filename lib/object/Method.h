@@ -45,49 +45,34 @@ template <class R> intptr_t methodResult(R r) {
 } // namespace zq_detail
 
 namespace zq_detail {
-// The parts of a member-function pointer type: its class, whether it is const,
-// its result and its parameters.
+// Calls a member function with pointer-wide arguments turned back into its
+// parameter types; 0 when a reference parameter is given a null address.
+template <class R, class... A> struct Invoker {
+    template <class Self, class Fn, std::size_t... I>
+    static intptr_t call(Self& self, Fn fn, const intptr_t* argv, std::index_sequence<I...>) {
+        if (!(MethodArgument<A>::usable(argv[I]) && ...))
+            return 0;
+        if constexpr (std::is_void<R>::value) {
+            (self.*fn)(MethodArgument<A>::convert(argv[I])...);
+            return 0;
+        } else {
+            return methodResult((self.*fn)(MethodArgument<A>::convert(argv[I])...));
+        }
+    }
+};
+
+// The parts of a member-function pointer type: its class, its arity and the
+// invoker for its parameters.
 template <class Fn> struct MemberTraits;
 template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...)> {
     using Owner = C;
-    using Self = C&;
-    using Result = R;
+    using Invoke = Invoker<R, A...>;
     static constexpr std::size_t arity = sizeof...(A);
 };
 template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...) const> {
     using Owner = C;
-    using Self = const C&;
-    using Result = R;
+    using Invoke = Invoker<R, A...>;
     static constexpr std::size_t arity = sizeof...(A);
-};
-
-template <class Fn> struct MemberCall;
-template <class C, class R, class... A> struct MemberCall<R (C::*)(A...)> {
-    template <std::size_t... I>
-    static intptr_t call(C& self, R (C::*fn)(A...), const intptr_t* argv, std::index_sequence<I...>) {
-        if (!(MethodArgument<A>::usable(argv[I]) && ...))
-            return 0;
-        if constexpr (std::is_void<R>::value) {
-            (self.*fn)(MethodArgument<A>::convert(argv[I])...);
-            return 0;
-        } else {
-            return methodResult((self.*fn)(MethodArgument<A>::convert(argv[I])...));
-        }
-    }
-};
-template <class C, class R, class... A> struct MemberCall<R (C::*)(A...) const> {
-    template <std::size_t... I>
-    static intptr_t call(const C& self, R (C::*fn)(A...) const, const intptr_t* argv,
-                         std::index_sequence<I...>) {
-        if (!(MethodArgument<A>::usable(argv[I]) && ...))
-            return 0;
-        if constexpr (std::is_void<R>::value) {
-            (self.*fn)(MethodArgument<A>::convert(argv[I])...);
-            return 0;
-        } else {
-            return methodResult((self.*fn)(MethodArgument<A>::convert(argv[I])...));
-        }
-    }
 };
 } // namespace zq_detail
 
@@ -108,8 +93,7 @@ public:
         if (self == nullptr || argc < static_cast<int>(Traits::arity))
             return 0;
         typename Traits::Owner& owner = *self;
-        return zq_detail::MemberCall<Fn>::call(owner, fn_, argv,
-                                               std::make_index_sequence<Traits::arity>{});
+        return Traits::Invoke::call(owner, fn_, argv, std::make_index_sequence<Traits::arity>{});
     }
 
 private:

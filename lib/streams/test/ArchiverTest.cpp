@@ -14,7 +14,8 @@
 #include "streams/TagStream.h"
 #include "streams/TokenStream.h"
 
-#include "ScratchDir.h"
+#include "support/ScratchDir.h"
+#include "support/StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,6 @@ void setUp(Archiver& ar, bool text) {
     ar.flags |= Stream::growable;
     if (text)
         ar.flags |= Stream::textArchive;
-}
-
-std::string contents(const Stream& s) {
-    return s.data == nullptr ? std::string()
-                             : std::string(reinterpret_cast<const char*>(s.data), s.length);
 }
 
 // A memory archive holding `bytes`, positioned at its start.

@@ -3,7 +3,7 @@
 #include "streams/File.h"
 
 #include "streams/FileUtil.h"
-#include "streams/test/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

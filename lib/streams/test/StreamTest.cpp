@@ -3,6 +3,8 @@
 
 #include "streams/Archiver.h"
 
+#include "support/StreamText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,10 +18,6 @@ Stream* makeStream(const std::string& bytes, uint32_t pos) {
     s->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     s->seek(static_cast<int32_t>(pos));
     return s;
-}
-
-std::string contents(const Stream& s) {
-    return s.data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(s.data), s.length);
 }
 
 std::string rest(Stream& s) {

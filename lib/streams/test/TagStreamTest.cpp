@@ -7,25 +7,12 @@
 #include "streams/Stream.h"
 #include "streams/ToFromStream.h"
 
-#include "ScratchDir.h"
+#include "support/ScratchDir.h"
+#include "support/StreamText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace {
-std::string contents(const Stream& s) {
-    return s.length == 0 ? std::string() : std::string(reinterpret_cast<char*>(s.data), s.length);
-}
-
-void fill(Stream& s, const std::string& text) {
-    s.Stream::setLength(0);
-    s.Stream::seek(0);
-    if (!text.empty())
-        s.Stream::write(text.data(), static_cast<uint32_t>(text.size()));
-    s.Stream::seek(0);
-}
-} // namespace
 
 // ---------------------------------------------------------------- ToFromStream
 

@@ -7,7 +7,8 @@
 #include "streams/Stream.h"
 #include "streams/Tokens.h"
 
-#include "ScratchDir.h"
+#include "support/ScratchDir.h"
+#include "support/StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,6 @@
 
 namespace {
 using Token = std::pair<int, std::string>;
-
-std::string contents(const Stream& s) {
-    return s.length == 0 ? std::string() : std::string(reinterpret_cast<char*>(s.data), s.length);
-}
-
-void fill(Stream& s, const std::string& text) {
-    s.Stream::setLength(0);
-    if (!text.empty())
-        s.Stream::write(text.data(), static_cast<uint32_t>(text.size()));
-    s.Stream::seek(0);
-}
 
 struct SetPlan {
     std::vector<int> classes;

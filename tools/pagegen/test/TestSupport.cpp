@@ -1,24 +1,9 @@
 // Helpers of the pagegen tests.
 #include "TestSupport.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <unistd.h>
-
-std::string contents(const Stream& s) {
-    return s.length == 0 ? std::string() : std::string(reinterpret_cast<char*>(s.data), s.length);
-}
-
-void fill(Stream& s, const std::string& text) {
-    s.Stream::setLength(0);
-    if (!text.empty())
-        s.Stream::write(text.data(), static_cast<uint32_t>(text.size()));
-    s.Stream::seek(0);
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,16 +17,9 @@ void writeFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
-ScratchDirectory::ScratchDirectory() {
-    std::string base = std::filesystem::temp_directory_path() / "pagegen-test-XXXXXX";
-    if (char* made = mkdtemp(base.data()))
-        dir = made;
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+ScratchDirectory::ScratchDirectory() : previous(std::filesystem::current_path().string()) {
+    std::filesystem::current_path(dir.root());
 }
 
-ScratchDirectory::~ScratchDirectory() {
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-}
+// The directory itself is removed by `dir`, after the way back.
+ScratchDirectory::~ScratchDirectory() { std::filesystem::current_path(previous); }

@@ -2,14 +2,11 @@
 #ifndef ZQ_PAGEGEN_TEST_TESTSUPPORT_H
 #define ZQ_PAGEGEN_TEST_TESTSUPPORT_H
 
-#include "streams/Stream.h"
+#include "support/ScratchDir.h"
+#include "support/StreamText.h"
 
 #include <string>
 
-/// The bytes of `s` (its whole length).
-std::string contents(const Stream& s);
-/// Replaces the data of `s` by `text` and seeks it to 0.
-void fill(Stream& s, const std::string& text);
 /// The bytes of the file `path`, or "<missing>".
 std::string readFile(const std::string& path);
 /// Writes `text` to the file `path`.
@@ -22,10 +19,10 @@ public:
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return dir; }
+    const std::string& path() const { return dir.root(); }
 
 private:
-    std::string dir;
+    ScratchDir dir;
     std::string previous;
 };
 

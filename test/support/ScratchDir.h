@@ -1,6 +1,6 @@
 // A fresh directory for one test, removed with everything in it afterwards.
-#ifndef ZQ_STREAMS_TEST_SCRATCHDIR_H
-#define ZQ_STREAMS_TEST_SCRATCHDIR_H
+#ifndef ZQ_TEST_SUPPORT_SCRATCHDIR_H
+#define ZQ_TEST_SUPPORT_SCRATCHDIR_H
 
 #include <cstdlib>
 #include <filesystem>
