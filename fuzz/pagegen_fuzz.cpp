@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -52,13 +53,14 @@ char* absolute(char* arg, const std::string& cwd) {
     return &(*kept.back())[0];
 }
 
-char scratch[] = "/tmp/pagegen-fuzz-XXXXXX";
+// Made under the system's temporary folder (TMPDIR when set).
+std::string scratch;
 
 // The scratch directory goes when the run ends normally.
 void removeScratch() {
     for (const char* name : {"word.def", "Doc.DOC", "doc.txt", "classes.out"})
-        unlink((std::string(scratch) + "/" + name).c_str());
-    rmdir(scratch);
+        unlink((scratch + "/" + name).c_str());
+    rmdir(scratch.c_str());
 }
 } // namespace
 
@@ -70,7 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::abort();
     for (int i = 1; i < *argc; ++i)
         (*argv)[i] = absolute((*argv)[i], here);
-    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0)
+    std::error_code ec;
+    scratch = (std::filesystem::temp_directory_path(ec) / "pagegen-fuzz-XXXXXX").string();
+    if (ec || mkdtemp(scratch.data()) == nullptr || chdir(scratch.c_str()) != 0)
         std::abort();
     std::atexit(removeScratch);
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
