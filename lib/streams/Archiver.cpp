@@ -65,9 +65,9 @@ int Archiver::destroy() {
     return 1;
 }
 
-void Archiver::close() {
+int Archiver::close() {
     dropTables();
-    File::close();
+    return File::close();
 }
 
 void Archiver::dropTables() {

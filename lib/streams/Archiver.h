@@ -63,7 +63,7 @@ public:
     int destroy() override;
     /// Drops both directions' tables and restarts the numbering, then closes
     /// the file. The objects read stay with the caller.
-    void close() override;
+    int close() override;
 
     /// Writes one record for `object` (null allowed) and, through its
     /// `storeOn`, everything it refers to that is not in the archive yet.

@@ -137,14 +137,15 @@ int File::open(int mode) {
     return handle >= 0 ? 1 : 0;
 }
 
-void File::close() {
+int File::close() {
     if (handle < 0)
-        return;
-    flushBuffer();
-    if (ownsHandle)
-        sys::closeFile(handle);
+        return 1;
+    int ok = flushBuffer();
+    if (ownsHandle && !sys::closeFile(handle))
+        ok = 0;
     handle = -1;
     ownsHandle = false;
+    return ok;
 }
 
 int File::openOnPath(int access) {

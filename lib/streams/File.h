@@ -76,7 +76,9 @@ public:
 
     /// Flushes and releases the handle (standard handles stay open). The
     /// buffer, name and search path stay, so the file can be reopened.
-    virtual void close();
+    /// Returns 1 when nothing was open or every byte reached the file and
+    /// the handle closed cleanly, 0 when written data was lost.
+    virtual int close();
 
     /// Sets `name` (null empties it) and opens with `mode`; see `open(int)`.
     int open(int mode, const char* fileName);

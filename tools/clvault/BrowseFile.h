@@ -1,0 +1,146 @@
+// One class unit: a header that declares a class and a source that defines it.
+#ifndef ZQ_CLVAULT_BROWSEFILE_H
+#define ZQ_CLVAULT_BROWSEFILE_H
+
+#include "containers/OrdCollect.h"
+#include "containers/Set.h"
+#include "containers/String.h"
+#include "streams/File.h"
+
+#include <cstdint>
+
+class BrowseApp;
+class Stream;
+class Thunk;
+class TokenStream;
+
+extern Class* BrowseFileCls;
+
+/// A class unit named by its base name (`name`, the extension changed as
+/// needed). Parsing splits the header's class body and the source's member
+/// definitions into member records (`Thunk`) and leaves a skeleton of each
+/// file with tags in their place; the class archive keeps all of it, and a
+/// restore expands the skeletons back into files. Units are equal, hash and
+/// order by their class name. A unit owns its records, skeletons and names.
+class BrowseFile : public File {
+    ZQ_CLASS(BrowseFile)
+public:
+    /// State bits kept in the stream's `flags` (0x20 to 0x100 are archived).
+    enum : uint16_t {
+        restored = 0x10,
+        abstractClass = 0x20,
+        hasPrivate = 0x40,
+        hasProtected = 0x80,
+        hasPublic = 0x100,
+        unloaded = 0x200,
+        sourceDue = 0x400,
+        headerDue = 0x800,
+    };
+
+    /// The environment that owns this unit, or null.
+    BrowseApp* environment = nullptr;
+    /// Last header parse, restore request or file write (seconds since 1970).
+    int32_t changeTime = 0;
+    /// Last archive write; 0 = never.
+    int32_t archiveTime = 0;
+    /// Last use, read by the environment's memory handler; stays 0 here.
+    int32_t useTime = 0;
+    String className;
+    /// Names of the direct bases (`String`s, owned).
+    Set baseClasses;
+    /// Bases not marked public, and bases marked virtual: the very strings
+    /// of `baseClasses` (never destroyed through these). Made on first use.
+    Set* privateBases = nullptr;
+    Set* virtualBases = nullptr;
+    /// Units whose class names this class as a base (not owned).
+    OrdCollect* subClasses = nullptr;
+    Thunk* headerSkeleton = nullptr;
+    Thunk* sourceSkeleton = nullptr;
+    /// Include names of quoted includes, in file order (`String`s, owned).
+    OrdCollect headerIncludes;
+    OrdCollect sourceIncludes;
+    /// Names of the friend functions of the class body (owned).
+    Set* friendNames = nullptr;
+    /// Every member record made by header parses (not owned through it).
+    OrdCollect* memberPool = nullptr;
+    /// The class body's member records, in file order (owned).
+    OrdCollect* headerMembers = nullptr;
+    /// The source's member-function definitions, in file order (owned).
+    OrdCollect* sourceMembers = nullptr;
+
+    BrowseFile();
+    BrowseFile(const BrowseFile&) = delete;
+    BrowseFile& operator=(const BrowseFile&) = delete;
+    /// `releaseParse` with class data, then the embedded objects.
+    ~BrowseFile() override;
+
+    int isEqual(const Object& other) const override;
+    uint32_t hash() const override;
+    int16_t compare(const Object& other) const override;
+    int destroy() override;
+    /// The unit record: `changeTime`, then the objects `name`, `className`,
+    /// `baseClasses`, `headerIncludes`, `sourceIncludes`.
+    void storeOn(Archiver& archiver) override;
+    void readFrom(Archiver& archiver) override;
+
+    // Parsing.
+    /// Splits the header's class into member records and the header skeleton.
+    int parseHeader();
+    /// Reads the class head text (name and bases); 1 when it agrees with
+    /// what the unit knows already.
+    int parseClassHead(Thunk& head);
+    /// Splits the source's member definitions out of the source skeleton.
+    int parseSource();
+    /// Prepares the include handling of one file: empties `list` (destroying
+    /// its strings), remembers it and `tagName`, clears the tag-written mark.
+    void beginIncludes(const char* tagName, OrdCollect& list);
+    /// Examines the preprocessor line `stream` just read: a quoted include is
+    /// recorded and leaves the skeleton.
+    void takeDirective(TokenStream& stream);
+    /// Destroys the parse results; with `withClassData` also the class data.
+    void releaseParse(int withClassData);
+    /// Gives `member` its `memberName` and `signature` (and kind marks).
+    void analyseMember(Thunk& member);
+
+    // Class archive files.
+    /// Writes the class archive when the unit changed since the last write;
+    /// with `release`, then `unload`.
+    void saveArchive(int release);
+    /// Reads the class archive into the unit; 1 on success.
+    int loadArchive();
+    /// Drops the parse results, keeping the class data; sets `unloaded`.
+    void unload();
+
+    // Restoring.
+    void requestHeader(int due);
+    void requestSource(int due);
+    /// Writes the due files; `notify`, when `target` is not null, is called
+    /// with the target and each file name just before that file is written.
+    int restoreFiles(Object* target, void (*notify)(Object* target, const char* fileName));
+    /// Refills the section table from this unit.
+    void fillSections();
+    /// Empties `stream` and writes one include line per name of `names`.
+    void writeIncludeLines(OrdCollect& names, Stream& stream);
+    /// Writes this unit's file under its current name from `skeleton`, with
+    /// the records of `members` and the sections filling its tags.
+    int expandSkeleton(OrdCollect* members, Thunk* skeleton);
+
+    // Documentation files.
+    int writeDocumentation();
+    void documentText(Thunk& thunk);
+    uint32_t writeUsedClasses(OrdCollect& includes);
+    Thunk* findMember(const String& text);
+    Thunk* findDefinition(Thunk& member);
+    /// Offers `candidate` as a subclass; 1 when it was added here.
+    int collectSubclass(BrowseFile* candidate, uint32_t& counter);
+
+private:
+    /// Include handling of the file being scanned (`beginIncludes`).
+    OrdCollect* includeList = nullptr;
+    const char* includeTag = nullptr;
+    bool includeTagWritten = false;
+    /// The documentation file while it is being written.
+    File* docFile = nullptr;
+};
+
+#endif

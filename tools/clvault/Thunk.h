@@ -1,0 +1,80 @@
+// Member records and skeletons: text cut out of a header or source file.
+#ifndef ZQ_CLVAULT_THUNK_H
+#define ZQ_CLVAULT_THUNK_H
+
+#include "streams/TokenStream.h"
+
+#include <cstdint>
+
+extern Class* ThunkCls;
+
+/// A token stream holding one piece of a class unit's text: a member
+/// declaration (with its leading comment), a member-function definition, or
+/// a whole skeleton in which the class parts were replaced by tags. With
+/// `skipComments` set its character reader folds comments into character 5
+/// and preprocessor lines into character 6 and drops string and character
+/// literals, so the scanners see declarations only; every character read is
+/// still copied to the output side.
+class Thunk : public TokenStream {
+    ZQ_CLASS(Thunk)
+public:
+    /// Bits of the stream's `flags`.
+    enum : uint16_t {
+        skipComments = 0x10, ///< the folding character reader is on
+        pureMember = 0x20,   ///< a member function declared with `= ...`
+    };
+    /// Values of `memberKind`.
+    enum : uint16_t {
+        sourceSkeletonKind = 0, ///< a source skeleton or a fresh record
+        dataMember = 1,
+        memberFunction = 2,
+        friendFunction = 3,
+        headerSkeletonKind = 4,
+    };
+    /// Values of `access`.
+    enum : uint16_t { accessPublic = 0, accessProtected = 1, accessPrivate = 2 };
+    /// Marker characters of the folding reader.
+    enum : int { commentMark = 5, directiveMark = 6 };
+    /// Longest `memberName` kept.
+    static constexpr uint32_t maxMemberName = 49;
+
+    /// Keyword code of the last specifier ("inline", "virtual", ...), 0 if none.
+    uint16_t specifier = 0;
+    uint16_t memberKind = 0;
+    uint16_t access = 0;
+    /// 1 when the function body is written inside the class body.
+    int32_t hasBody = 0;
+    /// The declared name, at most `maxMemberName` characters.
+    String memberName;
+    /// The normalised declaration: the record's key and tag name.
+    String signature;
+    /// Length of the comment or preprocessor line the last marker stood for.
+    uint16_t commentLength = 0;
+
+    Thunk();
+    Thunk(const Thunk&) = delete;
+    Thunk& operator=(const Thunk&) = delete;
+    ~Thunk() override;
+
+    void copyTo(Object& dest) const override;
+    void readFrom(Archiver& archiver) override;
+    void storeOn(Archiver& archiver) override;
+    int destroy() override;
+    /// The folding reader while `skipComments` is set, else the plain one.
+    int getChar() override;
+    /// Pushes `c` back, except the comment marker, which is never pushed back.
+    void ungetChar(int c) override;
+
+    /// Replaces `memberName` by `text` cut to `maxMemberName` characters.
+    void setMemberName(const char* text);
+
+    /// 1 when the two signatures agree character by character up to the end
+    /// of both, or up to a position where both hold '.' (an ellipsis).
+    static int signaturesMatch(const Thunk& a, const Thunk& b);
+
+private:
+    /// Set while the folding reader runs, so reads made from inside it are plain.
+    bool folding = false;
+};
+
+#endif
