@@ -1,0 +1,24 @@
+// The unit names listed in an environment file.
+#ifndef ZQ_CLVAULT_NAMELIST_H
+#define ZQ_CLVAULT_NAMELIST_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+/// The names of an environment file, in file order, and its last line that
+/// begins with '$'. Lines and names may be of any length.
+class NameList {
+public:
+    std::vector<std::string> names;
+    /// The last '$' line with its line end; empty when there was none.
+    std::string dollarLine;
+
+    /// Reads `stream` to its end: a '$' line is remembered and names no
+    /// unit; of any other line the first token, ended by a blank, tab,
+    /// carriage return, line feed or '|', is the next name; a line without
+    /// one is skipped.
+    void read(std::FILE* stream);
+};
+
+#endif

@@ -1,0 +1,31 @@
+// The class archiver's command-line options.
+#ifndef ZQ_CLVAULT_OPTIONS_H
+#define ZQ_CLVAULT_OPTIONS_H
+
+/// What the options of one `clvault` command line ask for. Options come
+/// first; the first argument that begins with neither '-' nor '/' ends them.
+/// Each option counts by its first letter only; unknown letters are ignored.
+class Options {
+public:
+    enum Mode : int { document = 0, archive = 1, unarchive = 2, update = 3 };
+    /// What `--help` and `--version` ask for instead of a run.
+    enum Request : int { run = 0, help = 1, version = 2 };
+
+    /// The last action option's mode; `update` when none was given.
+    int mode = update;
+    /// Counts the `-h` options; non-zero restores the header only.
+    unsigned headerOnly = 0;
+    /// Set by `-e`.
+    bool environmentWanted = false;
+    /// The argument after `-e`; null when `-e` was the last argument.
+    const char* environmentName = nullptr;
+    /// Index of the first name argument (`argc` when there is none).
+    int firstName = 0;
+    Request request = run;
+
+    /// Reads the options of `argv[1]` on. A "--help" or "--version" among
+    /// them ends the reading with `request` set.
+    void read(int argc, char** argv);
+};
+
+#endif
