@@ -1,0 +1,245 @@
+// Environment lines: the quick line-by-line scan of a unit's header and
+// source, and the new environment file they make up.
+#include "EnvironmentLine.h"
+
+#include "Settings.h"
+#include "streams/File.h"
+#include "streams/Stream.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+/// The new environment file: its path and its text so far. The text is
+/// kept in memory and written by `finish` in one go, so an update that
+/// stops half-way never touches the old file.
+struct EnvironmentLine::Output {
+    String path;
+    Stream text;
+};
+
+namespace {
+
+const char* headerExtension() {
+    return settings != nullptr ? settings->headerExtension : "h";
+}
+const char* sourceExtension() {
+    return settings != nullptr ? settings->sourceExtension : "cpp";
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// The words of `text` from `from` on, separated by blanks, tabs and line
+/// ends, and also by commas when `commas` is set; at most `most` of them.
+/// `end` becomes the position after the last word taken.
+std::vector<std::string> words(const std::string& text, std::size_t from, bool commas,
+                               std::size_t most, std::size_t& end) {
+    std::vector<std::string> out;
+    std::size_t i = from;
+    auto separates = [commas](char c) { return isBlank(c) || (commas && c == ','); };
+    while (out.size() < most) {
+        while (i < text.size() && separates(text[i]))
+            ++i;
+        if (i == text.size())
+            break;
+        std::size_t start = i;
+        while (i < text.size() && !separates(text[i]))
+            ++i;
+        out.push_back(text.substr(start, i - start));
+    }
+    end = i;
+    return out;
+}
+
+/// The include name of a quoted include text: without the extension of its
+/// last path component, directory part and letter case kept.
+std::string includeName(const std::string& quoted) {
+    std::size_t slash = quoted.find_last_of("/\\");
+    std::size_t dot = quoted.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        return quoted.substr(0, dot);
+    return quoted;
+}
+
+/// The file name of a unit's header or source: the unit name without the
+/// extension of its last component (a dot in a directory name stays).
+std::string scanName(const char* unitName, const char* extension) {
+    std::string n = unitName;
+    std::size_t slash = n.find_last_of("/\\");
+    std::size_t dot = n.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (dot != std::string::npos)
+        n.erase(dot);
+    return n + "." + extension;
+}
+
+void appendItems(String& line, OrdCollect& items) {
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        if (String* item = kindCast<String>(items.at(static_cast<int32_t>(i)))) {
+            line.append(*item);
+            line.append(' ');
+        }
+    }
+    line.append('|');
+}
+
+void addName(OrdCollect& list, const std::string& text) {
+    if (String* s = new (std::nothrow) String(text.c_str()))
+        if (list.add(s) == nullptr)
+            s->destroy();
+}
+
+/// 1 when `path` can be written: an existing file that is writable, or a
+/// new one in a writable directory.
+int canCreate(const char* path) {
+    if (hasAccess(path, 0) == 1)
+        return hasAccess(path, accessWrite) == 1 ? 1 : 0;
+    std::string dir = path;
+    std::size_t slash = dir.find_last_of('/');
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
+    return hasAccess(dir.c_str(), accessWrite) == 1 ? 1 : 0;
+}
+
+} // namespace
+
+EnvironmentLine::EnvironmentLine() = default;
+
+EnvironmentLine::~EnvironmentLine() {
+    releaseNames();
+    delete output;
+}
+
+void EnvironmentLine::releaseNames() {
+    bases.destroyAll();
+    headerIncludes.destroyAll();
+    sourceIncludes.destroyAll();
+}
+
+int EnvironmentLine::writeEnvironmentLine(const char* path, const char* unitName) {
+    if (path != nullptr) {
+        if (output != nullptr)
+            finish();
+        if (!canCreate(path)) {
+            std::printf("Cannot open `%s'\n", path);
+            return 0;
+        }
+        output = new (std::nothrow) Output;
+        if (output == nullptr)
+            return 0;
+        output->path.put(path);
+        output->text.append(dollarLine);
+    }
+    if (unitName == nullptr)
+        return 1;
+    if (output == nullptr)
+        return 0;
+    if (!quickScan(unitName, 1) || !quickScan(unitName, 2)) {
+        delete output;
+        output = nullptr;
+        releaseNames();
+        return 0;
+    }
+    String line;
+    line.append(unitName);
+    line.append('|');
+    line.append(className);
+    line.append('|');
+    char number[32];
+    std::snprintf(number, sizeof number, "%" PRId64, time);
+    line.append(number);
+    line.append('|');
+    appendItems(line, bases);
+    appendItems(line, headerIncludes);
+    appendItems(line, sourceIncludes);
+    line.append('\n');
+    output->text.append(line);
+    releaseNames();
+    return 1;
+}
+
+int EnvironmentLine::quickScan(const char* unitName, int pass) {
+    std::string fileName = scanName(unitName, pass == 1 ? headerExtension() : sourceExtension());
+    if (pass == 1) {
+        releaseNames();
+        className.clear();
+    }
+    File file(fileName.c_str());
+    file.setSearchPath("BROWSE");
+    if (!file.open(File::fileRead)) {
+        std::printf("cannot open `%s'\n", fileName.c_str());
+        return 0;
+    }
+    time = file.modifiedTime() + 3600;
+    OrdCollect& includes = pass == 1 ? headerIncludes : sourceIncludes;
+
+    // Lines of any length: a long line is one line, not several.
+    std::string line;
+    for (bool more = true; more;) {
+        line.clear();
+        int c;
+        while ((c = file.getChar()) != -1 && c != '\n')
+            line += static_cast<char>(c);
+        more = c != -1;
+        if (!more && line.empty())
+            break;
+
+        std::size_t at;
+        if (!line.empty() && line[0] == '#' && (at = line.find("#include")) != std::string::npos) {
+            std::size_t open = line.find_first_of("\"<", at);
+            if (open != std::string::npos && line[open] == '"') {
+                std::size_t close = line.find('"', open + 1);
+                std::string quoted = line.substr(
+                    open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+                std::string include = includeName(quoted);
+                if (!include.empty())
+                    addName(includes, include);
+            }
+        }
+        if (pass != 1 || (at = line.find("class")) == std::string::npos)
+            continue;
+        std::size_t after = 0;
+        std::vector<std::string> head = words(line, at, false, 3, after);
+        if (head.size() < 3)
+            continue;
+        const std::string& w3 = head[2];
+        if (w3[0] != ':' && w3[0] != '{')
+            continue;
+        className.put(head[1].c_str());
+        if (w3[0] != ':')
+            continue;
+        // The bases follow the word that begins with the colon.
+        for (const std::string& w : words(line, after, true, line.size(), after)) {
+            if (w[0] == '{')
+                break;
+            if (w != "public" && w != "private")
+                addName(bases, w);
+        }
+    }
+    file.close();
+    return 1;
+}
+
+int EnvironmentLine::finish() {
+    if (output == nullptr)
+        return 0;
+    Output* done = output;
+    output = nullptr;
+    File file(done->path.text());
+    int ok = file.open(File::fileCreate);
+    if (!ok) {
+        std::printf("Cannot open `%s'\n", done->path.text());
+    } else {
+        uint32_t n = done->text.length;
+        ok = n == 0 || file.write(done->text.data, n) == static_cast<int32_t>(n);
+        if (!file.close())
+            ok = 0;
+        if (!ok)
+            std::printf("cannot write `%s'\n", done->path.text());
+    }
+    delete done;
+    return ok;
+}

@@ -1,0 +1,274 @@
+// Restoring a unit's header and source: the section table of regenerated
+// texts and the expansion of the skeletons' tags into files.
+#include "BrowseFile.h"
+
+#include "BrowseApp.h"
+#include "Settings.h"
+#include "Thunk.h"
+#include "TokenTables.h"
+#include "containers/Dictionary.h"
+#include "containers/Iterator.h"
+#include "streams/Stream.h"
+#include "streams/TagStream.h"
+
+#include <cstdio>
+#include <ctime>
+#include <new>
+#include <string>
+
+namespace {
+
+const char* const lineEnd = "\r\n";
+
+const char* headerExtension() {
+    return settings != nullptr ? settings->headerExtension : "h";
+}
+const char* sourceExtension() {
+    return settings != nullptr ? settings->sourceExtension : "cpp";
+}
+
+/// The tag names and their values, in table order; `stream` values are
+/// written into by `fillSections`, the others put whole.
+struct SectionEntry {
+    const char* name;
+    const char* constant; ///< the fixed value, or null
+    bool stream;
+};
+
+const SectionEntry sectionEntries[] = {
+    {"class declaration", nullptr, true},
+    {"class end", "};\r\n", false},
+    {"class guard", nullptr, false},
+    {"class file", nullptr, false},
+    {"super file", nullptr, true},
+    {"class define", nullptr, true},
+    {"source include", nullptr, true},
+    {"header include", nullptr, true},
+    {"public:", "public:\r\n", false},
+    {"private:", "private:\r\n", false},
+    {"protected:", "protected:\r\n", false},
+    {"Class declaration", nullptr, false},
+    {"class", nullptr, false},
+};
+constexpr int sectionCount = sizeof sectionEntries / sizeof sectionEntries[0];
+
+/// The program-wide section table; its keys and values live as long as it.
+class Sections {
+public:
+    ~Sections() {
+        if (table != nullptr)
+            table->destroy();
+        for (int i = 0; i < sectionCount; ++i) {
+            if (keys[i] != nullptr)
+                keys[i]->destroy();
+            if (values[i] != nullptr)
+                values[i]->destroy();
+        }
+    }
+    /// Makes the table on first use; 0 when memory ran out.
+    int make() {
+        if (table != nullptr)
+            return 1;
+        table = new (std::nothrow) Dictionary();
+        if (table == nullptr)
+            return 0;
+        for (int i = 0; i < sectionCount; ++i) {
+            const SectionEntry& e = sectionEntries[i];
+            keys[i] = new (std::nothrow) String(e.name);
+            values[i] =
+                e.stream ? new (std::nothrow) Stream() : new (std::nothrow) String(e.constant);
+            if (keys[i] == nullptr || values[i] == nullptr)
+                return 0;
+            table->atPut(keys[i], values[i]);
+        }
+        return 1;
+    }
+    String& value(const char* name) {
+        for (int i = 0; i < sectionCount; ++i)
+            if (std::string(sectionEntries[i].name) == name)
+                return *values[i];
+        return *values[0];
+    }
+    Stream& stream(const char* name) { return static_cast<Stream&>(value(name)); }
+
+    Dictionary* table = nullptr;
+    String* keys[sectionCount] = {};
+    String* values[sectionCount] = {};
+};
+
+Sections sections;
+
+/// `name` without the extension of its last path component.
+std::string withoutExtension(const char* name) {
+    File scratch(name);
+    scratch.setExtension(nullptr);
+    return scratch.name.text();
+}
+
+/// Writes `text` at the stream's position.
+void emit(Stream& s, const char* text) {
+    s.append(text);
+}
+
+} // namespace
+
+void BrowseFile::requestHeader(int due) {
+    if (due)
+        flags |= headerDue;
+    else
+        flags &= static_cast<uint16_t>(~headerDue);
+    changeTime = static_cast<int32_t>(std::time(nullptr));
+}
+
+void BrowseFile::requestSource(int due) {
+    if (due)
+        flags |= sourceDue;
+    else
+        flags &= static_cast<uint16_t>(~sourceDue);
+    changeTime = static_cast<int32_t>(std::time(nullptr));
+}
+
+void BrowseFile::fillSections() {
+    if (!sections.make())
+        return;
+    const char* emptied[] = {"class",        "Class declaration", "class file",       "super file",
+                             "class define", "class guard",       "class declaration"};
+    for (const char* n : emptied)
+        sections.value(n).clear();
+
+    // Names are taken whole: a cut name would restore another class.
+    std::string fileName = withoutExtension(name.text());
+    sections.value("class").put(className);
+    sections.value("class file").put(fileName.c_str());
+    sections.value("class guard").put((fileName + "_h").c_str());
+
+    Stream& head = sections.stream("class declaration");
+    emit(head, className.text());
+    String& external = sections.value("Class declaration");
+    external.put("extern Class *");
+    external.append(className);
+    external.append("Cls;");
+
+    uint32_t n = baseClasses.count();
+    int row = n < 3 ? static_cast<int>(n) : 3;
+    int column = (flags & abstractClass) != 0 ? 0 : 1;
+    Stream& define = sections.stream("class define");
+    emit(define, defineMacros[column][row]);
+    emit(define, "(");
+    emit(define, className.text());
+
+    Stream& superFile = sections.stream("super file");
+    Iterator walk(baseClasses);
+    bool first = true;
+    for (Object* e = walk.next(); e != nullptr; e = walk.next()) {
+        String* base = kindCast<String>(e);
+        if (base == nullptr)
+            continue;
+        emit(define, ",");
+        emit(define, base->text());
+        if (environment != nullptr)
+            if (const char* file = environment->fileOfClass(base->text())) {
+                emit(superFile, "#include \"");
+                emit(superFile, file);
+                emit(superFile, "\"");
+                emit(superFile, lineEnd);
+            }
+        emit(head, first ? " : " : ", ");
+        first = false;
+        if (privateBases == nullptr || privateBases->find(*base) == nullptr)
+            emit(head, "public ");
+        if (virtualBases != nullptr && virtualBases->find(*base) != nullptr)
+            emit(head, "virtual ");
+        emit(head, base->text());
+    }
+    emit(define, ")");
+    emit(define, lineEnd);
+    head.putLine(" {");
+
+    writeIncludeLines(sourceIncludes, sections.stream("source include"));
+    writeIncludeLines(headerIncludes, sections.stream("header include"));
+}
+
+void BrowseFile::writeIncludeLines(OrdCollect& names, Stream& stream) {
+    stream.clear();
+    // The names keep their directory part, so that each line names the file
+    // the parsed line named; only the extension is the configured one.
+    for (uint32_t i = 0; i < names.count(); ++i) {
+        String* include = kindCast<String>(names.at(static_cast<int32_t>(i)));
+        if (include == nullptr)
+            continue;
+        emit(stream, "#include \"");
+        emit(stream, include->text());
+        emit(stream, ".");
+        emit(stream, headerExtension());
+        emit(stream, "\"");
+        emit(stream, lineEnd);
+    }
+}
+
+int BrowseFile::restoreFiles(Object* target, void (*notify)(Object*, const char*)) {
+    fillSections();
+    if ((flags & headerDue) != 0) {
+        if ((flags & unloaded) != 0)
+            loadArchive();
+        std::string base = baseName();
+        name.put(base.c_str());
+        setExtension(headerExtension());
+        if (target != nullptr && notify != nullptr)
+            notify(target, name.text());
+        if (!expandSkeleton(headerMembers, headerSkeleton))
+            return 0;
+        requestHeader(0);
+    }
+    if ((flags & sourceDue) != 0) {
+        if ((flags & unloaded) != 0)
+            loadArchive();
+        if (sourceMembers == nullptr)
+            return 0;
+        std::string base = baseName();
+        name.put(base.c_str());
+        setExtension(sourceExtension());
+        if (target != nullptr && notify != nullptr)
+            notify(target, name.text());
+        if (!expandSkeleton(sourceMembers, sourceSkeleton))
+            return 0;
+        requestSource(0);
+    }
+    return 1;
+}
+
+int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
+    // Without a skeleton (an archive that did not load) there is nothing
+    // to write, and the file on disk stays as it was.
+    if (skeleton == nullptr || sections.table == nullptr)
+        return 0;
+    Dictionary* tags = new (std::nothrow) Dictionary(*sections.table);
+    if (tags == nullptr)
+        return 0;
+    if (members != nullptr)
+        for (uint32_t i = 0; i < members->count(); ++i)
+            if (Thunk* record = kindCast<Thunk>(members->at(static_cast<int32_t>(i))))
+                tags->atPut(&record->signature, record);
+    if (!open(fileCreate)) {
+        tags->destroy();
+        return 0;
+    }
+    // The skeleton is copied as it is: the folding reader of the parse would
+    // hide the tags of comments and drop bytes a copy must keep.
+    uint16_t savedFlags = skeleton->flags;
+    skeleton->flags &= static_cast<uint16_t>(~Thunk::skipComments);
+    skeleton->setStreams(nullptr, this);
+    skeleton->seek(0);
+    seek(0);
+    skeleton->replaceTags(
+        TagStream::tagValue | TagStream::tagEatNewline | TagStream::tagDropUnknown, *tags);
+    skeleton->setStreams(nullptr, nullptr);
+    skeleton->seek(0);
+    skeleton->flags = savedFlags;
+    tags->destroy();
+    if (!close()) {
+        std::printf("cannot write `%s'\n", name.text());
+        return 0;
+    }
+    return 1;
+}
