@@ -2,10 +2,9 @@
 // Each merged module removes its stand-ins from here.
 #include "BrowseApp.h"
 #include "BrowseFile.h"
-#include "EnvironmentLine.h"
 #include "Settings.h"
-
-#include <cstdio>
+#include "Thunk.h"
+#include "TokenTables.h"
 
 // Settings.
 Settings* settings = nullptr;
@@ -13,6 +12,23 @@ void readSettings() {
     if (settings == nullptr)
         settings = new Settings();
 }
+
+// Thunk and the token tables.
+ZQ_DEFINE_CLASS(Thunk, TokenStream)
+Thunk::Thunk() = default;
+Thunk::~Thunk() = default;
+void Thunk::copyTo(Object&) const {}
+void Thunk::readFrom(Archiver&) {}
+void Thunk::storeOn(Archiver&) {}
+int Thunk::destroy() {
+    delete this;
+    return 1;
+}
+int Thunk::getChar() {
+    return -1;
+}
+void Thunk::ungetChar(int) {}
+const char* const defineMacros[2][4] = {};
 
 // BrowseFile.
 ZQ_DEFINE_CLASS(BrowseFile, File)
@@ -31,21 +47,10 @@ int BrowseFile::destroy() {
     delete this;
     return 1;
 }
-void BrowseFile::storeOn(Archiver&) {}
-void BrowseFile::readFrom(Archiver&) {}
 int BrowseFile::parseHeader() {
     return 0;
 }
 int BrowseFile::parseSource() {
-    return 0;
-}
-void BrowseFile::saveArchive(int) {}
-int BrowseFile::loadArchive() {
-    return 0;
-}
-void BrowseFile::requestHeader(int) {}
-void BrowseFile::requestSource(int) {}
-int BrowseFile::restoreFiles(Object*, void (*)(Object*, const char*)) {
     return 0;
 }
 int BrowseFile::writeDocumentation() {
@@ -68,14 +73,6 @@ void BrowseApp::readFrom(Archiver&) {}
 BrowseFile* BrowseApp::unitForFile(const char*) {
     return nullptr;
 }
-
-// EnvironmentLine.
-struct EnvironmentLine::Output {};
-EnvironmentLine::EnvironmentLine() = default;
-EnvironmentLine::~EnvironmentLine() = default;
-int EnvironmentLine::writeEnvironmentLine(const char*, const char*) {
-    return 0;
-}
-int EnvironmentLine::finish() {
-    return 0;
+const char* BrowseApp::fileOfClass(const char*) {
+    return nullptr;
 }
