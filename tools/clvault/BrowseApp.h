@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+class Archiver;
 class BrowseFile;
+class Dictionary;
 class String;
 
 extern Class* BrowseAppCls;
@@ -67,6 +69,21 @@ private:
     int readText();
     /// Destroys every unit and empties the collections.
     void destroyUnits();
+    /// Reads the cache `archiver` (open); 1 when it read back as a whole
+    /// environment, else 0 with nothing kept.
+    int readCache(Archiver& archiver);
+    /// Drops the lookup tables made from the units.
+    void dropIndexes();
+
+    /// Set while this object is the memory handler's owner.
+    bool ownsMemoryHandler = false;
+    /// Set by `readFrom` when what it read is kept.
+    bool cacheAccepted = false;
+    /// The key of class-name lookups in `units`, made on first use.
+    BrowseFile* classKey = nullptr;
+    /// The units by file base name without extension (`String` keys,
+    /// owned), made on the first `unitForFile`.
+    Dictionary* fileIndex = nullptr;
 };
 
 #endif
