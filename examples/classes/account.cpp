@@ -1,0 +1,26 @@
+// account.cpp: deposits and withdrawals common to all accounts.
+#include "account.h"
+defineTopAbstractClass(Account)
+
+Account::Account(int number)
+{
+    balance = 0;
+    owner = number;
+}
+
+int Account::deposit(long amount)
+{
+    if (amount <= 0)
+        return 0;
+    balance += amount;
+    return 1;
+}
+
+/*@Note The base account never lets the balance go below zero. */
+int Account::withdraw(long amount)
+{
+    if (amount <= 0 || amount > balance)
+        return 0;
+    balance -= amount;
+    return 1;
+}
