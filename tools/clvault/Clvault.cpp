@@ -84,10 +84,14 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
     }
 }
 
-/// Puts the environment file back from its backup after a failed update.
-/// The update never touched the file itself, so it is whole either way.
+/// Puts the environment file back from its backup after a failed update;
+/// answers the exit status, 1. The copy is whole or not made, so a failed
+/// copy leaves the environment file as the update left it: untouched unless
+/// its final write failed, and that is reported.
 int restoreEnvironment(const std::string& backupPath, const std::string& environmentPath) {
-    copyWhole(backupPath.c_str(), environmentPath.c_str());
+    if (!copyWhole(backupPath.c_str(), environmentPath.c_str()))
+        std::printf("cannot put `%s' back from `%s'\n", environmentPath.c_str(),
+                    backupPath.c_str());
     return 1;
 }
 
@@ -103,10 +107,9 @@ int updateEnvironment(const NameList& list, const std::string& environmentPath,
         if (!writer.writeEnvironmentLine(nullptr, name.c_str()))
             return restoreEnvironment(backupPath, environmentPath);
     }
-    if (!writer.finish()) {
-        std::printf("cannot write `%s'\n", environmentPath.c_str());
-        return 1;
-    }
+    // finish reports a file it could not write whole; the backup then goes back.
+    if (!writer.finish())
+        return restoreEnvironment(backupPath, environmentPath);
     return 0;
 }
 
