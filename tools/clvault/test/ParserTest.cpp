@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -293,4 +294,36 @@ TEST(ParserTest, FailuresAndDamagedInput) {
         EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$\n$int f()$\n");
         EXPECT_EQ(textOf(*m[0]), header.substr(10));
     }
+}
+
+TEST(ParserTest, LargeFilesParseInLinearTime) {
+    // Tens of thousands of members, a member text and a comment of a
+    // megabyte each, and an unbalanced brace running to the end.
+    auto build = [](int members) {
+        std::string h = "#include \"base.h\"\n/* " + std::string(1 << 20, '*') + " */\nclass Big : public Base {\npublic:\n";
+        for (int i = 0; i < members; ++i)
+            h += "    // member " + std::to_string(i) + "\n    int value" + std::to_string(i) + "(int a, char* b = 0);\n";
+        h += "    int huge(" + std::string(1 << 20, ' ') + "int a);\n";
+        h += "};\n";
+        return h;
+    };
+    auto timeOf = [](const std::string& header, const std::string& source, size_t& count) {
+        Unit u(header, &source, "big");
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(u.file.parseHeader(), 1);
+        EXPECT_EQ(u.file.parseSource(), 1);
+        count = u.file.headerMembers != nullptr ? u.file.headerMembers->count() : 0;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    std::string source = "int Big::value1(int a, char* b) {\n  return a;\n}\nint Big::open() { if (a) {\n" +
+                         std::string(1 << 20, 'x') + "\n";
+    size_t small = 0;
+    size_t large = 0;
+    double t1 = timeOf(build(10000), source, small);
+    double t4 = timeOf(build(40000), source, large);
+    EXPECT_EQ(small, 10001u);
+    EXPECT_EQ(large, 40001u);
+    // Four times the members must not cost much more than four times the time.
+    EXPECT_LT(t4, 8 * t1 + 0.5) << t1 << " " << t4;
+    EXPECT_LT(t4, 10.0);
 }
