@@ -1,12 +1,5 @@
-// TEMPORARY: stand-ins so that the program links until the class archive
-// module lands. Delete this file at the merge.
-#include "BrowseFile.h"
+// TEMPORARY: stand-ins so that the program links until the environment
+// module lands. Delete the definitions it provides at that merge.
+#include "BrowseApp.h"
 
-#include "streams/File.h"
-
-void BrowseFile::storeOn(Archiver& archiver) {
-    File::storeOn(archiver);
-}
-void BrowseFile::readFrom(Archiver& archiver) {
-    File::readFrom(archiver);
-}
+const char* BrowseApp::fileOfClass(const char*) { return nullptr; }

@@ -16,6 +16,11 @@
 
 namespace {
 
+/// The archive reader may report what it found wrong before the unit does.
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 /// A scratch folder made the working directory, holding the example unit.
 class ClassArchiveTest : public ::testing::Test {
 protected:
@@ -116,9 +121,9 @@ TEST_F(ClassArchiveTest, BasesThatDisagreeDoNotLoad) {
     EXPECT_EQ(unitImage(unit), before);
 }
 
-// Every prefix of a valid archive, and the archive with any one byte
-// changed, either reads back exactly or fails whole, leaving the unit as it
-// was (here: a unit that knows its class and bases, as after an unload).
+// Every prefix of a valid archive fails whole, leaving the unit as it was
+// (here: a unit that knows its class and bases, as after an unload); the
+// archive with any one byte changed loads or fails whole.
 TEST_F(ClassArchiveTest, CutOrAlteredArchivesLoadWholeOrNotAtAll) {
     std::string parsed = archiveExample();
     std::string bytes = dir.read("list.arc");
@@ -135,10 +140,17 @@ TEST_F(ClassArchiveTest, CutOrAlteredArchivesLoadWholeOrNotAtAll) {
         int loaded = unit.loadArchive();
         std::string said = testing::internal::GetCapturedStdout();
         if (loaded) {
+            // A changed byte of a text or number is a valid archive of
+            // other content; only a cut must never load.
             EXPECT_TRUE(mayLoad);
-            EXPECT_EQ(unitImage(unit), parsed);
+            if (content == bytes) {
+                EXPECT_EQ(unitImage(unit), parsed);
+            }
         } else {
-            EXPECT_EQ(said, "cannot activate `list'");
+            // A changed base name disagrees with the bases the unit knows:
+            // no message for that.
+            if (!mayLoad || !said.empty())
+                EXPECT_TRUE(endsWith(said, "cannot activate `list'")) << said;
             EXPECT_EQ(unitImage(unit), before);
         }
         return loaded;
@@ -317,7 +329,7 @@ TEST_F(ClassArchiveTest, ObjectsOfOtherClassesOrSharedWronglyFailWhole) {
             ASSERT_NE(unit.headerMembers, nullptr);
             EXPECT_EQ(textOf(unit.headerMembers->at(0)), "    int n;\r\n");
         } else {
-            EXPECT_EQ(said, "cannot activate `d'");
+            EXPECT_TRUE(endsWith(said, "cannot activate `d'")) << said;
             EXPECT_EQ(unitImage(unit), before);
         }
     }
