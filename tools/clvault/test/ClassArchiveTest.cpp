@@ -149,8 +149,9 @@ TEST_F(ClassArchiveTest, CutOrAlteredArchivesLoadWholeOrNotAtAll) {
         } else {
             // A changed base name disagrees with the bases the unit knows:
             // no message for that.
-            if (!mayLoad || !said.empty())
+            if (!mayLoad || !said.empty()) {
                 EXPECT_TRUE(endsWith(said, "cannot activate `list'")) << said;
+            }
             EXPECT_EQ(unitImage(unit), before);
         }
         return loaded;
