@@ -2,4 +2,6 @@
 // module lands. Delete the definitions it provides at that merge.
 #include "BrowseApp.h"
 
-const char* BrowseApp::fileOfClass(const char*) { return nullptr; }
+const char* BrowseApp::fileOfClass(const char*) {
+    return nullptr;
+}
