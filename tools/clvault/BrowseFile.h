@@ -141,6 +141,16 @@ private:
     bool includeTagWritten = false;
     /// The documentation file while it is being written.
     File* docFile = nullptr;
+
+    /// The line end of the text that ends at `end` in `text` ("\r\n" or
+    /// "\n"); "\r\n" when it ends without one. Tags that stand for lines
+    /// end as the lines they replace.
+    static const char* lineEndAt(const Stream& text, uint32_t end);
+    /// Writes `name` into `skeleton` as a tag followed by `lineEnd`.
+    static void writeTagLine(Thunk& skeleton, const char* name, const char* lineEnd);
+    /// Replaces the access label from `labelStart` through its colon (and
+    /// through its line end when nothing else stands on the line) by its tag.
+    void replaceLabel(Thunk& skeleton, int32_t labelStart, uint16_t access);
 };
 
 #endif

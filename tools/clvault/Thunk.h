@@ -48,8 +48,9 @@ public:
     String memberName;
     /// The normalised declaration: the record's key and tag name.
     String signature;
-    /// Length of the comment or preprocessor line the last marker stood for.
-    uint16_t commentLength = 0;
+    /// Length of the comment or preprocessor line the last marker stood for
+    /// (32 bits: a comment or continued line may be longer than 65535 bytes).
+    uint32_t commentLength = 0;
 
     Thunk();
     Thunk(const Thunk&) = delete;
@@ -65,6 +66,11 @@ public:
     /// Pushes `c` back, except the comment marker, which is never pushed back.
     void ungetChar(int c) override;
 
+    /// Cuts the text to `n` bytes, keeping the room when it shrinks.
+    int setLength(int32_t n) override;
+    /// Gives back the room beyond the text.
+    void compact();
+
     /// Replaces `memberName` by `text` cut to `maxMemberName` characters.
     void setMemberName(const char* text);
 
@@ -75,6 +81,8 @@ public:
 private:
     /// Set while the folding reader runs, so reads made from inside it are plain.
     bool folding = false;
+    /// Set when the last character returned was a marker for folded text.
+    bool lastFolded = false;
 };
 
 #endif

@@ -1,0 +1,391 @@
+// Splitting a header's class into the class head, member records and a skeleton.
+#include "BrowseFile.h"
+#include "Settings.h"
+#include "Thunk.h"
+#include "TokenTables.h"
+
+#include "containers/Iterator.h"
+#include "streams/Tokens.h"
+
+#include <ctime>
+#include <new>
+#include <vector>
+
+namespace {
+// States of the member being read.
+enum : int { nothingYet = 0, dataSeen = 1, functionSeen = 2 };
+
+const char* accessLabel(uint16_t access) {
+    switch (access) {
+    case Thunk::accessPublic:
+        return "public:";
+    case Thunk::accessProtected:
+        return "protected:";
+    default:
+        return "private:";
+    }
+}
+
+bool isBlank(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+int32_t clampTo(int32_t at, const Stream& s) {
+    if (at < 0)
+        return 0;
+    return static_cast<uint32_t>(at) > s.length ? static_cast<int32_t>(s.length) : at;
+}
+
+// Opens a fresh skeleton on `file`: it reads the file and keeps what it reads.
+Thunk* newSkeleton(File& file, uint16_t kind) {
+    Thunk* skeleton = new (std::nothrow) Thunk();
+    if (skeleton == nullptr)
+        return nullptr;
+    skeleton->flags |= Thunk::skipComments;
+    skeleton->setStreams(&file, nullptr);
+    file.seek(0);
+    skeleton->seek(0);
+    skeleton->memberKind = kind;
+    skeleton->tokens = fileTokens;
+    return skeleton;
+}
+} // namespace
+
+const char* BrowseFile::lineEndAt(const Stream& text, uint32_t end) {
+    if (end > text.length)
+        end = text.length;
+    if (end >= 1 && text.data[end - 1] == '\n')
+        return end >= 2 && text.data[end - 2] == '\r' ? "\r\n" : "\n";
+    return "\r\n";
+}
+
+void BrowseFile::writeTagLine(Thunk& skeleton, const char* name, const char* lineEnd) {
+    skeleton.writeText(TagStream::tagDelimit, name);
+    skeleton.put(lineEnd);
+}
+
+int BrowseFile::parseHeader() {
+    buildTokenTables();
+    setExtension(settings != nullptr ? settings->headerExtension : "h");
+    if (!open(fileRead) || fileTokens == nullptr || headTokens == nullptr) {
+        close();
+        releaseParse(0);
+        return 0;
+    }
+    changeTime = static_cast<int32_t>(std::time(nullptr));
+    if (memberPool == nullptr)
+        memberPool = new OrdCollect();
+    // A second parse replaces the results of the first.
+    if (headerMembers != nullptr) {
+        memberPool->removeAll();
+        headerMembers->destroyDeep();
+        headerMembers = nullptr;
+    }
+    if (headerSkeleton != nullptr)
+        headerSkeleton->destroy();
+    headerSkeleton = newSkeleton(*this, Thunk::headerSkeletonKind);
+    if (headerSkeleton == nullptr) {
+        close();
+        releaseParse(0);
+        return 0;
+    }
+    Thunk& sk = *headerSkeleton;
+    beginIncludes("header include", headerIncludes);
+
+    // The class: the last "class" before the first brace that follows one.
+    int32_t headStart = -1;
+    int pending = 0;
+    for (;;) {
+        int t = sk.nextToken();
+        if (t == tokenEnd) {
+            close();
+            releaseParse(0);
+            return 0;
+        }
+        if (t == Thunk::directiveMark) {
+            takeDirective(sk);
+        } else if (t == codeClass) {
+            headStart = sk.tell();
+            ++pending;
+        } else if (t == ';') {
+            pending = 0;
+        } else if (t == '{' && pending != 0) {
+            break;
+        }
+    }
+    sk.skipTo('\n');
+    Thunk* head = kindCast<Thunk>(sk.split(headStart));
+    if (head == nullptr) {
+        close();
+        releaseParse(0);
+        return 0;
+    }
+    const char* headEnd = lineEndAt(*head, head->length);
+    int headOk = parseClassHead(*head);
+    head->destroy();
+    if (!headOk) {
+        close();
+        releaseParse(0);
+        return 0;
+    }
+
+    headerMembers = new OrdCollect();
+    sk.putChar(' ');
+    writeTagLine(sk, "class declaration", headEnd);
+    sk.tokens = headTokens;
+    int32_t start = sk.tell();
+    uint16_t access = Thunk::accessPrivate;
+    int previous = tokenEnd;
+    bool bodyOpen = true;
+
+    while (bodyOpen) {
+        int state = nothingYet;
+        int friends = 0;
+        int inlineBody = 0;
+        int pendingAccess = -1;
+        bool complete = false;
+        for (;;) {
+            int t = sk.nextToken();
+            if (t == tokenEnd) {
+                bodyOpen = false;
+                complete = state == functionSeen;
+                break;
+            }
+            bool keepPrevious = false;
+            bool memberEnds = false;
+            if (state == nothingYet) {
+                switch (t) {
+                case Thunk::directiveMark:
+                    start = sk.tell();
+                    break;
+                case Thunk::commentMark:
+                    start = clampTo(sk.tell() - static_cast<int32_t>(sk.commentLength), sk);
+                    break;
+                case '}': {
+                    // The closing brace line becomes the end tag.
+                    sk.backToTag();
+                    sk.truncate();
+                    int32_t at = sk.tell();
+                    sk.skipTo('\n');
+                    const char* end = lineEndAt(sk, sk.length);
+                    sk.seek(at);
+                    sk.truncate();
+                    writeTagLine(sk, "class end", end);
+                    bodyOpen = false;
+                    break;
+                }
+                case codeFriend:
+                    ++friends;
+                    break;
+                case codePublic:
+                case codePrivate:
+                case codeProtected:
+                    // Taken as a label only when its colon follows.
+                    pendingAccess = sk.tagOutPos;
+                    break;
+                case ':':
+                    if (pendingAccess >= 0 && (previous == codePublic || previous == codePrivate ||
+                                               previous == codeProtected)) {
+                        access = previous == codePublic      ? Thunk::accessPublic
+                                 : previous == codeProtected ? Thunk::accessProtected
+                                                             : Thunk::accessPrivate;
+                        flags |= previous == codePublic      ? hasPublic
+                                 : previous == codeProtected ? hasProtected
+                                                             : hasPrivate;
+                        replaceLabel(sk, pendingAccess, access);
+                        start = sk.tell();
+                    }
+                    pendingAccess = -1;
+                    break;
+                case '(':
+                    if (previous == tokenIdent)
+                        state = functionSeen;
+                    break;
+                case codeOperator:
+                    state = functionSeen;
+                    break;
+                default:
+                    break;
+                }
+                if (!bodyOpen)
+                    break;
+            }
+            if (t == '{') {
+                if (previous == ')') {
+                    if (state == functionSeen)
+                        inlineBody = 1;
+                    else
+                        state = nothingYet;
+                }
+                sk.skipBalanced('{', '}');
+                memberEnds = true;
+            } else if (t == ';') {
+                memberEnds = true;
+            } else if (t == '\n' && state == functionSeen && previous == ')') {
+                // A macro call on a line of its own.
+                state = nothingYet;
+                start = sk.tell();
+            }
+            if (memberEnds) {
+                if (friends != 0 && state != functionSeen) {
+                    // A friend class or other friend declaration stays in the skeleton.
+                    int u = sk.nextToken();
+                    if (u != '\n' && u != tokenEnd)
+                        sk.backToTag();
+                    start = sk.tell();
+                    friends = 0;
+                    keepPrevious = true;
+                } else {
+                    if (state == nothingYet)
+                        state = dataSeen;
+                    complete = true;
+                }
+            }
+            if (!keepPrevious)
+                previous = t;
+            if (complete)
+                break;
+        }
+        if (!complete)
+            break;
+
+        sk.skipTo('\n');
+        Thunk* member = kindCast<Thunk>(sk.split(clampTo(start, sk)));
+        if (member == nullptr)
+            break;
+        member->memberKind = static_cast<uint16_t>(
+            friends != 0 && state == functionSeen ? Thunk::friendFunction : state);
+        member->hasBody = inlineBody;
+        member->specifier = 0;
+        member->flags &= static_cast<uint16_t>(~Thunk::pureMember);
+        analyseMember(*member);
+        if (member->memberKind == Thunk::friendFunction) {
+            if (friendNames == nullptr)
+                friendNames = new Set(10);
+            String* friendName = new String(member->memberName);
+            if (friendNames->add(friendName) == nullptr)
+                friendName->destroy();
+        }
+        writeTagLine(sk, member->signature.text(), lineEndAt(*member, member->length));
+        headerMembers->add(member);
+        member->setStreams(nullptr, nullptr);
+        member->seek(0);
+        member->access = access;
+        memberPool->add(member);
+        start = sk.tell();
+    }
+
+    // The rest of the file; a NUL byte does not end it.
+    while (sk.skipTo(0) == 1) {
+    }
+    sk.truncate();
+    sk.compact();
+    close();
+    sk.setStreams(nullptr, nullptr);
+    sk.seek(0);
+    return 1;
+}
+
+void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
+    // A label alone on its line gives the whole line to the tag; one followed
+    // by more text gives up only itself, so that nothing is lost.
+    const int32_t afterColon = sk.tell();
+    const int32_t inputAfter = sk.from != nullptr ? sk.from->tell() : afterColon;
+    sk.skipTo('\n');
+    bool alone = true;
+    for (uint32_t i = static_cast<uint32_t>(afterColon); i < sk.length && alone; ++i)
+        alone = isBlank(sk.data[i]);
+    const char* end = "";
+    if (alone) {
+        end = lineEndAt(sk, sk.length);
+    } else {
+        sk.seek(afterColon);
+        sk.truncate();
+        if (sk.from != nullptr)
+            sk.from->seek(inputAfter);
+    }
+    Thunk* label = kindCast<Thunk>(sk.split(clampTo(labelStart, sk)));
+    if (label != nullptr)
+        label->destroy();
+    if (alone)
+        writeTagLine(sk, accessLabel(access), end);
+    else
+        sk.writeText(TagStream::tagDelimit, accessLabel(access));
+}
+
+int BrowseFile::parseClassHead(Thunk& head) {
+    head.tokens = headTokens;
+    head.setStreams(nullptr, nullptr);
+    head.seek(0);
+    if (head.nextToken() != tokenIdent)
+        return 0;
+    if (className.length != 0 && head.tag.isEqual(className) == 0)
+        return 0;
+    String headName(head.tag);
+
+    struct Base {
+        String* name;
+        bool isPrivate;
+        bool isVirtual;
+    };
+    std::vector<Base> found;
+    Set names;
+    bool privateMark = true;
+    bool virtualMark = false;
+    for (int t = head.nextToken(); t != tokenEnd; t = head.nextToken()) {
+        if (t == tokenIdent) {
+            String* base = new String(head.tag);
+            if (names.add(base) == nullptr) {
+                base->destroy();
+            } else {
+                found.push_back({base, privateMark, virtualMark});
+            }
+            privateMark = true;
+            virtualMark = false;
+        } else if (t == codeVirtual) {
+            virtualMark = true;
+        } else if (t == codePublic) {
+            privateMark = false;
+        } else if (t == codePrivate) {
+            privateMark = true;
+        }
+    }
+
+    bool adopt = baseClasses.count() == 0;
+    if (!adopt) {
+        bool same = baseClasses.count() == names.count();
+        for (const Base& b : found)
+            same = same && baseClasses.find(*b.name) != nullptr;
+        if (!same) {
+            names.destroyAll();
+            return 0;
+        }
+    }
+    if (className.length == 0)
+        className.put(headName.text());
+    for (const Base& b : found) {
+        String* kept = b.name;
+        if (adopt) {
+            baseClasses.add(kept);
+        } else {
+            kept = kindCast<String>(baseClasses.find(*b.name));
+            b.name->destroy();
+        }
+        if (kept == nullptr)
+            continue;
+        if (b.isVirtual) {
+            if (virtualBases == nullptr)
+                virtualBases = new Set();
+            if (virtualBases->find(*kept) == nullptr)
+                virtualBases->add(kept);
+        }
+        if (b.isPrivate) {
+            if (privateBases == nullptr)
+                privateBases = new Set();
+            if (privateBases->find(*kept) == nullptr)
+                privateBases->add(kept);
+        }
+    }
+    names.removeAll();
+    return 1;
+}

@@ -1,0 +1,213 @@
+// Member records: their object protocol and the folding character reader.
+#include "Thunk.h"
+
+#include "streams/Archiver.h"
+
+#include <cstring>
+#include <string>
+
+ZQ_DEFINE_CLASS(Thunk, TokenStream)
+
+namespace {
+void copyText(String& to, const String& from) {
+    if (from.length == 0 || from.data == nullptr) {
+        to.put("");
+        return;
+    }
+    std::string text(reinterpret_cast<const char*>(from.data), from.length);
+    to.put(text.c_str());
+}
+
+int32_t readNumber(Archiver& archiver) {
+    int32_t value = 0;
+    archiver.readLong(value);
+    return value;
+}
+} // namespace
+
+Thunk::Thunk() : TokenStream() {}
+
+Thunk::~Thunk() = default;
+
+void Thunk::copyTo(Object& dest) const {
+    TokenStream::copyTo(dest);
+    Thunk* other = kindCast<Thunk>(&dest);
+    if (other == nullptr || other == this)
+        return;
+    other->specifier = specifier;
+    other->memberKind = memberKind;
+    other->access = access;
+    other->hasBody = hasBody;
+    copyText(other->signature, signature);
+    copyText(other->memberName, memberName);
+    other->commentLength = commentLength;
+}
+
+void Thunk::storeOn(Archiver& archiver) {
+    archiver.storeLong(memberKind);
+    archiver.storeLong(specifier);
+    archiver.storeLong(access);
+    archiver.storeLong(hasBody);
+    memberName.storeOn(archiver);
+    signature.storeOn(archiver);
+    TokenStream::storeOn(archiver);
+}
+
+void Thunk::readFrom(Archiver& archiver) {
+    memberKind = static_cast<uint16_t>(readNumber(archiver));
+    specifier = static_cast<uint16_t>(readNumber(archiver));
+    access = static_cast<uint16_t>(readNumber(archiver));
+    hasBody = readNumber(archiver);
+    memberName.readFrom(archiver);
+    signature.readFrom(archiver);
+    TokenStream::readFrom(archiver);
+    commentLength = 0;
+    lastFolded = false;
+}
+
+int Thunk::destroy() {
+    delete this;
+    return 1;
+}
+
+int Thunk::setLength(int32_t n) {
+    // Cutting keeps the room: a skeleton is cut after every member and
+    // grows again at once, and giving the room back each time would copy
+    // the whole skeleton per member.
+    uint32_t len = n > 0 ? static_cast<uint32_t>(n) : 0;
+    if (len > capacity || data == nullptr)
+        return Stream::setLength(n);
+    length = len;
+    if (position > len)
+        position = len;
+    return 1;
+}
+
+void Thunk::compact() {
+    Stream::setLength(static_cast<int32_t>(length));
+}
+
+int Thunk::getChar() {
+    if ((flags & skipComments) == 0 || folding)
+        return ToFromStream::getChar();
+    folding = true;
+    int result;
+    for (;;) {
+        int c = ToFromStream::getChar();
+        if (c == 26)
+            continue;
+        if (c == '"') {
+            // A string literal: dropped, with its escapes.
+            for (int d = ToFromStream::getChar(); d != -1 && d != '"'; d = ToFromStream::getChar())
+                if (d == '\\' && ToFromStream::getChar() == -1)
+                    break;
+            continue;
+        }
+        if (c == '\'') {
+            // A character literal: one character, or an escape and one, then the quote.
+            if (ToFromStream::getChar() == '\\')
+                ToFromStream::getChar();
+            ToFromStream::getChar();
+            continue;
+        }
+        if (c == '#') {
+            // A preprocessor line, continued over backslash line ends.
+            uint32_t n = 1;
+            int previous = -1;
+            int beforePrevious = -1;
+            for (int d = ToFromStream::getChar(); d != -1; d = ToFromStream::getChar()) {
+                ++n;
+                if (d == '\n' && previous != '\\' && !(previous == '\r' && beforePrevious == '\\'))
+                    break;
+                beforePrevious = previous;
+                previous = d;
+            }
+            commentLength = n;
+            lastFolded = true;
+            result = directiveMark;
+            break;
+        }
+        if (c == '/') {
+            int d = ToFromStream::getChar();
+            if (d == '/') {
+                uint32_t n = 2;
+                int e;
+                while ((e = ToFromStream::getChar()) != -1 && e != '\n')
+                    ++n;
+                if (e == '\n')
+                    ToFromStream::ungetChar(e);
+                commentLength = n;
+                lastFolded = true;
+                result = commentMark;
+                break;
+            }
+            if (d == '*') {
+                uint32_t n = 2;
+                int previous = -1;
+                for (int e = ToFromStream::getChar(); e != -1; e = ToFromStream::getChar()) {
+                    ++n;
+                    if (e == '/' && previous == '*')
+                        break;
+                    previous = e;
+                }
+                commentLength = n;
+                lastFolded = true;
+                result = commentMark;
+                break;
+            }
+            if (d != -1)
+                ToFromStream::ungetChar(d);
+        }
+        // A control character taken for a marker stands for itself alone.
+        if (c >= 0 && c < 32)
+            commentLength = 1;
+        lastFolded = false;
+        result = c;
+        break;
+    }
+    folding = false;
+    return result;
+}
+
+void Thunk::ungetChar(int c) {
+    if (c == commentMark)
+        return;
+    if (c == directiveMark && lastFolded && (flags & skipComments) != 0) {
+        // The marker stood for a whole line: give the line back.
+        Stream& in = input();
+        in.seek(in.tell() - static_cast<int32_t>(commentLength));
+        if (from != to) {
+            Stream& out = output();
+            out.seek(out.tell() - static_cast<int32_t>(commentLength));
+        }
+        lastFolded = false;
+        return;
+    }
+    ToFromStream::ungetChar(c);
+}
+
+void Thunk::setMemberName(const char* text) {
+    if (text == nullptr) {
+        memberName.put("");
+        return;
+    }
+    std::size_t n = std::strlen(text);
+    if (n > maxMemberName)
+        n = maxMemberName;
+    memberName.put(std::string(text, n).c_str());
+}
+
+int Thunk::signaturesMatch(const Thunk& a, const Thunk& b) {
+    const uint32_t na = a.signature.length;
+    const uint32_t nb = b.signature.length;
+    uint32_t i = 0;
+    for (; i < na && i < nb; ++i) {
+        const uint8_t ca = a.signature.data[i];
+        const uint8_t cb = b.signature.data[i];
+        if (ca == '.' && cb == '.')
+            return 1;
+        if (ca != cb)
+            return 0;
+    }
+    return na == nb ? 1 : 0;
+}
