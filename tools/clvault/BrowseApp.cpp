@@ -96,6 +96,12 @@ void sortStrings(OrdCollect& list) {
         list.add(item);
 }
 
+// A set read from an archive can come without slots, which take nothing.
+void keepRoom(Set& set) {
+    if (set.array.capacity == 0)
+        set.rehash(15);
+}
+
 // The units of `list` (an `OrdCollect`), each checked to be a unit held by
 // `units`; 0 when one is not.
 int allHeldUnits(const OrdCollect& list, const Set& units) {
@@ -179,6 +185,7 @@ void BrowseApp::destroyUnits() {
     rootUnits.removeAll();
     dollarNames.destroyAll();
     units.destroyAll();
+    keepRoom(units);
     for (OrdCollect& list : spareLists)
         list.removeAll();
     spareUnits[0] = spareUnits[1] = nullptr;
@@ -391,6 +398,11 @@ void BrowseApp::readFrom(Archiver& archiver) {
         }
     }
     for (std::size_t i = 0; ok && i < order.size(); ++i) {
+        // A list that is missing is not a null one: the cache was cut short.
+        if (archiver.atEnd()) {
+            ok = false;
+            break;
+        }
         Object* read = archiver.readObject(nullptr);
         OrdCollect* list = kindCast<OrdCollect>(read);
         if (read != nullptr && (list == nullptr || !allHeldUnits(*list, units)))
@@ -420,6 +432,7 @@ void BrowseApp::readFrom(Archiver& archiver) {
         rootUnits.removeAll();
         units.removeAll();
         dollarNames.removeAll();
+        keepRoom(units);
         for (Object* object : claimed)
             object->destroy();
         return;

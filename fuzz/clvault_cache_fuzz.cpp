@@ -1,0 +1,129 @@
+// Fuzz target: any bytes as the cache of an environment.
+//
+// The bytes are written as c.arc next to a small environment file c.env
+// that is older, so the environment tries the cache first. Whatever the
+// bytes, it must load: from the cache when it reads back as a whole
+// environment, else from the text (three units A, B, C). A cache that was
+// taken is looked through, written again and must read back the same.
+#include "BrowseApp.h"
+#include "BrowseFile.h"
+
+#include "containers/Iterator.h"
+#include "containers/String.h"
+#include "streams/Archiver.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+const char environmentText[] = "$w\r\na|A|1|| b.h |a |\r\nb|B|2|A |||\r\nc|C|3|A B |||\r\n";
+
+void writeFile(const char* name, const uint8_t* data, size_t size) {
+    if (FILE* f = std::fopen(name, "wb")) {
+        if (size != 0)
+            std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+}
+
+std::string scratch;
+
+void removeScratch() {
+    for (const char* name : {"c.env", "c.arc"})
+        unlink((scratch + "/" + name).c_str());
+    rmdir(scratch.c_str());
+}
+
+// The environment text, an hour old.
+void writeEnvironment() {
+    writeFile("c.env", reinterpret_cast<const uint8_t*>(environmentText),
+              sizeof environmentText - 1);
+    std::filesystem::last_write_time("c.env", std::filesystem::file_time_type::clock::now() -
+                                                  std::chrono::hours(1));
+}
+
+// Walks everything a loaded environment links, one step at a time.
+void lookThrough(BrowseApp& app) {
+    app.unitForFile("");
+    Iterator it(app.units);
+    while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
+        if (app.unitForClass(unit->className.text()) != unit)
+            std::abort();
+        if (app.unitForFile(unit->name.text()) == nullptr)
+            std::abort();
+        if (unit->environment != &app)
+            std::abort();
+        unit->writeUsedClasses(unit->headerIncludes);
+        if (unit->subClasses != nullptr) {
+            Iterator subs(*unit->subClasses);
+            while (Object* sub = subs.next())
+                if (kindCast<BrowseFile>(sub) == nullptr || app.units.find(*sub) != sub)
+                    std::abort();
+        }
+    }
+    Iterator roots(app.rootUnits);
+    while (Object* root = roots.next())
+        if (app.units.find(*root) != root)
+            std::abort();
+    BrowseFile stranger;
+    stranger.className.put("Stranger");
+    Iterator again(app.units);
+    while (BrowseFile* unit = kindCast<BrowseFile>(again.next())) {
+        uint32_t counter = 0;
+        unit->collectSubclass(&stranger, counter);
+    }
+    BrowseApp::discardOldest(&app);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::error_code ec;
+    scratch = (std::filesystem::temp_directory_path(ec) / "clvault-cache-fuzz-XXXXXX").string();
+    if (ec || mkdtemp(scratch.data()) == nullptr)
+        std::abort();
+    std::atexit(removeScratch);
+    unsetenv("BROWSE");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr || chdir(scratch.c_str()) != 0)
+        std::abort();
+    writeEnvironment();
+    writeFile("c.arc", data, size);
+    int status = BrowseApp::malformed;
+    BrowseApp* app = new BrowseApp("c", status);
+    if (status != BrowseApp::loaded)
+        std::abort();
+    lookThrough(*app);
+    bool fromText = app->units.count() == 3 && app->unitForClass("A") != nullptr &&
+                    app->unitForClass("A")->changeTime == 1 && app->dollarNames.count() == 1;
+    if (!fromText) {
+        // Taken from the cache: writing it again must give the same units.
+        uint32_t count = app->units.count();
+        {
+            Archiver cache("c.arc");
+            if (cache.open(File::fileCreate)) {
+                app->storeOn(cache);
+                cache.close();
+            }
+        }
+        app->destroy();
+        status = BrowseApp::malformed;
+        app = new BrowseApp("c", status);
+        if (status != BrowseApp::loaded || app->units.count() != count)
+            std::abort();
+        lookThrough(*app);
+    }
+    app->destroy();
+    if (chdir(here) != 0)
+        std::abort();
+    return 0;
+}

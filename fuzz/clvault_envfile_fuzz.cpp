@@ -1,0 +1,109 @@
+// Fuzz target: any bytes as an environment file.
+//
+// The bytes are written as f.env in a scratch directory and loaded as the
+// driver does. A loaded environment is then looked through (every unit by
+// file, class and include name, an offer that walks the links), written as
+// its cache and loaded again from it: the cache must give back the same
+// units.
+#include "BrowseApp.h"
+#include "BrowseFile.h"
+
+#include "containers/Iterator.h"
+#include "containers/String.h"
+#include "streams/Archiver.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+void writeFile(const char* name, const uint8_t* data, size_t size) {
+    if (FILE* f = std::fopen(name, "wb")) {
+        if (size != 0)
+            std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+}
+
+std::string scratch;
+
+void removeScratch() {
+    for (const char* name : {"f.env", "f.arc"})
+        unlink((scratch + "/" + name).c_str());
+    rmdir(scratch.c_str());
+}
+
+// Looks up everything the environment holds; aborts on a wrong answer.
+void lookThrough(BrowseApp& app) {
+    app.unitForFile(""); // the first lookup leaves the names without extension
+    Iterator it(app.units);
+    while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
+        if (app.unitForClass(unit->className.text()) != unit)
+            std::abort();
+        std::string file = unit->name.text();
+        if (app.unitForFile(file.c_str()) == nullptr)
+            std::abort();
+        app.fileOfClass(unit->className.text());
+        unit->writeUsedClasses(unit->headerIncludes);
+        unit->writeUsedClasses(unit->sourceIncludes);
+    }
+    BrowseFile stranger;
+    stranger.className.put("Stranger");
+    Iterator roots(app.rootUnits);
+    while (BrowseFile* root = kindCast<BrowseFile>(roots.next())) {
+        uint32_t counter = 0;
+        root->collectSubclass(&stranger, counter);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::error_code ec;
+    scratch = (std::filesystem::temp_directory_path(ec) / "clvault-env-fuzz-XXXXXX").string();
+    if (ec || mkdtemp(scratch.data()) == nullptr)
+        std::abort();
+    std::atexit(removeScratch);
+    unsetenv("BROWSE");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The corpus paths were resolved before; only this input's files move.
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr || chdir(scratch.c_str()) != 0)
+        std::abort();
+    unlink("f.arc");
+    writeFile("f.env", data, size);
+    int status = BrowseApp::malformed;
+    BrowseApp* app = new BrowseApp("f", status);
+    if (status == BrowseApp::loaded) {
+        uint32_t count = app->units.count();
+        lookThrough(*app);
+        {
+            Archiver cache("f.arc");
+            if (cache.open(File::fileCreate)) {
+                app->storeOn(cache);
+                cache.close();
+            }
+        }
+        app->destroy();
+        // Replace the text, so that only the cache can give the units back.
+        writeFile("f.env", reinterpret_cast<const uint8_t*>("\n"), 1);
+        std::filesystem::last_write_time("f.env", std::filesystem::file_time_type::clock::now() -
+                                                      std::chrono::hours(1));
+        status = BrowseApp::malformed;
+        app = new BrowseApp("f", status);
+        if (status != BrowseApp::loaded || app->units.count() != count)
+            std::abort();
+        lookThrough(*app);
+    }
+    app->destroy();
+    if (chdir(here) != 0)
+        std::abort();
+    return 0;
+}
