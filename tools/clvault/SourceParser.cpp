@@ -221,6 +221,11 @@ void BrowseFile::takeDirective(TokenStream& stream) {
             includeTagWritten = true;
         }
     } else {
+        // Giving back the character after the last word withdrew its copy
+        // from the end of the output; the line's bytes are all still there.
+        if (out.length < static_cast<uint32_t>(outEnd) &&
+            static_cast<uint32_t>(outEnd) <= out.capacity)
+            out.length = static_cast<uint32_t>(outEnd);
         out.seek(outEnd);
         in.seek(inEnd);
     }

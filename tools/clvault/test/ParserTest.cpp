@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -115,4 +117,213 @@ TEST(ParserTest, HeaderExampleGivesSkeletonAndMembers) {
     EXPECT_EQ(d[0]->memberKind, Thunk::memberFunction);
     EXPECT_EQ(textOf(d[0]->signature), "int size(int)");
     EXPECT_EQ(textOf(d[0]), "int List::size(int n)\r\n{\r\n    return n;\r\n}\r\n");
+}
+
+namespace {
+std::vector<std::string> signaturesOf(const OrdCollect* c) {
+    std::vector<std::string> out;
+    for (Thunk* m : membersOf(c))
+        out.push_back(textOf(m->signature));
+    return out;
+}
+} // namespace
+
+TEST(ParserTest, ClassHeadAndBases) {
+    std::string header = "class A;\nclass D : public B, virtual C, private E {\n  int x;\n};\n";
+    Unit u(header, nullptr);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    EXPECT_EQ(textOf(u.file.headerSkeleton),
+              "class A;\nclass $class declaration$\n$int x$\n$class end$\n");
+    EXPECT_EQ(textOf(u.file.className), "D");
+    std::vector<std::string> bases = namesOf(&u.file.baseClasses);
+    std::sort(bases.begin(), bases.end());
+    EXPECT_EQ(bases, (std::vector<std::string>{"B", "C", "E"}));
+    std::vector<std::string> privates = namesOf(u.file.privateBases);
+    std::sort(privates.begin(), privates.end());
+    EXPECT_EQ(privates, (std::vector<std::string>{"C", "E"}));
+    EXPECT_EQ(namesOf(u.file.virtualBases), std::vector<std::string>{"C"});
+    // The private and virtual sets hold the very strings of the bases.
+    EXPECT_EQ(u.file.virtualBases->first(), u.file.baseClasses.find(String("C")));
+    EXPECT_EQ(membersOf(u.file.headerMembers)[0]->access, Thunk::accessPrivate);
+
+    // A second parse must agree with the class data kept.
+    u.file.releaseParse(0);
+    EXPECT_EQ(u.file.parseHeader(), 1);
+    EXPECT_EQ(u.file.baseClasses.count(), 3u);
+    u.dir.write("list.h", "class D : public B, C {\n};\n");
+    EXPECT_EQ(u.file.parseHeader(), 0);
+    u.dir.write("list.h", "class X : public B, virtual C, private E {\n};\n");
+    EXPECT_EQ(u.file.parseHeader(), 0);
+}
+
+TEST(ParserTest, MembersOfTheClassBody) {
+    std::string header = "class D {\n"
+                         "  // first\n"
+                         "  // second\n"
+                         "  int a;\n"
+                         "  friend class X;\n"
+                         "  friend int f(D&);\n"
+                         "  int get() { return n; }\n"
+                         "  int peek() const { return n; }\n"
+                         "  enum E { one, two };\n"
+                         "  DECLARE(X)\n"
+                         "protected:\n"
+                         "  unsigned flag : 1;\n"
+                         "  struct Inner : public Base { int b; };\n"
+                         "  long c;\n"
+                         "};\n";
+    std::string source = "int f(D& d) { return 0; }\nint other(D& d) { return 1; }\n";
+    Unit u(header, &source);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$\n"
+                                             "  // first\n"
+                                             "  $int a$\n"
+                                             "  friend class X;\n"
+                                             "$int f(D&)$\n"
+                                             "$int get()$\n"
+                                             "$int peek()$\n"
+                                             "$enum E$\n"
+                                             "  DECLARE(X)\n"
+                                             "$protected:$\n"
+                                             "$unsigned flag$\n"
+                                             "$struct Inner$\n"
+                                             "$long c$\n"
+                                             "$class end$\n");
+    std::vector<Thunk*> m = membersOf(u.file.headerMembers);
+    ASSERT_EQ(m.size(), 8u);
+    EXPECT_EQ(textOf(*m[0]), "// second\n  int a;\n");
+    EXPECT_EQ(m[1]->memberKind, Thunk::friendFunction);
+    EXPECT_EQ(namesOf(u.file.friendNames), std::vector<std::string>{"f"});
+    EXPECT_EQ(m[2]->memberKind, Thunk::memberFunction);
+    EXPECT_EQ(m[2]->hasBody, 1);
+    EXPECT_EQ(m[3]->memberKind, Thunk::memberFunction);
+    EXPECT_EQ(m[3]->hasBody, 0);
+    EXPECT_EQ(m[4]->memberKind, Thunk::dataMember);
+    EXPECT_EQ(textOf(*m[4]), "  enum E { one, two };\n");
+    // A bit field and a nested class with a base are members, not labels.
+    EXPECT_EQ(textOf(*m[5]), "  unsigned flag : 1;\n");
+    EXPECT_EQ(textOf(*m[6]), "  struct Inner : public Base { int b; };\n");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m[static_cast<size_t>(i)]->access, Thunk::accessPrivate) << i;
+    for (int i = 5; i < 8; ++i)
+        EXPECT_EQ(m[static_cast<size_t>(i)]->access, Thunk::accessProtected) << i;
+    EXPECT_EQ(u.file.flags &
+                  (BrowseFile::hasPublic | BrowseFile::hasPrivate | BrowseFile::hasProtected),
+              BrowseFile::hasProtected);
+
+    // The friend function's definition is split out of the source.
+    ASSERT_EQ(u.file.parseSource(), 1);
+    EXPECT_EQ(signaturesOf(u.file.sourceMembers), std::vector<std::string>{"int f(D&)"});
+    EXPECT_EQ(textOf(u.file.sourceSkeleton), "$int f(D&)$\nint other(D& d) { return 1; }\n");
+}
+
+TEST(ParserTest, LabelsAndIncludes) {
+    std::string header = "#include \"a.h\"\r\n"
+                         "#include <b.h>\r\n"
+                         "#include \"LinearMath/btVector3.h\"\r\n"
+                         "class C {\r\n"
+                         "  public:   \r\n"
+                         "  private: int hidden;\r\n"
+                         "};\r\n";
+    Unit u(header, nullptr);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    EXPECT_EQ(textOf(u.file.headerSkeleton), "$header include$\r\n"
+                                             "#include <b.h>\r\n"
+                                             "class $class declaration$\r\n"
+                                             "  $public:$\r\n"
+                                             "  $private:$$int hidden$\r\n"
+                                             "$class end$\r\n");
+    EXPECT_EQ(namesOf(&u.file.headerIncludes),
+              (std::vector<std::string>{"a", "LinearMath/btVector3"}));
+    std::vector<Thunk*> m = membersOf(u.file.headerMembers);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(textOf(*m[0]), " int hidden;\r\n");
+    EXPECT_EQ(m[0]->access, Thunk::accessPrivate);
+}
+
+TEST(ParserTest, SourceDefinitionsAndMacro) {
+    std::string header = "class D : public B {\n  D(int);\n  ~D();\n  void f() const;\n};\n";
+    std::string source = "#include \"d.h\"\n"
+                         "#include \"more/e.hpp\"\n"
+                         "static int helper(int a);\n"
+                         "defineClass(D, B)\n"
+                         "// builds one\n"
+                         "D::D(int n) : B(n) { if (n) { n = 0; } }\n"
+                         "D::~D()\n{\n}\n"
+                         "void D::f() const { const char* s = \"}\"; }\n";
+    Unit u(header, &source);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    ASSERT_EQ(u.file.parseSource(), 1);
+    EXPECT_EQ(textOf(u.file.sourceSkeleton), "$source include$\n"
+                                             "static int helper(int a);\n"
+                                             "$class define$\n"
+                                             "$D(int)$\n"
+                                             "$~D()$\n"
+                                             "$void f()$\n");
+    EXPECT_EQ(namesOf(&u.file.sourceIncludes), (std::vector<std::string>{"d", "more/e"}));
+    std::vector<Thunk*> d = membersOf(u.file.sourceMembers);
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(textOf(*d[0]), "// builds one\nD::D(int n) : B(n) { if (n) { n = 0; } }\n");
+    EXPECT_EQ(textOf(*d[2]), "void D::f() const { const char* s = \"}\"; }\n");
+}
+
+TEST(ParserTest, FailuresAndDamagedInput) {
+    {
+        Unit u("int x;\nstruct S { int a; };\n", nullptr);
+        EXPECT_EQ(u.file.parseHeader(), 0);
+        EXPECT_EQ(u.file.headerSkeleton, nullptr);
+        EXPECT_EQ(u.file.headerMembers, nullptr);
+    }
+    {
+        // No source: the source fails, the header's results stay.
+        Unit u("class C {\n  int a;\n};\n", nullptr);
+        ASSERT_EQ(u.file.parseHeader(), 1);
+        EXPECT_EQ(u.file.parseSource(), 0);
+        EXPECT_EQ(u.file.sourceMembers, nullptr);
+        EXPECT_EQ(membersOf(u.file.headerMembers).size(), 1u);
+        EXPECT_EQ(textOf(u.file.className), "C");
+    }
+    {
+        // Unbalanced braces run to the end; a NUL byte does not end the text.
+        std::string header =
+            std::string("class C {\n  int f() { if (x) {\n  int a;\n", 38) + '\0' + "tail\n";
+        Unit u(header, nullptr);
+        ASSERT_EQ(u.file.parseHeader(), 1);
+        std::vector<Thunk*> m = membersOf(u.file.headerMembers);
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$\n$int f()$\n");
+        EXPECT_EQ(textOf(*m[0]), header.substr(10));
+    }
+}
+
+TEST(ParserTest, LargeFilesParseInLinearTime) {
+    // Tens of thousands of members, a member text and a comment of a
+    // megabyte each, and an unbalanced brace running to the end.
+    auto build = [](int members) {
+        std::string h = "#include \"base.h\"\n/* " + std::string(1 << 20, '*') + " */\nclass Big : public Base {\npublic:\n";
+        for (int i = 0; i < members; ++i)
+            h += "    // member " + std::to_string(i) + "\n    int value" + std::to_string(i) + "(int a, char* b = 0);\n";
+        h += "    int huge(" + std::string(1 << 20, ' ') + "int a);\n";
+        h += "};\n";
+        return h;
+    };
+    auto timeOf = [](const std::string& header, const std::string& source, size_t& count) {
+        Unit u(header, &source, "big");
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(u.file.parseHeader(), 1);
+        EXPECT_EQ(u.file.parseSource(), 1);
+        count = u.file.headerMembers != nullptr ? u.file.headerMembers->count() : 0;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    std::string source = "int Big::value1(int a, char* b) {\n  return a;\n}\nint Big::open() { if (a) {\n" +
+                         std::string(1 << 20, 'x') + "\n";
+    size_t small = 0;
+    size_t large = 0;
+    double t1 = timeOf(build(10000), source, small);
+    double t4 = timeOf(build(40000), source, large);
+    EXPECT_EQ(small, 10001u);
+    EXPECT_EQ(large, 40001u);
+    // Four times the members must not cost much more than four times the time.
+    EXPECT_LT(t4, 8 * t1 + 0.5) << t1 << " " << t4;
+    EXPECT_LT(t4, 10.0);
 }
