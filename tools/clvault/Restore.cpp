@@ -114,7 +114,16 @@ struct MemberQueue {
 };
 
 std::string keyOf(const String& s) {
-    return s.length == 0 ? std::string() : std::string(reinterpret_cast<const char*>(s.data), s.length);
+    return s.length == 0 ? std::string()
+                         : std::string(reinterpret_cast<const char*>(s.data), s.length);
+}
+
+/// 1 when a tag name holds a line end: no tag the parser writes does.
+bool spansLines(const String& name) {
+    for (uint32_t i = 0; i < name.length; ++i)
+        if (name.data[i] == '\n' || name.data[i] == '\r')
+            return true;
+    return false;
 }
 
 /// Writes `text` at the stream's position.
@@ -274,7 +283,7 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     seek(0);
     // Tags are filled as by replaceTags with tagValue, tagEatNewline and
     // tagDropUnknown: a known tag gives its value and takes the line end
-    // after it along; an unknown one is deleted.
+    // after it along; an unknown one on one line is deleted.
     while (skeleton->findTag() != nullptr) {
         String* value = kindCast<String>(sections.table->at(&skeleton->tag));
         if (value == nullptr) {
@@ -284,6 +293,14 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
                 value = q.list[q.next < q.list.size() ? q.next : 0];
                 ++q.next;
             }
+        }
+        if (value == nullptr && spansLines(skeleton->tag)) {
+            // Not a tag but two dollar signs of the text far apart (inline
+            // assembly, a currency): the first one stays, and the search goes
+            // on right after it, so the tags behind it are still found.
+            skeleton->seek(skeleton->tagInPos + 1);
+            seek(skeleton->tagOutPos + 1);
+            continue;
         }
         seek(skeleton->tagOutPos);
         if (value == nullptr)

@@ -38,7 +38,9 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool startsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string& s, const std::string& p) {
+    return s.rfind(p, 0) == 0;
+}
 
 bool isQuotedInclude(const std::string& line) {
     std::string t = trimmed(line);
@@ -64,7 +66,9 @@ bool hasMacro(const std::string& line) {
     return false;
 }
 
-bool isClassEnd(const std::string& line) { return startsWith(trimmed(line), "}"); }
+bool isClassEnd(const std::string& line) {
+    return startsWith(trimmed(line), "}");
+}
 
 /// A line of the parsed file that a restore may give back otherwise.
 bool regenerable(const std::string& line) {
@@ -110,7 +114,8 @@ bool difference(const std::vector<std::string>& a, const std::vector<std::string
     for (int d = found; d > 0; --d) {
         const std::vector<int>& pv = trace[static_cast<std::size_t>(d)];
         int k = x - y;
-        int prevK = (k == -d || (k != d && pv[k - 1 + offset] < pv[k + 1 + offset])) ? k + 1 : k - 1;
+        int prevK =
+            (k == -d || (k != d && pv[k - 1 + offset] < pv[k + 1 + offset])) ? k + 1 : k - 1;
         int prevX = pv[prevK + offset];
         int prevY = prevX - prevK;
         while (x > prevX && y > prevY)
@@ -234,7 +239,7 @@ TEST(CorpusRoundTrip, EveryPairComesBackButTheRegeneratedLines) {
         unsetenv("BROWSE");
         std::string why;
         const std::pair<const std::string*, std::string> files[] = {{&header, base + ".h"},
-                                                                   {&source, base + ".cpp"}};
+                                                                    {&source, base + ".cpp"}};
         for (const auto& f : files) {
             std::vector<Hunk> hunks;
             if (!difference(lines(*f.first), lines(dir.read("out/" + f.second)), hunks, 3000)) {

@@ -198,6 +198,22 @@ TEST_F(RestoreTest, OtherTagsAndTemplateValues) {
     u->destroy();
 }
 
+TEST_F(RestoreTest, DollarSignsFarApartAreText) {
+    // Two dollar signs on different lines do not make a tag: the member
+    // tag after them is still filled.
+    BrowseFile* u = handUnit("    asm(\"shll $16, %%ebx\");\r\n"
+                             "$int f()$\r\n"
+                             "// costs $5 $\r\n",
+                             {});
+    u->headerMembers->add(
+        makeRecord("int f() { return 1; }\r\n", "int f()", Thunk::memberFunction));
+    EXPECT_EQ(restoredHeader(*u), "    asm(\"shll $16, %%ebx\");\r\n"
+                                  "int f() { return 1; }\r\n"
+                                  "// costs \r\n");
+    u->headerMembers->destroyAll();
+    u->destroy();
+}
+
 TEST_F(RestoreTest, UnitNamedWithADirectoryIsRestoredHere) {
     BrowseFile* u = handUnit("class $class declaration$\r\n", {});
     u->name.put("elsewhere/d");
