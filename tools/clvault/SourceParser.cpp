@@ -203,7 +203,11 @@ void BrowseFile::takeDirective(TokenStream& stream) {
 
     bool quoted = false;
     std::string quotedName;
-    if (line->nextToken() == codeInclude && line->nextToken() == '"') {
+    // Only a line that begins with '#' can be an include: a stray control
+    // byte taken for the marker is not one.
+    const bool directive =
+        static_cast<uint32_t>(lineStart) < out.length && out.data[lineStart] == '#';
+    if (directive && line->nextToken() == codeInclude && line->nextToken() == '"') {
         // The quoted text is read whole: a token keeps only 49 characters.
         for (int c = line->getChar(); c != -1 && c != '"' && c != '\n' && c != '\r';
              c = line->getChar())

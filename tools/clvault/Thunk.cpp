@@ -1,7 +1,10 @@
 // Member records: their object protocol and the folding character reader.
 #include "Thunk.h"
 
+#include "BrowseFile.h"
+
 #include "streams/Archiver.h"
+#include "streams/File.h"
 
 #include <cstring>
 #include <string>
@@ -87,27 +90,50 @@ void Thunk::compact() {
     Stream::setLength(static_cast<int32_t>(length));
 }
 
+int Thunk::rawChar() {
+    // The common cases without the calls of the general path: reading the
+    // own text, or a file or plain stream whose window still has bytes,
+    // echoed into the own buffer while it has room.
+    Stream* in = from;
+    if (in == nullptr) {
+        if (to == nullptr)
+            return position < length ? data[position++] : -1;
+    } else if (to == nullptr && in->position < in->length && position < capacity) {
+        // Classes that read with the plain stream or file reader (a unit is
+        // the file its skeleton reads).
+        Class* kind = in->isA();
+        if (kind == BrowseFileCls || kind == FileCls || kind == StreamCls) {
+            const uint8_t c = in->data[in->position++];
+            data[position++] = c;
+            if (position > length)
+                length = position;
+            return c;
+        }
+    }
+    return ToFromStream::getChar();
+}
+
 int Thunk::getChar() {
     if ((flags & skipComments) == 0 || folding)
-        return ToFromStream::getChar();
+        return rawChar();
     folding = true;
     int result;
     for (;;) {
-        int c = ToFromStream::getChar();
+        int c = rawChar();
         if (c == 26)
             continue;
         if (c == '"') {
             // A string literal: dropped, with its escapes.
-            for (int d = ToFromStream::getChar(); d != -1 && d != '"'; d = ToFromStream::getChar())
-                if (d == '\\' && ToFromStream::getChar() == -1)
+            for (int d = rawChar(); d != -1 && d != '"'; d = rawChar())
+                if (d == '\\' && rawChar() == -1)
                     break;
             continue;
         }
         if (c == '\'') {
             // A character literal: one character, or an escape and one, then the quote.
-            if (ToFromStream::getChar() == '\\')
-                ToFromStream::getChar();
-            ToFromStream::getChar();
+            if (rawChar() == '\\')
+                rawChar();
+            rawChar();
             continue;
         }
         if (c == '#') {
@@ -115,7 +141,7 @@ int Thunk::getChar() {
             uint32_t n = 1;
             int previous = -1;
             int beforePrevious = -1;
-            for (int d = ToFromStream::getChar(); d != -1; d = ToFromStream::getChar()) {
+            for (int d = rawChar(); d != -1; d = rawChar()) {
                 ++n;
                 if (d == '\n' && previous != '\\' && !(previous == '\r' && beforePrevious == '\\'))
                     break;
@@ -128,11 +154,11 @@ int Thunk::getChar() {
             break;
         }
         if (c == '/') {
-            int d = ToFromStream::getChar();
+            int d = rawChar();
             if (d == '/') {
                 uint32_t n = 2;
                 int e;
-                while ((e = ToFromStream::getChar()) != -1 && e != '\n')
+                while ((e = rawChar()) != -1 && e != '\n')
                     ++n;
                 if (e == '\n')
                     ToFromStream::ungetChar(e);
@@ -144,7 +170,7 @@ int Thunk::getChar() {
             if (d == '*') {
                 uint32_t n = 2;
                 int previous = -1;
-                for (int e = ToFromStream::getChar(); e != -1; e = ToFromStream::getChar()) {
+                for (int e = rawChar(); e != -1; e = rawChar()) {
                     ++n;
                     if (e == '/' && previous == '*')
                         break;

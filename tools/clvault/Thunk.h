@@ -79,6 +79,9 @@ public:
     static int signaturesMatch(const Thunk& a, const Thunk& b);
 
 private:
+    /// The plain reader: the next character of the input, copied to the output.
+    int rawChar();
+
     /// Set while the folding reader runs, so reads made from inside it are plain.
     bool folding = false;
     /// Set when the last character returned was a marker for folded text.

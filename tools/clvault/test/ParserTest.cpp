@@ -218,23 +218,28 @@ TEST(ParserTest, MembersOfTheClassBody) {
 }
 
 TEST(ParserTest, LabelsAndIncludes) {
-    std::string header = "#include \"a.h\"\r\n"
-                         "#include <b.h>\r\n"
-                         "#include \"LinearMath/btVector3.h\"\r\n"
-                         "class C {\r\n"
-                         "  public:   \r\n"
-                         "  private: int hidden;\r\n"
-                         "};\r\n";
+    std::string header =
+        "#include \"a.h\"\r\n"
+        "#include <b.h>\r\n"
+        "#include \"LinearMath/btVector3.h\"\r\n"
+        "#include \"a/directory/name/longer/than/a/token/holds/file.name.h\" // why\r\n"
+        "\006include \"not.h\"\r\n"
+        "class C {\r\n"
+        "  public:   \r\n"
+        "  private: int hidden;\r\n"
+        "};\r\n";
     Unit u(header, nullptr);
     ASSERT_EQ(u.file.parseHeader(), 1);
     EXPECT_EQ(textOf(u.file.headerSkeleton), "$header include$\r\n"
                                              "#include <b.h>\r\n"
+                                             "\006include \"not.h\"\r\n"
                                              "class $class declaration$\r\n"
                                              "  $public:$\r\n"
                                              "  $private:$$int hidden$\r\n"
                                              "$class end$\r\n");
     EXPECT_EQ(namesOf(&u.file.headerIncludes),
-              (std::vector<std::string>{"a", "LinearMath/btVector3"}));
+              (std::vector<std::string>{"a", "LinearMath/btVector3",
+                                        "a/directory/name/longer/than/a/token/holds/file.name"}));
     std::vector<Thunk*> m = membersOf(u.file.headerMembers);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(textOf(*m[0]), " int hidden;\r\n");
@@ -300,9 +305,11 @@ TEST(ParserTest, LargeFilesParseInLinearTime) {
     // Tens of thousands of members, a member text and a comment of a
     // megabyte each, and an unbalanced brace running to the end.
     auto build = [](int members) {
-        std::string h = "#include \"base.h\"\n/* " + std::string(1 << 20, '*') + " */\nclass Big : public Base {\npublic:\n";
+        std::string h = "#include \"base.h\"\n/* " + std::string(1 << 20, '*') +
+                        " */\nclass Big : public Base {\npublic:\n";
         for (int i = 0; i < members; ++i)
-            h += "    // member " + std::to_string(i) + "\n    int value" + std::to_string(i) + "(int a, char* b = 0);\n";
+            h += "    // member " + std::to_string(i) + "\n    int value" + std::to_string(i) +
+                 "(int a, char* b = 0);\n";
         h += "    int huge(" + std::string(1 << 20, ' ') + "int a);\n";
         h += "};\n";
         return h;
@@ -315,8 +322,9 @@ TEST(ParserTest, LargeFilesParseInLinearTime) {
         count = u.file.headerMembers != nullptr ? u.file.headerMembers->count() : 0;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
-    std::string source = "int Big::value1(int a, char* b) {\n  return a;\n}\nint Big::open() { if (a) {\n" +
-                         std::string(1 << 20, 'x') + "\n";
+    std::string source =
+        "int Big::value1(int a, char* b) {\n  return a;\n}\nint Big::open() { if (a) {\n" +
+        std::string(1 << 20, 'x') + "\n";
     size_t small = 0;
     size_t large = 0;
     double t1 = timeOf(build(10000), source, small);
