@@ -8,13 +8,15 @@
 
 namespace {
 // Known to `isA` and `kindCast` but deliberately left out of the registry.
-Class controlDefDescriptor{"ControlDef", nullptr, sizeof(ControlDef), {&ObjectCls, nullptr, nullptr},
-                           nullptr};
+Class controlDefDescriptor{
+    "ControlDef", nullptr, sizeof(ControlDef), {&ObjectCls, nullptr, nullptr}, nullptr};
 } // namespace
 
 Class* ControlDefCls = &controlDefDescriptor;
 
-Class* ControlDef::isA() const { return ControlDefCls; }
+Class* ControlDef::isA() const {
+    return ControlDefCls;
+}
 
 ControlDef::~ControlDef() {
     if (children != nullptr)
@@ -26,7 +28,9 @@ int ControlDef::isEqual(const Object& other) const {
     return control != nullptr && control->type == type;
 }
 
-uint32_t ControlDef::hash() const { return type; }
+uint32_t ControlDef::hash() const {
+    return type;
+}
 
 int ControlDef::destroy() {
     delete this;
@@ -53,7 +57,9 @@ void ControlDef::addChild(ControlDef* control) {
     children->add(control);
 }
 
-uint32_t ControlDef::childCount() const { return children != nullptr ? children->count() : 0; }
+uint32_t ControlDef::childCount() const {
+    return children != nullptr ? children->count() : 0;
+}
 
 ControlDef* ControlDef::child(uint32_t index) const {
     if (children == nullptr)
