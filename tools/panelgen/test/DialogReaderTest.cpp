@@ -188,7 +188,7 @@ TEST(DialogReaderTest, InvalidStatementsSkipTheirLine) {
         {"CONTROL \"x\", IDC_C, 1, 2, 3, 4\n", "Invalid CONTROL specification ", "IDC_C"},
         {"CONTROL IDC_C, \"edit\", 0, 1, 2, 3, 4\n", "Invalid CONTROL specification ", ""},
         // A window class that names no control type.
-        {"CONTROL \"x\", IDC_C, \"Button\", WS_TABSTOP, 1, 2, 3, 4\n",
+        {"CONTROL \"x\", IDC_C, \"msctls_progress32\", WS_TABSTOP, 1, 2, 3, 4\n",
          "No control type in CONTROL specification ", "IDC_C"},
         // A statement on two lines: its second line is words and numbers of
         // no statement, skipped.
