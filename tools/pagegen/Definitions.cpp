@@ -1,7 +1,6 @@
 // Reading word.def: preamble, directives and postamble.
 #include "Definitions.h"
 
-
 #include "containers/Assoc.h"
 #include "containers/IntAssoc.h"
 #include "containers/Iterator.h"
@@ -26,9 +25,9 @@ Stream& echoSide(TokenStream& tokens) {
 // punctuation except the double quote (the separator), the backslash (the
 // escape form) and the dollar sign (which begins a section tag).
 bool isKeyPunctuation(int c) {
-    return c > 32 && c < 127 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                                  (c >= 'a' && c <= 'z') || c == '_' || c == quote ||
-                                  c == backslash || c == '$');
+    return c > 32 && c < 127 &&
+           !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+             c == '_' || c == quote || c == backslash || c == '$');
 }
 
 // A new string holding the one character `c` (1 to 255).
@@ -112,8 +111,7 @@ int Definitions::readDefinitions(TokenStream& tokens, const char* name) {
     File file(name);
     file.setExtension("def");
     // A fifo or a device would block or never end: only a regular file is read.
-    if (sys::pathKind(file.name.text()) != sys::pathRegular ||
-        file.open(File::fileRead) == 0) {
+    if (sys::pathKind(file.name.text()) != sys::pathRegular || file.open(File::fileRead) == 0) {
         std::printf("cannot open definition file `%s'\n", file.name.text());
         return 0;
     }
@@ -178,7 +176,7 @@ void Definitions::readDirective(TokenStream& tokens, int directive) {
         if (name == nullptr)
             return;
         String* key = new String();
-        key->put(*name);
+        key->put(name->text());
         define(tagTemplates, key, readQuotedRest(tokens), true);
         return;
     }
@@ -254,7 +252,7 @@ String* Definitions::readReplaceKey(TokenStream& tokens) {
         return nullptr;
     }
     String* key = new String();
-    key->put(tokens.tag);
+    key->put(tokens.tag.text());
     return key;
 }
 

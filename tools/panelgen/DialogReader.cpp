@@ -127,7 +127,7 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script) {
         case tokenIdent:
         case tokenInteger:
             if (dialogsSeen == 0) {
-                name.put(tokens.tag);
+                name.put(tokens.tag.text());
                 nameType = type;
             }
             break;
@@ -203,7 +203,7 @@ int DialogReader::readQuoted(TokenStream& tokens, String& into) {
     String* text = tokens.findTag();
     if (text == nullptr)
         return 0;
-    into.put(*text);
+    into.put(text->text());
     // Two double quotes in a row stand for one inside the text.
     while (tokens.peekChar() == '"') {
         tokens.getChar();
@@ -311,7 +311,7 @@ int DialogReader::readId(ControlDef& control) {
     }
     if (type == tokenInteger)
         control.numericId = 1;
-    control.id.put(tokens.tag);
+    control.id.put(tokens.tag.text());
     control.status = ControlDef::valid;
     type = tokens.nextToken();
     if (type != ',') {

@@ -1,6 +1,6 @@
 // Tests of the script reader: name conversions and control statements.
-#include "ControlDef.h"
 #include "DialogReader.h"
+#include "ControlDef.h"
 #include "KeywordTables.h"
 
 #include "containers/String.h"
@@ -28,19 +28,19 @@ TEST(DialogReaderTest, NameConversions) {
         {camel, "IDD_ABOUT_BOX", "IddAboutBox"},
         {camel, "ABOUTDLG", "Aboutdlg"},
         {camel, "IDC_NAME", "IdcName"},
-        {camel, "IDC_2ND", "Idc2nd"},    // the character after "_" is kept as it is
-        {camel, "_AB_CD", "_abCd"},      // so is the first one, even "_"
-        {camel, "A__B", "A_b"},          // "_" after "_" is kept
+        {camel, "IDC_2ND", "Idc2nd"}, // the character after "_" is kept as it is
+        {camel, "_AB_CD", "_abCd"},   // so is the first one, even "_"
+        {camel, "A__B", "A_b"},       // "_" after "_" is kept
         {camel, "TRAIL_", "Trail"},
         {camel, "mixedCase", "mixedcase"},
         {camel, "", ""},
         {camel, sixty.c_str(), fortyNine.c_str()},
         {shortName, "IddAboutBox", "iddabtbx"},
-        {shortName, "Aboutdlg", "aboutdlg"},       // eight characters: only lowered
-        {shortName, "IddSettings", "iddsttng"},    // vowels run out at the second one
-        {shortName, "ABCDEFGHIJ", "abcdfghj"},     // stops once enough are dropped
+        {shortName, "Aboutdlg", "aboutdlg"},    // eight characters: only lowered
+        {shortName, "IddSettings", "iddsttng"}, // vowels run out at the second one
+        {shortName, "ABCDEFGHIJ", "abcdfghj"},  // stops once enough are dropped
         {shortName, "Aeiouaeiou", "aeiouaei"},
-        {shortName, "Abcdfghjklmn", "abcdfghj"},   // the first character is never dropped
+        {shortName, "Abcdfghjklmn", "abcdfghj"}, // the first character is never dropped
         {shortName, "Xbcdfghjklm", "xbcdfghj"},
         {shortName, "", ""},
         {ordinal, "1", "st"},
@@ -113,40 +113,118 @@ TEST(DialogReaderTest, ValidStatements) {
         const char* varName;
     };
     const Row rows[] = {
-        {"LTEXT \"Name:\", IDC_STATIC, 10, 20, 30, 8\n", KT::textBoxType, 0x2040, "IDC_STATIC", 0,
-         "Name:", {10, 20, 30, 8}, "pIdcStatic"},
-        {"PUSHBUTTON \"OK\", 101, 1, 2, 3, 4\n", KT::pushButtonType, 0, "101", 1, "OK",
-         {1, 2, 3, 4}, "pButton101"},
+        {"LTEXT \"Name:\", IDC_STATIC, 10, 20, 30, 8\n",
+         KT::textBoxType,
+         0x2040,
+         "IDC_STATIC",
+         0,
+         "Name:",
+         {10, 20, 30, 8},
+         "pIdcStatic"},
+        {"PUSHBUTTON \"OK\", 101, 1, 2, 3, 4\n",
+         KT::pushButtonType,
+         0,
+         "101",
+         1,
+         "OK",
+         {1, 2, 3, 4},
+         "pButton101"},
         // The style's type overrides the statement's; the text is optional.
-        {"EDITTEXT IDC_E, 1, 2, 3, 4, ES_MULTILINE | WS_VSCROLL\n", KT::editBoxType, 0x2400,
-         "IDC_E", 0, "", {1, 2, 3, 4}, "pIdcE"},
+        {"EDITTEXT IDC_E, 1, 2, 3, 4, ES_MULTILINE | WS_VSCROLL\n",
+         KT::editBoxType,
+         0x2400,
+         "IDC_E",
+         0,
+         "",
+         {1, 2, 3, 4},
+         "pIdcE"},
         {"CONTROL \"x\", IDC_C, \"button\", BS_AUTOCHECKBOX | WS_TABSTOP, 1, 2, 3, 4\n",
-         KT::checkBoxType, 0x2080, "IDC_C", 0, "x", {1, 2, 3, 4}, "pIdcC"},
+         KT::checkBoxType,
+         0x2080,
+         "IDC_C",
+         0,
+         "x",
+         {1, 2, 3, 4},
+         "pIdcC"},
         // The minus sign begins no token.
-        {"LTEXT \"x\", -1, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "1", 1, "x", {1, 2, 3, 4},
+        {"LTEXT \"x\", -1, 1, 2, 3, 4\n",
+         KT::textBoxType,
+         0x2040,
+         "1",
+         1,
+         "x",
+         {1, 2, 3, 4},
          "pText1"},
         // Commas between the numbers are optional.
-        {"DEFPUSHBUTTON \"OK\", IDOK, 1 2 3 4\n", KT::pushButtonType, 0x2040, "IDOK", 0, "OK",
-         {1, 2, 3, 4}, "pIdok"},
-        {"RTEXT \"r\", IDR, 1, 2, 3, 4\n", KT::textBoxType, 0x2080, "IDR", 0, "r", {1, 2, 3, 4},
+        {"DEFPUSHBUTTON \"OK\", IDOK, 1 2 3 4\n",
+         KT::pushButtonType,
+         0x2040,
+         "IDOK",
+         0,
+         "OK",
+         {1, 2, 3, 4},
+         "pIdok"},
+        {"RTEXT \"r\", IDR, 1, 2, 3, 4\n",
+         KT::textBoxType,
+         0x2080,
+         "IDR",
+         0,
+         "r",
+         {1, 2, 3, 4},
          "pIdr"},
         // Statements are told apart by value: BS_3STATE is CONTROL, BEGIN a
         // group box, DIALOG a generic button.
-        {"BS_3STATE \"t\", IDT, \"button\", BS_3STATE, 1, 2, 3, 4\n", KT::triStateType, 0, "IDT",
-         0, "t", {1, 2, 3, 4}, "pIdt"},
+        {"BS_3STATE \"t\", IDT, \"button\", BS_3STATE, 1, 2, 3, 4\n",
+         KT::triStateType,
+         0,
+         "IDT",
+         0,
+         "t",
+         {1, 2, 3, 4},
+         "pIdt"},
         {"BEGIN \"g\", IDG, 1, 2, 3, 4\n", KT::groupType, 0, "IDG", 0, "g", {1, 2, 3, 4}, "pIdg"},
-        {"DIALOG \"MyClass\", 7, 1, 2, 3, 4\n", KT::buttonType, 0, "7", 1, "MyClass", {1, 2, 3, 4},
+        {"DIALOG \"MyClass\", 7, 1, 2, 3, 4\n",
+         KT::buttonType,
+         0,
+         "7",
+         1,
+         "MyClass",
+         {1, 2, 3, 4},
          "pButton7"},
-        {"CONTROL \"\", IDC_R, \"\", BS_AUTORADIOBUTTON, 1, 2, 3, 4\n", KT::radioButtonType, 0x2080,
-         "IDC_R", 0, "", {1, 2, 3, 4}, "pIdcR"},
-        {"COMBOBOX IDC_CB, 1, 2, 3, 4, CBS_DROPDOWNLIST | WS_BORDER\n", KT::comboBoxType, 0x21C0,
-         "IDC_CB", 0, "", {1, 2, 3, 4}, "pIdcCb"},
+        {"CONTROL \"\", IDC_R, \"\", BS_AUTORADIOBUTTON, 1, 2, 3, 4\n",
+         KT::radioButtonType,
+         0x2080,
+         "IDC_R",
+         0,
+         "",
+         {1, 2, 3, 4},
+         "pIdcR"},
+        {"COMBOBOX IDC_CB, 1, 2, 3, 4, CBS_DROPDOWNLIST | WS_BORDER\n",
+         KT::comboBoxType,
+         0x21C0,
+         "IDC_CB",
+         0,
+         "",
+         {1, 2, 3, 4},
+         "pIdcCb"},
         // End of input ends the style list.
-        {"SCROLLBAR IDC_S, 1, 2, 3, 4, SBS_HORIZ", KT::scrollBarType, 0x2200, "IDC_S", 0, "",
-         {1, 2, 3, 4}, "pIdcS"},
+        {"SCROLLBAR IDC_S, 1, 2, 3, 4, SBS_HORIZ",
+         KT::scrollBarType,
+         0x2200,
+         "IDC_S",
+         0,
+         "",
+         {1, 2, 3, 4},
+         "pIdcS"},
         // A label keeps everything between its quotes.
-        {"LTEXT \"a, b | \\\", IDC_L, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "IDC_L", 0,
-         "a, b | \\", {1, 2, 3, 4}, "pIdcL"},
+        {"LTEXT \"a, b | \\\", IDC_L, 1, 2, 3, 4\n",
+         KT::textBoxType,
+         0x2040,
+         "IDC_L",
+         0,
+         "a, b | \\",
+         {1, 2, 3, 4},
+         "pIdcL"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.statement);
@@ -180,8 +258,8 @@ TEST(DialogReaderTest, InvalidStatementsSkipTheirLine) {
         // The token in place of the missing comma is taken, then the id is missing.
         {"LTEXT \"Name:\" IDC_X, 1, 2, 3, 4\n", "Invalid control specification for type `TextBox' ",
          ""},
-        {"PUSHBUTTON \"OK\", IDOK, 10, 10\n", "Invalid control specification for type `PushButton' ",
-         "IDOK"},
+        {"PUSHBUTTON \"OK\", IDOK, 10, 10\n",
+         "Invalid control specification for type `PushButton' ", "IDOK"},
         {"RADIOBUTTON \"r\", IDC_R 1, 2, 3, 4\n",
          "Invalid control specification for type `RadioButton' ", "IDC_R"},
         {"EDITTEXT , 1, 2, 3, 4\n", "Invalid control specification for type `EditLine' ", ""},
@@ -192,8 +270,8 @@ TEST(DialogReaderTest, InvalidStatementsSkipTheirLine) {
          "No control type in CONTROL specification ", "IDC_C"},
         // A statement on two lines: its second line is words and numbers of
         // no statement, skipped.
-        {"CTEXT \"t\", IDC_T, 5, 10, 120,\n  8\n", "Invalid control specification for type `TextBox' ",
-         "IDC_T"},
+        {"CTEXT \"t\", IDC_T, 5, 10, 120,\n  8\n",
+         "Invalid control specification for type `TextBox' ", "IDC_T"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.statement);
@@ -241,6 +319,27 @@ TEST(DialogReaderTest, BlockEndsAtEndOrEndOfInput) {
         EXPECT_EQ(control->status, ControlDef::invalid);
         EXPECT_EQ(reader.next(), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long text used to make every later control's strings as large as the
+// buffer it was read into (memory and time growing with the product of the
+// two), since copying a String takes over the source's capacity.
+TEST(DialogReaderTest, LongTextLeavesLaterControlsSmall) {
+    std::string script = "LTEXT \"" + std::string(100000, 'a') + "\", IDC_LONG, 1, 2, 3, 4\n";
+    script += "LTEXT \"x\", IDC_SHORT, 1, 2, 3, 4\nEND\n";
+    StatementReader reader(script.c_str());
+    ControlDef* control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->label.length, 100000u);
+    control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->id.text(), "IDC_SHORT");
+    EXPECT_LT(control->id.capacity, 100u);
+    EXPECT_LT(control->label.capacity, 100u);
 }
 
 } // namespace
