@@ -1,6 +1,7 @@
 // Reading word.def: preamble, directives and postamble.
 #include "Definitions.h"
 
+
 #include "containers/Assoc.h"
 #include "containers/IntAssoc.h"
 #include "containers/Iterator.h"
@@ -111,7 +112,8 @@ int Definitions::readDefinitions(TokenStream& tokens, const char* name) {
     File file(name);
     file.setExtension("def");
     // A fifo or a device would block or never end: only a regular file is read.
-    if (sys::pathKind(file.name.text()) != sys::pathRegular || file.open(File::fileRead) == 0) {
+    if (sys::pathKind(file.name.text()) != sys::pathRegular ||
+        file.open(File::fileRead) == 0) {
         std::printf("cannot open definition file `%s'\n", file.name.text());
         return 0;
     }

@@ -214,7 +214,7 @@ void CodeEmitter::emitCoordinates(Stream& out, const BaseRect& base, const char*
 }
 
 void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* parent,
-                               ControlDef& control) {
+                                  ControlDef& control) {
     char coordinates[160];
     std::snprintf(coordinates, sizeof coordinates, "%fF,%fF,%fF,%fF,",
                   static_cast<double>(fraction(control.x, base.x, base.width)),

@@ -8,15 +8,13 @@
 
 namespace {
 // Known to `isA` and `kindCast` but deliberately left out of the registry.
-Class controlDefDescriptor{
-    "ControlDef", nullptr, sizeof(ControlDef), {&ObjectCls, nullptr, nullptr}, nullptr};
+Class controlDefDescriptor{"ControlDef", nullptr, sizeof(ControlDef), {&ObjectCls, nullptr, nullptr},
+                           nullptr};
 } // namespace
 
 Class* ControlDefCls = &controlDefDescriptor;
 
-Class* ControlDef::isA() const {
-    return ControlDefCls;
-}
+Class* ControlDef::isA() const { return ControlDefCls; }
 
 ControlDef::~ControlDef() {
     if (children != nullptr)
@@ -28,9 +26,7 @@ int ControlDef::isEqual(const Object& other) const {
     return control != nullptr && control->type == type;
 }
 
-uint32_t ControlDef::hash() const {
-    return type;
-}
+uint32_t ControlDef::hash() const { return type; }
 
 int ControlDef::destroy() {
     delete this;
@@ -57,9 +53,7 @@ void ControlDef::addChild(ControlDef* control) {
     children->add(control);
 }
 
-uint32_t ControlDef::childCount() const {
-    return children != nullptr ? children->count() : 0;
-}
+uint32_t ControlDef::childCount() const { return children != nullptr ? children->count() : 0; }
 
 ControlDef* ControlDef::child(uint32_t index) const {
     if (children == nullptr)

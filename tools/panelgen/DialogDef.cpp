@@ -5,15 +5,13 @@
 
 namespace {
 // Known to `isA` and `kindCast` but deliberately left out of the registry.
-Class dialogDefDescriptor{
-    "DialogDef", nullptr, sizeof(DialogDef), {&ObjectCls, nullptr, nullptr}, nullptr};
+Class dialogDefDescriptor{"DialogDef", nullptr, sizeof(DialogDef), {&ObjectCls, nullptr, nullptr},
+                          nullptr};
 } // namespace
 
 Class* DialogDefCls = &dialogDefDescriptor;
 
-Class* DialogDef::isA() const {
-    return DialogDefCls;
-}
+Class* DialogDef::isA() const { return DialogDefCls; }
 
 DialogDef::DialogDef(int32_t coordinates) : coordinateMode(coordinates) {}
 

@@ -34,13 +34,9 @@ void useTable(TokenStream& tokens, Tokens& table) {
     tokens.closeDelim = '"';
 }
 
-bool isVowel(char c) {
-    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
-}
+bool isVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
-char lowered(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The DIALOG rectangle: up to four numbers, each optionally followed by a
 // comma; a token that is no number ends it and is left to be read again.

@@ -26,9 +26,7 @@ void openRegion(Stream& text, const char* name) {
     CodeEmitter::writeFormat(text, "%c%s%c%c*/\r\n", backquote, name, backquote, backquote);
 }
 
-void closeRegion(Stream& text) {
-    CodeEmitter::writeFormat(text, "/*%c", backquote);
-}
+void closeRegion(Stream& text) { CodeEmitter::writeFormat(text, "/*%c", backquote); }
 
 } // namespace
 
