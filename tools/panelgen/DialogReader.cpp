@@ -267,10 +267,11 @@ ControlDef* DialogReader::readControl(TokenStream& tokens) {
     return control;
 }
 
-// A quoted text (plain mode: into `label`; class mode: the window class,
-// whose first word may name the control type) and the comma after it. A
+// A quoted text (plain mode: into `label`; class mode: the window class, by
+// name or by number, which may name the control type) and the comma after it. A
 // missing comma swallows the token in its place, unless that is the line
-// feed, which ends the statement's line and is left to be read again.
+// feed or the closing brace, which end the statement or the block and are
+// left to be read again.
 int DialogReader::readText(ControlDef& control, bool classMode) {
     TokenStream& tokens = *control.tokens;
     int type = tokens.nextToken();
@@ -292,7 +293,7 @@ int DialogReader::readText(ControlDef& control, bool classMode) {
     type = tokens.nextToken();
     if (type != ',') {
         control.status = ControlDef::reading;
-        if (type == '\n')
+        if (type == '\n' || type == '}')
             pushBack(tokens, type);
     }
     return 1;
