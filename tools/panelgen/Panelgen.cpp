@@ -70,8 +70,10 @@ int Panelgen::run(int argc, const char* const* argv) {
         for (;;) {
             DialogDef* dialog = new DialogDef(coordinateMode);
             int read = DialogReader::readDialog(*dialog, text);
-            if (read != 0) {
+            // A dialog cut off by the end of the script was found (and reported).
+            if (read != 0 || dialog->className.length != 0)
                 ++dialogs;
+            if (read != 0) {
                 if (dialog->fileBase.length != 0) {
                     auto entry = written.emplace(dialog->fileBase.text(), dialog->className.text());
                     if (!entry.second)
