@@ -22,6 +22,15 @@ Stream& echoSide(TokenStream& tokens) {
     return tokens.to != nullptr ? *tokens.to : static_cast<Stream&>(tokens);
 }
 
+// Characters a punctuation key of replace is made of: printable ASCII
+// punctuation except the double quote (the separator), the backslash (the
+// escape form) and the dollar sign (which begins a section tag).
+bool isKeyPunctuation(int c) {
+    return c > 32 && c < 127 &&
+           !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+             c == '_' || c == quote || c == backslash || c == '$');
+}
+
 // A new string holding the one character `c` (1 to 255).
 String* oneCharacter(int c) {
     String* s = new String();
@@ -129,12 +138,16 @@ void Definitions::readStream(TokenStream& tokens, Stream& input) {
             tokens.setStreams(&input, nullptr);
             break;
         }
-        case keyPostamble:
-            // The look-ahead that ended the keyword was withdrawn from the
-            // echo by moving back: cut it off before collecting elsewhere.
-            echoSide(tokens).truncate();
+        case keyPostamble: {
+            // Withdraw the keyword (and the look-ahead that ended it) from
+            // what was being collected: without the keyword preamble that is
+            // the preamble, which ends before it.
+            Stream& echo = echoSide(tokens);
+            echo.seek(tokens.tagOutPos);
+            echo.truncate();
             tokens.setStreams(&input, &postambleText);
             break;
+        }
         case keyReplace:
         case keyTag:
         case keyEscape:
@@ -165,7 +178,7 @@ void Definitions::readDirective(TokenStream& tokens, int directive) {
         if (name == nullptr)
             return;
         String* key = new String();
-        key->put(*name);
+        key->put(name->text());
         define(tagTemplates, key, readQuotedRest(tokens), true);
         return;
     }
@@ -221,6 +234,15 @@ String* Definitions::readReplaceKey(TokenStream& tokens) {
         int c = tokens.getChar();
         return oneCharacter(c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : '?');
     }
+    if (isKeyPunctuation(tokens.peekChar())) {
+        // A key of punctuation characters ("<", "&", "->"): a text keyword
+        // matched wherever it stands, so that single characters can be
+        // replaced everywhere.
+        String* key = new String();
+        while (isKeyPunctuation(tokens.peekChar()))
+            key->append(static_cast<char>(tokens.getChar()));
+        return key;
+    }
     int t = tokens.nextToken();
     if (t == tokenEnd)
         return nullptr;
@@ -232,7 +254,7 @@ String* Definitions::readReplaceKey(TokenStream& tokens) {
         return nullptr;
     }
     String* key = new String();
-    key->put(tokens.tag);
+    key->put(tokens.tag.text());
     return key;
 }
 

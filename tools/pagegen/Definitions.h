@@ -81,6 +81,8 @@ public:
 
 private:
     void readDirective(TokenStream& tokens, int directive);
+    /// The key part of replace: a word, a run of punctuation characters, or
+    /// the escape form; null when there is none.
     String* readReplaceKey(TokenStream& tokens);
 };
 

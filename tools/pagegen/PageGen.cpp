@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 void addName(void* context, const char* directory, const char* name) {
@@ -70,27 +71,41 @@ int PageGen::run(int argc, char** argv) {
     std::printf("Vantrel pagegen documentation formatter V1.1\n"
                 "Copyright (C) Vantrel. All rights reserved.\n\n");
 
+    const char* usage = "Usage: pagegen files...\n";
+    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s", usage);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0)
+        return 0;
+
     Definitions definitions;
     TokenStream tokens;
     if (definitions.readDefinitions(tokens, "word") == 0)
         return 0;
     if (argc < 2) {
-        std::printf("Usage: pagegen files...\n");
+        std::printf("%s", usage);
         return 0;
     }
+
+    // The names first: a run that matches nothing leaves the previous
+    // document as it was.
+    OrdCollect names;
+    for (int i = 1; i < argc; ++i)
+        if (collectNames(argv[i], names) == 0)
+            std::printf("no file matches `%s'\n", argv[i]);
+    if (names.count() == 0)
+        return 1;
+    sortNames(names);
 
     // A fifo or a device of that name would block or swallow the output.
     File output(outputName);
     if (sys::pathKind(outputName) == sys::pathOther || output.open(File::fileCreate) == 0) {
         std::printf("cannot create output file `%s'\n", outputName);
+        names.destroyAll();
         return 1;
     }
     output.append(definitions.preambleText);
-
-    OrdCollect names;
-    for (int i = 1; i < argc; ++i)
-        collectNames(argv[i], names);
-    sortNames(names);
 
     Formatter formatter(definitions, output);
     formatter.excludeFile(outputName);

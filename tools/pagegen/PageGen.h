@@ -13,7 +13,10 @@ public:
     static constexpr const char* outputName = "classes.out";
 
     /// Runs the program with the command line `argv`; answers the exit
-    /// status: 0, or 1 when classes.out cannot be created or written.
+    /// status: 0, or 1 when classes.out cannot be created or written or when
+    /// no pattern matches a file (each such pattern is reported, and
+    /// classes.out is then left as it was). `--help` prints the usage text
+    /// and `--version` the banner alone; neither reads or writes a file.
     int run(int argc, char** argv);
 
     /// Adds a `DocName` for every normal file matched by `pattern` (key: the

@@ -71,6 +71,18 @@ void CodeEmitter::writeFormat(Stream& out, const char* format, ...) {
     va_end(again);
 }
 
+void CodeEmitter::literalText(const char* text, String& into) {
+    into.put("");
+    for (const char* p = text; *p != 0; ++p) {
+        if (*p == '`')
+            into.append("\\140");
+        else if (*p == '"')
+            into.append("\\\"");
+        else
+            into.append(*p);
+    }
+}
+
 void CodeEmitter::groupControls(DialogDef& dialog) {
     // Every box looks at every control: take the list apart once.
     uint32_t count = dialog.controlList.count();
@@ -217,6 +229,9 @@ void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* pa
     where.append("(Window*)");
     where.append(parent);
     const char* c = where.text();
+    String quoted;
+    literalText(control.label.text(), quoted);
+    const char* label = quoted.text();
 
     auto alignment = [&] {
         if ((style & KT::fieldMask) == KT::styleRight)
@@ -229,7 +244,7 @@ void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* pa
     case KT::textBoxType:
         writeFormat(out, "\t%s = new %s(%s);\r\n", name, cls, c);
         alignment();
-        writeFormat(out, "\t%s->putText(\"%s\");\r\n", name, control.label.text());
+        writeFormat(out, "\t%s->putText(\"%s\");\r\n", name, label);
         if ((style & KT::styleBorder) != 0)
             writeFormat(out, "\t%s->setBorder();\r\n", name);
         break;
@@ -242,7 +257,7 @@ void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* pa
         if ((style & KT::styleHScroll) != 0)
             writeFormat(out, "\t%s->addHScroll();\r\n", name);
         if (control.label.length != 0)
-            writeFormat(out, "\t%s->putText(\"%s\");\r\n", name, control.label.text());
+            writeFormat(out, "\t%s->putText(\"%s\");\r\n", name, label);
         break;
     case KT::checkBoxType:
     case KT::pushButtonType:
@@ -255,7 +270,7 @@ void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* pa
         if ((style & KT::styleDefault) != 0)
             writeFormat(out, "\t%s->setDefault(TRUE);\r\n", name);
         if (control.type != KT::buttonType)
-            writeFormat(out, "\t%s->putText(\"%s\");\r\n", name, control.label.text());
+            writeFormat(out, "\t%s->putText(\"%s\");\r\n", name, label);
         break;
     case KT::listBoxType:
     case KT::multiListType:
@@ -272,12 +287,11 @@ void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* pa
                     (style & KT::styleVScroll) != 0 ? "TRUE" : "FALSE", c);
         break;
     case KT::groupType:
-        writeFormat(out, "\t%s = new %s(\"%s\",%s);\r\n", name, cls, control.label.text(), c);
+        writeFormat(out, "\t%s = new %s(\"%s\",%s);\r\n", name, cls, label, c);
         break;
     case KT::inclusiveGroupType:
     case KT::exclusiveGroupType:
-        writeFormat(out, "\t%s = new %s((Class *)0,\"%s\",%s);\r\n", name, cls,
-                    control.label.text(), c);
+        writeFormat(out, "\t%s = new %s((Class *)0,\"%s\",%s);\r\n", name, cls, label, c);
         break;
     default:
         break;

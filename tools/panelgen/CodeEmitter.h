@@ -7,6 +7,7 @@
 class ControlDef;
 class DialogDef;
 class Stream;
+class String;
 
 /// The rectangle that a control's coordinates are fractions of.
 struct BaseRect {
@@ -44,6 +45,11 @@ public:
     /// X;" into `classesText` and its include line into `includesText`.
     static void noteClassUse(DialogDef& dialog, ControlDef& control);
 
+    /// `text` as the contents of a C++ string literal: a double quote is
+    /// escaped and a backquote written as the octal escape \140 (the same
+    /// character), so that no backquote of a label or caption can end the
+    /// generated region it is written into. Replaces the text of `into`.
+    static void literalText(const char* text, String& into);
     /// Formats like printf and writes the whole result at the position of
     /// `out` (no length limit).
     static void writeFormat(Stream& out, const char* format, ...)

@@ -5,12 +5,16 @@
 #include "DialogDef.h"
 #include "KeywordTables.h"
 
-#include "streams/File.h"
+#include "containers/String.h"
+#include "streams/Stream.h"
 #include "streams/TokenStream.h"
 #include "streams/Tokens.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -52,15 +56,63 @@ void readDialogRectangle(DialogDef& dialog) {
     }
 }
 
+// Passes over the rest of a quoted text whose opening quote was read.
+void skipQuoted(TokenStream& tokens) {
+    tokens.skipTo('"');
+}
+
+// Passes over a block whose opening BEGIN or brace was read, with the blocks
+// inside it, up to its closing END or brace (or the end of the input).
+void skipBlock(TokenStream& tokens) {
+    uint32_t depth = 1;
+    for (;;) {
+        switch (tokens.nextToken()) {
+        case tokenEnd:
+            return;
+        case '{':
+        case KT::beginKeyword:
+            ++depth;
+            break;
+        case '}':
+        case KT::endKeyword:
+            if (--depth == 0)
+                return;
+            break;
+        case '"':
+            skipQuoted(tokens);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool isIdentifier(String& text) {
+    const char* p = text.text();
+    if (*p == 0 || (*p >= '0' && *p <= '9'))
+        return false;
+    for (; *p != 0; ++p) {
+        char c = *p;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-int DialogReader::readDialog(DialogDef& dialog, File& file) {
+int DialogReader::readDialog(DialogDef& dialog, Stream& script) {
     TokenStream& tokens = dialog.tokens;
     useTable(tokens, KT::dialogKeywords());
-    tokens.setStreams(&file, nullptr);
+    tokens.setStreams(&script, nullptr);
     int dialogsSeen = 0;
     bool blockRead = false;
     uint32_t number = 1;
+    // The token just before DIALOG names the dialog: a word, or a number
+    // (dialog editors of IDEs number their dialogs).
+    String name;
+    int nameType = 0;
     for (;;) {
         int type = tokens.nextToken();
         switch (type) {
@@ -69,14 +121,19 @@ int DialogReader::readDialog(DialogDef& dialog, File& file) {
                 std::printf("dialog `%s' has no END: not converted\n", dialog.className.text());
             return 0;
         case tokenIdent:
+        case tokenInteger:
             if (dialogsSeen == 0) {
-                dialog.resourceName.put(tokens.tag);
-                camelName(dialog.resourceName.text(), dialog.className);
-                shortFileName(dialog.className.text(), dialog.fileBase);
+                name.put(tokens.tag.text());
+                nameType = type;
             }
             break;
+        case '"':
+            skipQuoted(tokens);
+            nameType = 0;
+            break;
         case KT::dialogKeyword: {
-            ++dialogsSeen;
+            if (dialogsSeen++ == 0)
+                nameDialog(dialog, nameType != 0 ? name.text() : "", nameType == tokenInteger);
             int next = tokens.nextToken();
             while (next != tokenInteger && next != tokenEnd)
                 next = tokens.nextToken();
@@ -85,10 +142,18 @@ int DialogReader::readDialog(DialogDef& dialog, File& file) {
             break;
         }
         case KT::captionKeyword:
-            if (tokens.findTag() != nullptr)
-                dialog.caption.put(tokens.tag);
+            if (readQuoted(tokens, dialog.caption) == 0)
+                dialog.caption.put("");
             break;
+        case '{':
         case KT::beginKeyword:
+            if (dialogsSeen == 0) {
+                // A menu, a string table or any other block that is not a
+                // dialog: passed over with the blocks it holds.
+                skipBlock(tokens);
+                nameType = 0;
+                break;
+            }
             std::printf("dialog `%s' -> ", dialog.className.text());
             std::printf("`%s.h/.cpp'.\n", dialog.fileBase.text());
             while (ControlDef* control = readControl(tokens)) {
@@ -104,15 +169,67 @@ int DialogReader::readDialog(DialogDef& dialog, File& file) {
             blockRead = true;
             useTable(tokens, KT::dialogKeywords());
             break;
+        case '}':
         case KT::endKeyword:
-            // An END that closes no control block of this dialog (the tail
-            // of a menu or another resource) ends nothing.
-            if (blockRead)
+            // An END that closes no control block of this dialog ends nothing.
+            if (blockRead) {
+                makeNamesUnique(dialog);
                 return 1;
+            }
             break;
         default:
             break;
         }
+    }
+}
+
+void DialogReader::nameDialog(DialogDef& dialog, const char* name, bool numeric) {
+    dialog.resourceName.put(name);
+    if (numeric) {
+        // A numbered dialog: the class is "Dialog" and the number.
+        dialog.className.put("Dialog");
+        dialog.className.append(name);
+    } else {
+        camelName(name, dialog.className);
+    }
+    shortFileName(dialog.className.text(), dialog.fileBase);
+}
+
+int DialogReader::readQuoted(TokenStream& tokens, String& into) {
+    String* text = tokens.findTag();
+    if (text == nullptr)
+        return 0;
+    into.put(text->text());
+    // Two double quotes in a row stand for one inside the text.
+    while (tokens.peekChar() == '"') {
+        tokens.getChar();
+        into.append('"');
+        for (int c = tokens.getChar(); c != -1 && c != '"'; c = tokens.getChar())
+            into.append(static_cast<char>(c));
+    }
+    return 1;
+}
+
+void DialogReader::makeNamesUnique(DialogDef& dialog) {
+    // Every name as read, so that a suffixed name never takes one of them;
+    // then each repetition, in statement order, gets the next free number.
+    std::unordered_set<std::string> names;
+    uint32_t count = dialog.controlList.count();
+    for (uint32_t i = 0; i < count; ++i)
+        names.insert(dialog.control(i)->varName.text());
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, unsigned long> next;
+    for (uint32_t i = 0; i < count; ++i) {
+        String& name = dialog.control(i)->varName;
+        if (name.length == 0 || taken.insert(name.text()).second)
+            continue;
+        unsigned long& number = next.emplace(name.text(), 2).first->second;
+        std::string unique;
+        do
+            unique = std::string(name.text()) + std::to_string(number++);
+        while (names.count(unique) != 0 || taken.count(unique) != 0);
+        taken.insert(unique);
+        name.put(unique.c_str());
     }
 }
 
@@ -122,12 +239,14 @@ ControlDef* DialogReader::readControl(TokenStream& tokens) {
     useTable(tokens, KT::controlKeywords());
     while (control->status == ControlDef::reading) {
         int type = tokens.nextToken();
-        if (type == tokenEnd || type == KT::endKeyword) {
+        if (type == tokenEnd || type == KT::endKeyword || type == '}') {
             pushBack(tokens, type);
             control->destroy();
             return nullptr;
         }
-        if (type == KT::controlKeyword)
+        if (type == '"')
+            tokens.skipTo('"'); // the words of a text begin no statement
+        else if (type == KT::controlKeyword)
             control->status = readControlStatement(*control);
         else if ((type & KT::typeBit) != 0)
             control->status = readTyped(*control, type);
@@ -148,33 +267,33 @@ ControlDef* DialogReader::readControl(TokenStream& tokens) {
     return control;
 }
 
-// A quoted text (plain mode: into `label`; class mode: the window class,
-// whose first word may name the control type) and the comma after it. A
+// A quoted text (plain mode: into `label`; class mode: the window class, by
+// name or by number, which may name the control type) and the comma after it. A
 // missing comma swallows the token in its place, unless that is the line
-// feed, which ends the statement's line and is left to be read again.
+// feed or the closing brace, which end the statement or the block and are
+// left to be read again.
 int DialogReader::readText(ControlDef& control, bool classMode) {
     TokenStream& tokens = *control.tokens;
     int type = tokens.nextToken();
-    if (type != '"') {
+    if (classMode && type == tokenInteger) {
+        // A predefined class given by its number.
+        control.type = KT::classType(tokens.tag.text());
+    } else if (type != '"') {
         pushBack(tokens, type);
         return 0;
-    }
-    if (!classMode) {
+    } else if (!classMode) {
         tokens.backToTag();
-        if (tokens.findTag() != nullptr)
-            control.label.put(tokens.tag);
+        readQuoted(tokens, control.label);
     } else {
-        type = tokens.nextToken();
-        if ((type & KT::typeBit) != 0)
-            control.type = static_cast<uint16_t>(type & KT::typeMask);
-        // An empty class text: the token read was its closing quote.
-        if (type != '"')
-            tokens.skipTo('"');
+        tokens.backToTag();
+        String name;
+        readQuoted(tokens, name);
+        control.type = KT::classType(name.text());
     }
     type = tokens.nextToken();
     if (type != ',') {
         control.status = ControlDef::reading;
-        if (type == '\n')
+        if (type == '\n' || type == '}')
             pushBack(tokens, type);
     }
     return 1;
@@ -189,7 +308,7 @@ int DialogReader::readId(ControlDef& control) {
     }
     if (type == tokenInteger)
         control.numericId = 1;
-    control.id.put(tokens.tag);
+    control.id.put(tokens.tag.text());
     control.status = ControlDef::valid;
     type = tokens.nextToken();
     if (type != ',') {
@@ -221,10 +340,25 @@ int DialogReader::readRectangle(ControlDef& control) {
 // Up to and including a comma or a line feed (or the end of the input).
 void DialogReader::readStyles(ControlDef& control) {
     TokenStream& tokens = *control.tokens;
+    bool negated = false;
     for (;;) {
         int type = tokens.nextToken();
-        if (type == tokenEnd || type == ',' || type == '\n')
+        if (type == tokenEnd || type == ',' || type == '\n' || type == '}') {
+            if (type == '}')
+                pushBack(tokens, type);
             return;
+        }
+        // NOT before a style takes its flags away.
+        if (type == tokenIdent && std::strcmp(tokens.tag.text(), "NOT") == 0) {
+            negated = true;
+            continue;
+        }
+        if (negated && (type & KT::styleBit) != 0) {
+            control.style &= ~(type & KT::styleMask & ~static_cast<int32_t>(KT::styleBit));
+            negated = false;
+            continue;
+        }
+        negated = false;
         if ((type & KT::typeBit) != 0)
             control.type = static_cast<uint16_t>(type & KT::typeMask);
         if ((type & KT::styleBit) != 0)
@@ -263,6 +397,10 @@ int32_t DialogReader::readControlStatement(ControlDef& control) {
         std::printf("No control type in CONTROL specification ");
         return reject(control);
     }
+    // The window class "button" with no button style is a push button; only
+    // a text that can be a class name makes it a button class of the user's.
+    if (control.type == KT::buttonType && !isIdentifier(control.label))
+        control.type = KT::pushButtonType;
     return ControlDef::valid;
 }
 

@@ -6,7 +6,7 @@
 
 class ControlDef;
 class DialogDef;
-class File;
+class Stream;
 class String;
 class TokenStream;
 
@@ -17,11 +17,15 @@ class TokenStream;
 /// line.
 class DialogReader {
 public:
-    /// Reads the next dialog of `file` into `dialog` (a fresh one), up to the
-    /// END of its control block; 1 when one was read, 0 at the end of the
-    /// input. A dialog cut off by the end of the input is reported and gives
-    /// 0. Prints the dialog line when its control block begins.
-    static int readDialog(DialogDef& dialog, File& file);
+    /// Reads the next dialog of `script` (a script prepared by `ScriptText`)
+    /// into `dialog` (a fresh one), up to the END of its control block; 1
+    /// when one was read, 0 at the end of the input. A dialog is a DIALOG or
+    /// DIALOGEX block, named by the word before the keyword (a number n gives
+    /// the class Dialogn); other blocks are passed over. A dialog cut off by
+    /// the end of the input is reported and gives 0. Prints the dialog line
+    /// when its control block begins. Repeated member names are made unique
+    /// by a number (pIdcStatic, pIdcStatic2, ...) in statement order.
+    static int readDialog(DialogDef& dialog, Stream& script);
     /// Reads the next control statement from `tokens`: a new control owned
     /// by the caller, with `status` 1 (valid) or -1 (invalid, its message
     /// already begun on standard output), or null when the control block
@@ -40,6 +44,11 @@ public:
     static const char* ordinalSuffix(uint32_t n);
 
 private:
+    static void nameDialog(DialogDef& dialog, const char* name, bool numeric);
+    static void makeNamesUnique(DialogDef& dialog);
+    /// A quoted text into `into`, two double quotes standing for one; 0 when
+    /// no quote follows.
+    static int readQuoted(TokenStream& tokens, String& into);
     static int readText(ControlDef& control, bool classMode);
     static int readId(ControlDef& control);
     static int readNumber(ControlDef& control, int16_t& into);

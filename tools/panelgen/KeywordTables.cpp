@@ -3,6 +3,9 @@
 
 #include "streams/Tokens.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 const ControlType controlTypes[KeywordTables::typeCount] = {
@@ -52,6 +55,13 @@ const Keyword controlWords[] = {
     {"CBS_SIMPLE", 0x2040},       {"CBS_DROPDOWN", 0x2080},
     {"CBS_DROPDOWNLIST", 0x20C0}, {"ES_MULTILINE", 0x1001},
     {"WS_BORDER", 0x2100},
+    // Further statement forms of real scripts. STATE3 cannot take the
+    // TriState value 0x1008, which starts a CONTROL statement: the bare
+    // style marker makes it a typed statement of the same type.
+    {"AUTOCHECKBOX", 0x3082},
+    {"AUTORADIOBUTTON", 0x3084},
+    {"STATE3", 0x3008},
+    {"AUTO3STATE", 0x3088},
 };
 
 const Keyword dialogWords[] = {
@@ -59,6 +69,9 @@ const Keyword dialogWords[] = {
     {"BEGIN", 0x100A},
     {"END", 0x100B},
     {"CAPTION", 0x100C},
+    // An extended dialog is read as a dialog: its further header fields
+    // are words and numbers after the keyword, which are ignored.
+    {"DIALOGEX", 0x1009},
 };
 
 template <unsigned N> void addKeywords(Tokens& tokens, const Keyword (&words)[N]) {
@@ -73,6 +86,11 @@ Tokens& KeywordTables::dialogKeywords() {
     static const bool built = [] {
         tokens.addToken(tokenIdent);
         tokens.addToken(tokenInteger);
+        // Braces open and close blocks as BEGIN and END do; a quoted text
+        // is passed over, so that its words are no names.
+        tokens.addToken('{');
+        tokens.addToken('}');
+        tokens.addToken('"');
         addKeywords(tokens, dialogWords);
         tokens.prepare();
         return true;
@@ -90,6 +108,7 @@ Tokens& KeywordTables::controlKeywords() {
         tokens.addToken('"');
         tokens.addToken('|');
         tokens.addToken('\n');
+        tokens.addToken('}');
         addKeywords(tokens, controlWords);
         tokens.prepare();
         return true;
@@ -119,4 +138,35 @@ const char* KeywordTables::kindPrefix(ControlKind kind) {
         return "pScroll";
     }
     return "p";
+}
+
+uint16_t KeywordTables::classType(const char* name) {
+    struct Row {
+        const char* name;
+        uint16_t type;
+    };
+    // The predefined window classes in the order of their numbers.
+    static const Row classes[] = {
+        {"button", buttonType},   {"edit", editLineType},       {"static", textBoxType},
+        {"listbox", listBoxType}, {"scrollbar", scrollBarType}, {"combobox", comboBoxType},
+    };
+    if (name == nullptr)
+        return 0;
+    char lowered[16];
+    unsigned n = 0;
+    for (; name[n] != 0; ++n) {
+        if (n + 1 == sizeof lowered)
+            return 0;
+        char c = name[n];
+        lowered[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    lowered[n] = 0;
+    char* end = nullptr;
+    unsigned long number = std::strtoul(lowered, &end, 0);
+    if (n > 0 && *end == 0)
+        return number >= 0x80 && number <= 0x85 ? classes[number - 0x80].type : 0;
+    for (const Row& row : classes)
+        if (std::strcmp(row.name, lowered) == 0)
+            return row.type;
+    return 0;
 }

@@ -75,16 +75,22 @@ public:
     /// Number of rows of the control type table.
     static constexpr unsigned typeCount = 15;
 
-    /// DIALOG, BEGIN, END and CAPTION; identifiers and integers.
+    /// DIALOG (and DIALOGEX), BEGIN, END and CAPTION; identifiers, integers,
+    /// the braces and the double quote.
     static Tokens& dialogKeywords();
     /// The keywords of control statements; identifiers, integers and the
-    /// characters comma, double quote, vertical bar and line feed.
+    /// characters comma, double quote, vertical bar, line feed and the
+    /// closing brace.
     static Tokens& controlKeywords();
     /// The table row of a type value; null when it has no type bit or
     /// indexes no row.
     static const ControlType* typeEntry(uint16_t type);
     /// The prefix of generated variable names for a kind ("pButton", ...).
     static const char* kindPrefix(ControlKind kind);
+    /// The type value of a window class named in a CONTROL statement, in any
+    /// letter case ("BUTTON", "Static"), or of its predefined number (0x80
+    /// to 0x85); 0 for any other class.
+    static uint16_t classType(const char* name);
 };
 
 #endif

@@ -3,11 +3,15 @@
 
 #include "DialogDef.h"
 #include "DialogReader.h"
+#include "ScriptText.h"
 #include "TemplateExpander.h"
 
 #include "streams/File.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 void Panelgen::printBanner() {
     std::printf("\n");
@@ -23,6 +27,8 @@ int Panelgen::run(int argc, const char* const* argv) {
         printUsage();
         return 0;
     }
+    if (std::strcmp(argv[1], "--version") == 0)
+        return 0;
     int coordinateMode = 1;
     int next = 1;
     for (; next < argc && argv[next][0] == '-'; ++next) {
@@ -32,23 +38,58 @@ int Panelgen::run(int argc, const char* const* argv) {
         }
         coordinateMode = 0;
     }
+    int status = 0;
+    // The files of each dialog of the run, to warn when two share them.
+    std::unordered_map<std::string, std::string> written;
     for (; next < argc; ++next) {
         File script(argv[next]);
         script.setExtension("dlg");
         if (!script.open(File::fileRead)) {
-            std::printf("cannot open %s\n", script.name.text());
-            return 1;
+            // my.dialogs.dlg: the name as given, when the name with the
+            // extension put in place of everything after the first dot names
+            // no file.
+            File given(argv[next]);
+            if (std::strcmp(given.name.text(), script.name.text()) == 0 ||
+                !given.open(File::fileRead)) {
+                std::printf("cannot open %s\n", script.name.text());
+                return 1;
+            }
+            given.close();
+            script.name.put(argv[next]);
+            script.open(File::fileRead);
         }
+        Stream text;
+        int readable = ScriptText::load(script, text);
+        script.close();
+        if (!readable) {
+            std::printf("cannot read %s as text: not converted\n", script.name.text());
+            status = 1;
+            continue;
+        }
+        unsigned dialogs = 0;
         for (;;) {
             DialogDef* dialog = new DialogDef(coordinateMode);
-            int read = DialogReader::readDialog(*dialog, script);
-            if (read != 0)
+            int read = DialogReader::readDialog(*dialog, text);
+            // A dialog cut off by the end of the script was found (and reported).
+            if (read != 0 || dialog->className.length != 0)
+                ++dialogs;
+            if (read != 0) {
+                if (dialog->fileBase.length != 0) {
+                    auto entry = written.emplace(dialog->fileBase.text(), dialog->className.text());
+                    if (!entry.second)
+                        std::printf("warning: dialogs `%s' and `%s' both write `%s.h/.cpp'\n",
+                                    entry.first->second.c_str(), dialog->className.text(),
+                                    dialog->fileBase.text());
+                    entry.first->second = dialog->className.text();
+                }
                 TemplateExpander::processDialog(*dialog);
+            }
             dialog->destroy();
             if (read == 0)
                 break;
         }
-        script.close();
+        if (dialogs == 0)
+            std::printf("no dialog found in %s\n", script.name.text());
     }
-    return 0;
+    return status;
 }

@@ -10,6 +10,7 @@
 #include "streams/TagStream.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +35,12 @@ void TemplateExpander::processDialog(DialogDef& dialog) {
         std::printf("dialog has no name: no files written\n");
         return;
     }
+    // The templates are the user's own: a dialog never writes over them.
+    if (std::strcmp(dialog.fileBase.text(), "dlgtmpl") == 0) {
+        std::printf("dialog `%s' would write over the templates `dlgtmpl.h/.cpp': not converted\n",
+                    dialog.className.text());
+        return;
+    }
     CodeEmitter::groupControls(dialog);
     buildTagValues(dialog);
     if (expandTemplate(dialog, "h"))
@@ -46,7 +53,9 @@ void TemplateExpander::buildTagValues(DialogDef& dialog) {
     openRegion(dialog.classesText, "classes");
     openRegion(dialog.includesText, "includes");
     if (dialog.coordinateMode != 0) {
-        CodeEmitter::writeFormat(dialog.sourceText, "\tsetTitle(\"%s\");\r\n", dialog.caption.text());
+        String caption;
+        CodeEmitter::literalText(dialog.caption.text(), caption);
+        CodeEmitter::writeFormat(dialog.sourceText, "\tsetTitle(\"%s\");\r\n", caption.text());
         CodeEmitter::writeFormat(dialog.argsText, "%cargs%c%c*/%d, %d, %d, %d/*%c", backquote,
                                  backquote, backquote, dialog.x, dialog.y, dialog.width,
                                  dialog.height, backquote);

@@ -131,7 +131,8 @@ TEST(Definitions, EchoStates) {
         {"only text\n", "only text\n", ""},
         {"A \"x\" tag \"T\"t\\\"q\" B\n", "A \"x\" tag \"T\"t\\\"q\" B\n", ""},
         {"preamble\npostamble\nX tag \"T\"t\\\"q\" Y", "", "\nX tag \"T\"t\\\"q\" Y"},
-        {"P\npostamble\nQ", "P\npostamble", "\nQ"},
+        // Without the keyword preamble, the preamble ends before postamble.
+        {"P\npostamble\nQ", "P\n", "\nQ"},
         {"preamble\npostamble\nQ preamble R", "", "\nQ "},
     };
     for (const Case& c : cases) {

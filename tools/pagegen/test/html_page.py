@@ -115,6 +115,9 @@ def main():
         parser.feed(page)
         parser.close()
         errors = parser.errors
+        if b"Unbalanced delimitor" in run.stdout:
+            errors.append("pagegen dropped text after an unbalanced span:\n" +
+                          run.stdout.decode("latin-1"))
         if not parser.doctype:
             errors.append("no <!DOCTYPE html>")
         if parser.stack:

@@ -1,6 +1,6 @@
 // Tests of the script reader: name conversions and control statements.
-#include "ControlDef.h"
 #include "DialogReader.h"
+#include "ControlDef.h"
 #include "KeywordTables.h"
 
 #include "containers/String.h"
@@ -188,7 +188,7 @@ TEST(DialogReaderTest, InvalidStatementsSkipTheirLine) {
         {"CONTROL \"x\", IDC_C, 1, 2, 3, 4\n", "Invalid CONTROL specification ", "IDC_C"},
         {"CONTROL IDC_C, \"edit\", 0, 1, 2, 3, 4\n", "Invalid CONTROL specification ", ""},
         // A window class that names no control type.
-        {"CONTROL \"x\", IDC_C, \"Button\", WS_TABSTOP, 1, 2, 3, 4\n",
+        {"CONTROL \"x\", IDC_C, \"msctls_progress32\", WS_TABSTOP, 1, 2, 3, 4\n",
          "No control type in CONTROL specification ", "IDC_C"},
         // A statement on two lines: its second line is words and numbers of
         // no statement, skipped.
@@ -241,6 +241,27 @@ TEST(DialogReaderTest, BlockEndsAtEndOrEndOfInput) {
         EXPECT_EQ(control->status, ControlDef::invalid);
         EXPECT_EQ(reader.next(), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long text used to make every later control's strings as large as the
+// buffer it was read into (memory and time growing with the product of the
+// two), since copying a String takes over the source's capacity.
+TEST(DialogReaderTest, LongTextLeavesLaterControlsSmall) {
+    std::string script = "LTEXT \"" + std::string(100000, 'a') + "\", IDC_LONG, 1, 2, 3, 4\n";
+    script += "LTEXT \"x\", IDC_SHORT, 1, 2, 3, 4\nEND\n";
+    StatementReader reader(script.c_str());
+    ControlDef* control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->label.length, 100000u);
+    control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->id.text(), "IDC_SHORT");
+    EXPECT_LT(control->id.capacity, 100u);
+    EXPECT_LT(control->label.capacity, 100u);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // iddsttng.h: the dialog class IddSettings.
 //
 // Made by panelgen from a dialog script. panelgen fills the regions that
-// begin with a comment naming them (classes, controls) and end at the next
-// comment; converting the script again replaces those regions and keeps the
-// rest of this file as you wrote it. Text between two back-ticks counts as a
-// region too and is removed, so keep that character out of your own text.
+// begin with a comment naming them (classes, controls) and end at the
+// closing back-tick of the comment after them; converting the script again
+// replaces those regions and keeps the rest of this file as you wrote it.
+// Text between two back-ticks counts as a region too and is removed, so keep
+// that character out of your own text.
 #ifndef IddSettings_H
 #define IddSettings_H
 

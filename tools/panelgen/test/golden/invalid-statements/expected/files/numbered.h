@@ -13,6 +13,7 @@ class Numbered {
 	TextBox *pIdc8;
 	Group *pIdc9;
 	Custom *pIdc10;
+	TextBox *pIdc14;
 	TextBox *pIdc15;
 /*`*/
 };

@@ -8,6 +8,6 @@ class IddLastWord {
 	TextBox *pIdcName;
 	PushButton *pButton101;
 	TextBox *pText1;
-	TextBox *pIdcName;
+	TextBox *pIdcName2;
 /*`*/
 };

@@ -1,0 +1,301 @@
+// Whole runs of panelgen in a scratch directory: what the user wrote is never
+// lost, and the forms of real resource scripts are converted.
+#include "Panelgen.h"
+#include "ScriptText.h"
+
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const headerTemplate = "// `file`.h\r\n"
+                                   "/*`classes`*/\r\n"
+                                   "class `dialog` {\r\n"
+                                   "/*`controls`*/\r\n"
+                                   "};\r\n";
+const char* const sourceTemplate = "// `file`.cpp\r\n"
+                                   "/*`includes`*/\r\n"
+                                   "`dialog`::`dialog`() : Dialog(/*`args`*/) {\r\n"
+                                   "/*`source`*/\r\n"
+                                   "}\r\n";
+
+class PanelgenRun : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.ok());
+        scratch.write("dlgtmpl.h", headerTemplate);
+        scratch.write("dlgtmpl.cpp", sourceTemplate);
+    }
+
+    // Runs panelgen with `args` in the scratch directory; its console output
+    // goes to `printed`.
+    int run(std::vector<std::string> args) {
+        WorkingDir here(scratch.root());
+        EXPECT_TRUE(here.ok());
+        args.insert(args.begin(), "panelgen");
+        std::vector<const char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        testing::internal::CaptureStdout();
+        int status = Panelgen::run(static_cast<int>(argv.size()), argv.data());
+        printed = testing::internal::GetCapturedStdout();
+        return status;
+    }
+
+    bool printedLine(const std::string& line) const {
+        return printed.find(line + "\n") != std::string::npos;
+    }
+
+    ScratchDir scratch;
+    std::string printed;
+};
+
+// A backquote of a caption or a label used to end the generated region it
+// was written into: on the next conversion the user's code after the region
+// was deleted or the region's closing tag grew.
+TEST_F(PanelgenRun, UserCodeSurvivesAnyCaptionAndLabel) {
+    const char* texts[] = {"Press `OK' to go", "`", "``", "a`b`c", "/*`*/", "`controls`"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string script = "IDD_Q DIALOG 0,0,100,50\nCAPTION \"";
+        script += text;
+        script += "\"\nBEGIN\n    LTEXT \"";
+        script += text;
+        script += "\", IDC_T, 10,10,50,10\n    GROUPBOX \"";
+        script += text;
+        script += "\", IDC_G, 0,30,100,20\nEND\n";
+        scratch.write("q.dlg", script);
+        std::remove(scratch.path("iddq.h").c_str());
+        std::remove(scratch.path("iddq.cpp").c_str());
+        ASSERT_EQ(run({"q"}), 0);
+        const std::string userCode = "void userFunction() { /* kept */ }\r\n";
+        std::string first = scratch.read("iddq.cpp");
+        ASSERT_NE(first.find("\\140"), std::string::npos) << first;
+        scratch.write("iddq.cpp", first + userCode);
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(run({"q"}), 0);
+            EXPECT_EQ(scratch.read("iddq.cpp"), first + userCode);
+        }
+    }
+}
+
+TEST_F(PanelgenRun, TemplatesAreNeverOverwritten) {
+    scratch.write("t.dlg", "DLGTMPL DIALOG 0,0,100,50\nBEGIN\n LTEXT \"x\", IDC_X, 1,1,1,1\nEND\n"
+                           "IDD_NEXT DIALOG 0,0,100,50\nBEGIN\nEND\n");
+    EXPECT_EQ(run({"t"}), 0);
+    EXPECT_TRUE(printedLine(
+        "dialog `Dlgtmpl' would write over the templates `dlgtmpl.h/.cpp': not converted"))
+        << printed;
+    EXPECT_EQ(scratch.read("dlgtmpl.h"), headerTemplate);
+    EXPECT_EQ(scratch.read("dlgtmpl.cpp"), sourceTemplate);
+    EXPECT_TRUE(scratch.exists("iddnext.h"));
+}
+
+TEST_F(PanelgenRun, DialogsSharingFilesAreReported) {
+    scratch.write("a.dlg", "IDD_SETTINGS_PAGE1 DIALOG 0,0,100,50\nBEGIN\nEND\n");
+    scratch.write("b.dlg", "IDD_SETTINGS_PAGE2 DIALOG 0,0,100,50\nBEGIN\nEND\n"
+                           "IDD_OTHER DIALOG 0,0,100,50\nBEGIN\nEND\n");
+    EXPECT_EQ(run({"a", "b"}), 0);
+    EXPECT_TRUE(printedLine("warning: dialogs `IddSettingsPage1' and `IddSettingsPage2' both "
+                            "write `iddsttng.h/.cpp'"))
+        << printed;
+    EXPECT_EQ(printed.find("IddOther' both"), std::string::npos);
+}
+
+// Two statics of the same id gave two members of one name, which does not
+// compile. Names that appear once are kept; the numbers follow statement
+// order and never take a name of the script.
+TEST_F(PanelgenRun, RepeatedMemberNamesGetNumbers) {
+    scratch.write("n.dlg", "IDD_N DIALOG 0,0,100,50\nBEGIN\n"
+                           " LTEXT \"a\", IDC_STATIC, 1,1,1,1\n"
+                           " LTEXT \"b\", IDC_STATIC, 1,1,1,1\n"
+                           " LTEXT \"c\", IDC_STATIC2, 1,1,1,1\n"
+                           " LTEXT \"d\", IDC_STATIC, 1,1,1,1\n"
+                           " PUSHBUTTON \"e\", IDC_ONCE, 1,1,1,1\n"
+                           "END\n");
+    ASSERT_EQ(run({"n"}), 0);
+    std::string header = scratch.read("iddn.h");
+    const char* expected = "/*`controls``*/\r\n"
+                           "\tTextBox *pIdcStatic;\r\n"
+                           "\tTextBox *pIdcStatic3;\r\n"
+                           "\tTextBox *pIdcStatic2;\r\n"
+                           "\tTextBox *pIdcStatic4;\r\n"
+                           "\tPushButton *pIdcOnce;\r\n"
+                           "/*`*/";
+    EXPECT_NE(header.find(expected), std::string::npos) << header;
+    // A second conversion gives the same names.
+    ASSERT_EQ(run({"n"}), 0);
+    EXPECT_EQ(scratch.read("iddn.h"), header);
+}
+
+TEST_F(PanelgenRun, RealScriptForms) {
+    const char* script =
+        "// Generated resource script.\r\n"
+        "#include \"resource.h\"\r\n"
+        "#define IDD_FROM_DEFINE 7\r\n"
+        "IDR_MENU MENU DISCARDABLE\r\n"
+        "BEGIN\r\n"
+        "    POPUP \"&File\"\r\n"
+        "    BEGIN\r\n"
+        "        MENUITEM \"E&xit END\", IDM_EXIT\r\n"
+        "    END\r\n"
+        "END\r\n"
+        "/* a numbered dialog */ 145 DIALOGEX 0, 0, 200, 100, 77\r\n"
+        "STYLE DS_MODALFRAME | WS_POPUP |\r\n"
+        "    WS_CAPTION\r\n"
+        "EXSTYLE WS_EX_TOOLWINDOW\r\n"
+        "CAPTION \"Say \"\"hi\"\"\"\r\n"
+        "FONT 8, \"MS Shell Dlg\", 400, 0, 0x1\r\n"
+        "{\r\n"
+        "    CONTROL \"On\", IDC_ON, \"BUTTON\", BS_AUTOCHECKBOX |\r\n"
+        "                    WS_TABSTOP, 10, 10, 50, 10, WS_EX_STATICEDGE\r\n"
+        "    CONTROL \"\", IDC_LABEL, \"Static\", SS_LEFT, 10, 25, 50, 10 // a label\r\n"
+        "    CONTROL \"\", IDC_PUSH, \"Button\", BS_OWNERDRAW, 10, 40, 50, 10\r\n"
+        "    CONTROL \"\", IDC_NUMBERED, 129, ES_LEFT, 10, 55, 50, 10\r\n"
+        "    AUTORADIOBUTTON \"R\", IDC_R, 70, 10, 50, 10\r\n"
+        "    AUTOCHECKBOX \"C\", IDC_C, 70, 25, 50, 10\r\n"
+        "    STATE3 \"S\", IDC_S, 70, 40, 50, 10\r\n"
+        "    AUTO3STATE \"A\", IDC_A, 70, 55, 50, 10\r\n"
+        "    EDITTEXT IDC_E, 130, 10, 50, 10, ES_AUTOHSCROLL | WS_BORDER\r\n"
+        "                 | NOT WS_BORDER\r\n"
+        "}\r\n"
+        "STRINGTABLE\r\n"
+        "BEGIN\r\n"
+        "    IDS_X \"DIALOG BEGIN\"\r\n"
+        "END\r\n";
+    scratch.write("real.dlg", script);
+    ASSERT_EQ(run({"real"}), 0);
+    EXPECT_EQ(printed.find("Invalid"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("No control"), std::string::npos) << printed;
+    ASSERT_TRUE(printedLine("dialog `Dialog145' -> `dialg145.h/.cpp'.")) << printed;
+    // Only the dialog gave files.
+    EXPECT_EQ(printed.find("dialog `", printed.find("Dialog145") + 1), std::string::npos)
+        << printed;
+    std::string header = scratch.read("dialg145.h");
+    std::string source = scratch.read("dialg145.cpp");
+    const char* declared[] = {
+        "\tCheckBox *pIdcOn;",       "\tTextBox *pIdcLabel;", "\tPushButton *pIdcPush;",
+        "\tEditLine *pIdcNumbered;", "\tRadioButton *pIdcR;", "\tCheckBox *pIdcC;",
+        "\tTriState *pIdcS;",        "\tTriState *pIdcA;",    "\tEditLine *pIdcE;"};
+    for (const char* line : declared)
+        EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
+    EXPECT_NE(source.find("Dialog(/*`args``*/0, 0, 200, 100/*`*/)"), std::string::npos) << source;
+    EXPECT_NE(source.find("setTitle(\"Say \\\"hi\\\"\");"), std::string::npos) << source;
+    EXPECT_NE(source.find("pIdcOn->autoToggle(TRUE);"), std::string::npos);
+    EXPECT_NE(source.find("pIdcR->autoToggle(TRUE);"), std::string::npos);
+    EXPECT_EQ(source.find("pIdcS->autoToggle"), std::string::npos);
+    EXPECT_NE(source.find("pIdcA->autoToggle(TRUE);"), std::string::npos);
+    EXPECT_EQ(source.find("pIdcE->setBorder"), std::string::npos);
+
+    // Under -r the resource name is the number as written.
+    ASSERT_EQ(run({"-r", "real"}), 0);
+    EXPECT_NE(scratch.read("dialg145.cpp").find("/*`args``*/\"145\"/*`*/"), std::string::npos);
+}
+
+TEST_F(PanelgenRun, ScriptsThatGiveNoDialog) {
+    // UTF-16 little-endian with its mark, as many IDEs save scripts.
+    std::string wide = "\xFF\xFE";
+    for (char c :
+         std::string("IDD_W DIALOG 0,0,10,10\r\nBEGIN\r\n LTEXT \"\xE9\", 1, 1,1,1,1\r\nEND\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    scratch.write("wide.dlg", wide);
+    scratch.write("binary.dlg", std::string("IDD_B DIALOG\0\x01\x02", 15));
+    scratch.write("none.dlg", "IDI_ICON ICON \"app.ico\"\nSTRINGTABLE\nBEGIN\n IDS_A \"a\"\nEND\n");
+    EXPECT_EQ(run({"none", "binary", "wide"}), 1);
+    EXPECT_TRUE(printedLine("no dialog found in none.dlg")) << printed;
+    EXPECT_TRUE(printedLine("cannot read binary.dlg as text: not converted")) << printed;
+    EXPECT_TRUE(printedLine("dialog `IddW' -> `iddw.h/.cpp'.")) << printed;
+    EXPECT_NE(scratch.read("iddw.cpp").find("putText(\"\xC3\xA9\")"), std::string::npos);
+}
+
+TEST_F(PanelgenRun, ScriptNamesWithSeveralDots) {
+    scratch.write("my.dialogs.dlg", "IDD_DOTS DIALOG 0,0,10,10\nBEGIN\nEND\n");
+    EXPECT_EQ(run({"my.dialogs.dlg"}), 0);
+    EXPECT_TRUE(printedLine("dialog `IddDots' -> `idddots.h/.cpp'.")) << printed;
+    // The first-dot rule keeps precedence when it names a file.
+    scratch.write("my.dlg", "IDD_MY DIALOG 0,0,10,10\nBEGIN\nEND\n");
+    EXPECT_EQ(run({"my.dialogs.dlg"}), 0);
+    EXPECT_TRUE(printedLine("dialog `IddMy' -> `iddmy.h/.cpp'.")) << printed;
+    EXPECT_EQ(run({"gone.dialogs.dlg"}), 1);
+    EXPECT_TRUE(printedLine("cannot open gone.dlg")) << printed;
+}
+
+TEST_F(PanelgenRun, HelpAndVersion) {
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(printed.find("Usage:  panelgen [-r] files...\n"), std::string::npos);
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_NE(printed.find("PANELGEN  Vantrel Dialog Converter  V2.0\n"), std::string::npos);
+    EXPECT_EQ(printed.find("Usage"), std::string::npos);
+}
+
+TEST(ScriptTextTest, CleanKeepsLinesAndJoinsStatements) {
+    struct Row {
+        const char* text;
+        const char* cleaned;
+    };
+    const Row rows[] = {
+        {"A // c\nB\n", "A     \nB\n"},
+        {"A /* x\ny */ B\n", "A     \n     B\n"},
+        {"#include \"a.h\"\nB\n", "              \nB\n"},
+        {"#define X \\\n  1\nB\n", "           \n   \nB\n"},
+        {"\"a // b\" /* \"c */ d\n", "\"a // b\"          d\n"},
+        {"A,\nB\nC\n", "A, B\n\nC\n"},
+        {"A |\r\n B\r\n", "A |   B\r\n\n"},
+        {"A\n | B\nC\n", "A  | B\n\nC\n"},
+        {"A\n  NOT B\n", "A   NOT B\n\n"},
+        {"A\nNOTE\n", "A\nNOTE\n"},
+        {"A,", "A,"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::string out;
+        ScriptText::clean(row.text, out);
+        EXPECT_EQ(out, row.cleaned);
+    }
+}
+
+TEST(ScriptTextTest, Decode) {
+    struct Row {
+        std::string bytes;
+        int readable;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"plain \xE9", 1, "plain \xE9"},
+        {"\xEF\xBB\xBFutf8", 1, "utf8"},
+        {std::string("\xFF\xFE"
+                     "A\0\xE9\0",
+                     6),
+         1, "A\xC3\xA9"},
+        {std::string("\xFE\xFF\0A\x20\xAC", 6), 1, "A\xE2\x82\xAC"},
+        // A character beyond the first plane, and a lone surrogate.
+        {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), 1, "\xF0\x9F\x98\x80"},
+        {std::string("\xFF\xFE\x3D\xD8"
+                     "A\0",
+                     6),
+         1, "?A"},
+        {std::string("\xFF\xFE"
+                     "A",
+                     3),
+         0, ""},
+        {std::string("a\0b", 3), 0, ""},
+        {std::string("\xFF\xFE"
+                     "A\0\0\0",
+                     6),
+         0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::string text;
+        EXPECT_EQ(ScriptText::decode(row.bytes, text), row.readable);
+        EXPECT_EQ(text, row.text);
+    }
+}
+
+} // namespace
