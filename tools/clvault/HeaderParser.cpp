@@ -43,6 +43,7 @@ Thunk* newSkeleton(File& file, uint16_t kind) {
         return nullptr;
     skeleton->flags |= Thunk::skipComments;
     skeleton->setStreams(&file, nullptr);
+    skeleton->readPlainly(&file);
     file.seek(0);
     skeleton->seek(0);
     skeleton->memberKind = kind;
@@ -282,6 +283,7 @@ int BrowseFile::parseHeader() {
     sk.compact();
     close();
     sk.setStreams(nullptr, nullptr);
+    sk.readPlainly(nullptr);
     sk.seek(0);
     return 1;
 }
