@@ -77,6 +77,7 @@ int BrowseFile::parseSource() {
     Thunk& sk = *sourceSkeleton;
     sk.flags |= Thunk::skipComments;
     sk.setStreams(this, nullptr);
+    sk.readPlainly(this);
     seek(0);
     sk.seek(0);
     sk.memberKind = Thunk::sourceSkeletonKind;
@@ -170,6 +171,7 @@ int BrowseFile::parseSource() {
     sk.truncate();
     sk.compact();
     sk.setStreams(nullptr, nullptr);
+    sk.readPlainly(nullptr);
     sk.seek(0);
     return 1;
 }

@@ -1,10 +1,7 @@
 // Member records: their object protocol and the folding character reader.
 #include "Thunk.h"
 
-#include "BrowseFile.h"
-
 #include "streams/Archiver.h"
-#include "streams/File.h"
 
 #include <cstring>
 #include <string>
@@ -92,34 +89,39 @@ void Thunk::compact() {
 
 int Thunk::rawChar() {
     // The common cases without the calls of the general path: reading the
-    // own text, or a file or plain stream whose window still has bytes,
-    // echoed into the own buffer while it has room.
+    // own text, or the stream vouched for as a plain reader while its window
+    // still has bytes, echoed into the own buffer while it has room.
     Stream* in = from;
     if (in == nullptr) {
         if (to == nullptr)
             return position < length ? data[position++] : -1;
-    } else if (to == nullptr && in->position < in->length && position < capacity) {
-        // Classes that read with the plain stream or file reader (a unit is
-        // the file its skeleton reads).
-        Class* kind = in->isA();
-        if (kind == BrowseFileCls || kind == FileCls || kind == StreamCls) {
-            const uint8_t c = in->data[in->position++];
-            data[position++] = c;
-            if (position > length)
-                length = position;
-            return c;
-        }
+    } else if (in == plainInput && to == nullptr && in->position < in->length &&
+               position < capacity) {
+        const uint8_t c = in->data[in->position++];
+        data[position++] = c;
+        if (position > length)
+            length = position;
+        return c;
     }
     return ToFromStream::getChar();
+}
+
+void Thunk::readPlainly(Stream* input) {
+    plainInput = input;
 }
 
 int Thunk::getChar() {
     if ((flags & skipComments) == 0 || folding)
         return rawChar();
+    int c = rawChar();
+    // Every character the reader folds or drops is below '0'.
+    if (c >= '0') {
+        lastFolded = false;
+        return c;
+    }
     folding = true;
     int result;
-    for (;;) {
-        int c = rawChar();
+    for (;; c = rawChar()) {
         if (c == 26)
             continue;
         if (c == '"') {

@@ -71,6 +71,11 @@ public:
     /// Gives back the room beyond the text.
     void compact();
 
+    /// Vouches that `input` (null: none) reads its window as a plain stream
+    /// does, so that the reader may take its bytes directly while it is
+    /// `from`. The scanners vouch for their unit's file during a parse.
+    void readPlainly(Stream* input);
+
     /// Replaces `memberName` by `text` cut to `maxMemberName` characters.
     void setMemberName(const char* text);
 
@@ -86,6 +91,8 @@ private:
     bool folding = false;
     /// Set when the last character returned was a marker for folded text.
     bool lastFolded = false;
+    /// The input vouched for by `readPlainly` (not copied, not stored).
+    Stream* plainInput = nullptr;
 };
 
 #endif

@@ -272,6 +272,26 @@ TEST(ParserTest, SourceDefinitionsAndMacro) {
     EXPECT_EQ(textOf(*d[2]), "void D::f() const { const char* s = \"}\"; }\n");
 }
 
+TEST(ParserTest, TextBesideTheBracesStays) {
+    // A one-line class keeps its member (whose line takes the brace along,
+    // so the body runs on); a comment after the braces stays.
+    std::string header = "class A { int x; }; // the A\nint after;\n";
+    Unit u(header, nullptr);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$$int x$\n$int after$\n");
+    std::vector<Thunk*> m = membersOf(u.file.headerMembers);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(textOf(*m[0]), " int x; }; // the A\n");
+    EXPECT_EQ(u.file.baseClasses.count(), 0u);
+
+    std::string second = "class B { // the B\n  int y;\n}; // end of B\n";
+    Unit v(second, nullptr);
+    ASSERT_EQ(v.file.parseHeader(), 1);
+    EXPECT_EQ(textOf(v.file.headerSkeleton),
+              "class $class declaration$ $int y$\n$class end$ // end of B\n");
+    EXPECT_EQ(textOf(*membersOf(v.file.headerMembers)[0]), "// the B\n  int y;\n");
+}
+
 TEST(ParserTest, FailuresAndDamagedInput) {
     {
         Unit u("int x;\nstruct S { int a; };\n", nullptr);
