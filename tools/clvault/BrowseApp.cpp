@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -94,6 +95,12 @@ void sortStrings(OrdCollect& list) {
     list.removeAll();
     for (Object* item : items)
         list.add(item);
+}
+
+// 1 when `s` holds no NUL byte, so that its text is all of it: names are
+// looked up by their text.
+bool isPlainText(String& s) {
+    return s.length == 0 || std::strlen(s.text()) == s.length;
 }
 
 // A set read from an archive can come without slots, which take nothing.
@@ -385,6 +392,7 @@ void BrowseApp::readFrom(Archiver& archiver) {
             // A unit whose record did not read lacks `restored`; one per
             // class: a duplicate would not be found by its own key.
             if (unit == nullptr || (unit->flags & BrowseFile::restored) == 0 ||
+                !isPlainText(unit->name) || !isPlainText(unit->className) ||
                 units.find(*unit) != unit) {
                 ok = false;
                 break;
