@@ -3,8 +3,6 @@
 #include "BrowseApp.h"
 
 #include "BrowseFile.h"
-#include "containers/Assoc.h"
-#include "containers/Dictionary.h"
 #include "containers/Iterator.h"
 #include "containers/String.h"
 #include "object/Memory.h"
@@ -15,9 +13,16 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 ZQ_DEFINE_CLASS(BrowseApp, File)
+
+struct BrowseApp::Indexes {
+    std::unordered_map<std::string, BrowseFile*> byClass;
+    bool filesMade = false;
+    std::unordered_map<std::string, BrowseFile*> byFile;
+};
 
 namespace {
 constexpr char dollar = '$';
@@ -177,9 +182,6 @@ BrowseApp::~BrowseApp() {
     if (ownsMemoryHandler)
         setMemoryHandler(nullptr, nullptr);
     destroyUnits();
-    if (classKey != nullptr)
-        classKey->destroy();
-    classKey = nullptr;
 }
 
 int BrowseApp::destroy() {
@@ -200,14 +202,8 @@ void BrowseApp::destroyUnits() {
 }
 
 void BrowseApp::dropIndexes() {
-    if (fileIndex == nullptr)
-        return;
-    Iterator it(*fileIndex);
-    while (Assoc* entry = kindCast<Assoc>(it.next()))
-        if (entry->key != nullptr)
-            entry->key->destroy();
-    fileIndex->destroy(); // its associations, not the units
-    fileIndex = nullptr;
+    delete indexes;
+    indexes = nullptr;
 }
 
 int BrowseApp::readText() {
@@ -297,33 +293,41 @@ void BrowseApp::buildHierarchy() {
 BrowseFile* BrowseApp::unitForFile(const char* fileName) {
     if (fileName == nullptr)
         return nullptr;
-    if (fileIndex == nullptr) {
+    if (indexes == nullptr)
+        indexes = new Indexes();
+    if (!indexes->filesMade) {
         // The stored names lose their extensions, as a lookup always did;
         // the first unit of a base name wins.
-        fileIndex = new Dictionary(units.count() + 1);
+        indexes->filesMade = true;
         Iterator it(units);
         while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
             unit->setExtension(nullptr);
-            String* key = new String(plainBaseName(unit->name.text()).c_str());
-            if (!fileIndex->atPut(key, unit))
-                key->destroy();
+            indexes->byFile.emplace(plainBaseName(unit->name.text()), unit);
         }
     }
     File given(fileName);
-    String key(given.baseName());
-    BrowseFile* unit = kindCast<BrowseFile>(fileIndex->at(&key));
-    if (unit != nullptr)
-        unit->setExtension(nullptr);
-    return unit;
+    auto found = indexes->byFile.find(given.baseName());
+    if (found == indexes->byFile.end())
+        return nullptr;
+    found->second->setExtension(nullptr);
+    return found->second;
 }
 
 BrowseFile* BrowseApp::unitForClass(const char* text) {
     if (text == nullptr)
         return nullptr;
-    if (classKey == nullptr)
-        classKey = new BrowseFile();
-    classKey->className.put(text);
-    return kindCast<BrowseFile>(units.find(*classKey));
+    if (indexes == nullptr)
+        indexes = new Indexes();
+    if (indexes->byClass.empty() && units.count() != 0) {
+        Iterator it(units);
+        while (BrowseFile* unit = kindCast<BrowseFile>(it.next()))
+            indexes->byClass.emplace(unit->className.text(), unit);
+    }
+    auto found = indexes->byClass.find(text);
+    // A unit whose archive renamed its class is no longer found by its old name.
+    if (found == indexes->byClass.end() || found->second->className.compareText(text) != 0)
+        return nullptr;
+    return found->second;
 }
 
 const char* BrowseApp::fileOfClass(const char* text) {

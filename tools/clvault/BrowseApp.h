@@ -10,7 +10,6 @@
 
 class Archiver;
 class BrowseFile;
-class Dictionary;
 class String;
 
 extern Class* BrowseAppCls;
@@ -79,11 +78,10 @@ private:
     bool ownsMemoryHandler = false;
     /// Set by `readFrom` when what it read is kept.
     bool cacheAccepted = false;
-    /// The key of class-name lookups in `units`, made on first use.
-    BrowseFile* classKey = nullptr;
-    /// The units by file base name without extension (`String` keys,
-    /// owned), made on the first `unitForFile`.
-    Dictionary* fileIndex = nullptr;
+    /// The units by class name and by file base name without extension,
+    /// made on first use (the set's string hash clusters similar names).
+    struct Indexes;
+    Indexes* indexes = nullptr;
 };
 
 #endif
