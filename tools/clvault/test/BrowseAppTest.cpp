@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +59,11 @@ protected:
     ScratchDir dir;
     std::unique_ptr<WorkingDir> cwd;
 };
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(ZQ_CLVAULT_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The class names of a collection of units, blank-separated.
 std::string classNames(const Collection* units) {
@@ -155,7 +163,7 @@ TEST_F(EnvFiles, StatusOfEachKindOfFile) {
 
 TEST_F(EnvFiles, HierarchyLinksEachUnitUnderItsBases) {
     // C derives from A and B, B from A; D's base is outside the environment.
-    dir.write("h.env", "a|A|1||||\nb|B|1|A |||\nc|C|1|A B |||\nd|D|1|Outside |||\n");
+    dir.write("h.env", readFixture("env/hierarchy.env"));
     int status;
     App app = load("h", status);
     ASSERT_EQ(status, BrowseApp::loaded);
