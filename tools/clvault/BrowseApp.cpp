@@ -351,9 +351,14 @@ int BrowseApp::discardOldest(Object* owner) {
         if (oldest == nullptr || unit->useTime < oldest->useTime)
             oldest = unit;
     }
-    if (oldest == nullptr)
+    // Writing the archive allocates too; a failure inside it cannot be
+    // helped by discarding the same unit again.
+    static bool discarding = false;
+    if (oldest == nullptr || discarding)
         return 0;
+    discarding = true;
     oldest->saveArchive(1);
+    discarding = false;
     // A unit whose archive could not be written keeps its results; retrying
     // would only ask again for the same unit.
     return oldest->headerMembers == nullptr ? 1 : 0;
