@@ -164,8 +164,9 @@ int File::openOnPath(int access) {
     for (;;) {
         while (isPathSpace(*p))
             ++p;
+        // Directories are separated by ':' as on this system; ';' is taken too.
         const char* start = p;
-        while (*p != 0 && *p != ';')
+        while (*p != 0 && *p != ':' && *p != ';')
             ++p;
         std::size_t len = static_cast<std::size_t>(p - start);
         if (len == 0)

@@ -30,6 +30,22 @@ bool isBlank(uint8_t c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
+// 1 when the bytes of `s` from `from` to its end are blanks only.
+bool blankFrom(const Stream& s, uint32_t from) {
+    for (uint32_t i = from; i < s.length; ++i)
+        if (!isBlank(s.data[i]))
+            return false;
+    return true;
+}
+
+// Gives back what was read since the output stood at `out` and the input at `in`.
+void giveBack(Thunk& sk, int32_t out, int32_t in) {
+    sk.seek(out);
+    sk.truncate();
+    if (sk.from != nullptr)
+        sk.from->seek(in);
+}
+
 int32_t clampTo(int32_t at, const Stream& s) {
     if (at < 0)
         return 0;
@@ -43,6 +59,7 @@ Thunk* newSkeleton(File& file, uint16_t kind) {
         return nullptr;
     skeleton->flags |= Thunk::skipComments;
     skeleton->setStreams(&file, nullptr);
+    skeleton->readPlainly(&file);
     file.seek(0);
     skeleton->seek(0);
     skeleton->memberKind = kind;
@@ -113,14 +130,21 @@ int BrowseFile::parseHeader() {
             break;
         }
     }
+    // The head takes the rest of the brace's line when that is blank; text
+    // after the brace stays for the body.
+    const int32_t afterBrace = sk.tell();
+    const int32_t inputAfterBrace = sk.from != nullptr ? sk.from->tell() : afterBrace;
     sk.skipTo('\n');
+    const bool headLine = blankFrom(sk, static_cast<uint32_t>(afterBrace));
+    if (!headLine)
+        giveBack(sk, afterBrace, inputAfterBrace);
     Thunk* head = kindCast<Thunk>(sk.split(headStart));
     if (head == nullptr) {
         close();
         releaseParse(0);
         return 0;
     }
-    const char* headEnd = lineEndAt(*head, head->length);
+    const char* headEnd = headLine ? lineEndAt(*head, head->length) : "";
     int headOk = parseClassHead(*head);
     head->destroy();
     if (!headOk) {
@@ -162,15 +186,27 @@ int BrowseFile::parseHeader() {
                     start = clampTo(sk.tell() - static_cast<int32_t>(sk.commentLength), sk);
                     break;
                 case '}': {
-                    // The closing brace line becomes the end tag.
+                    // The closing brace line becomes the end tag; text after
+                    // "};" on that line stays in the skeleton.
                     sk.backToTag();
                     sk.truncate();
-                    int32_t at = sk.tell();
+                    const int32_t at = sk.tell();
+                    const int32_t inputAt = sk.tagInPos;
                     sk.skipTo('\n');
-                    const char* end = lineEndAt(sk, sk.length);
-                    sk.seek(at);
-                    sk.truncate();
-                    writeTagLine(sk, "class end", end);
+                    uint32_t cut = static_cast<uint32_t>(at) + 1;
+                    while (cut < sk.length && (sk.data[cut] == ' ' || sk.data[cut] == '\t'))
+                        ++cut;
+                    const bool semicolon = cut < sk.length && sk.data[cut] == ';';
+                    if (semicolon && !blankFrom(sk, cut + 1)) {
+                        const int32_t kept = static_cast<int32_t>(cut + 1) - at;
+                        giveBack(sk, at, inputAt + kept);
+                        sk.writeText(TagStream::tagDelimit, "class end");
+                    } else {
+                        const char* end = lineEndAt(sk, sk.length);
+                        sk.seek(at);
+                        sk.truncate();
+                        writeTagLine(sk, "class end", end);
+                    }
                     bodyOpen = false;
                     break;
                 }
@@ -282,6 +318,7 @@ int BrowseFile::parseHeader() {
     sk.compact();
     close();
     sk.setStreams(nullptr, nullptr);
+    sk.readPlainly(nullptr);
     sk.seek(0);
     return 1;
 }
@@ -292,18 +329,12 @@ void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
     const int32_t afterColon = sk.tell();
     const int32_t inputAfter = sk.from != nullptr ? sk.from->tell() : afterColon;
     sk.skipTo('\n');
-    bool alone = true;
-    for (uint32_t i = static_cast<uint32_t>(afterColon); i < sk.length && alone; ++i)
-        alone = isBlank(sk.data[i]);
+    const bool alone = blankFrom(sk, static_cast<uint32_t>(afterColon));
     const char* end = "";
-    if (alone) {
+    if (alone)
         end = lineEndAt(sk, sk.length);
-    } else {
-        sk.seek(afterColon);
-        sk.truncate();
-        if (sk.from != nullptr)
-            sk.from->seek(inputAfter);
-    }
+    else
+        giveBack(sk, afterColon, inputAfter);
     Thunk* label = kindCast<Thunk>(sk.split(clampTo(labelStart, sk)));
     if (label != nullptr)
         label->destroy();

@@ -15,6 +15,8 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,25 @@ std::string withoutExtension(const char* name) {
     File scratch(name);
     scratch.setExtension(nullptr);
     return scratch.name.text();
+}
+
+/// The records that share one tag name, and the next one to use.
+struct MemberQueue {
+    std::vector<Thunk*> list;
+    std::size_t next = 0;
+};
+
+std::string keyOf(const String& s) {
+    return s.length == 0 ? std::string()
+                         : std::string(reinterpret_cast<const char*>(s.data), s.length);
+}
+
+/// 1 when a tag name holds a line end: no tag the parser writes does.
+bool spansLines(const String& name) {
+    for (uint32_t i = 0; i < name.length; ++i)
+        if (name.data[i] == '\n' || name.data[i] == '\r')
+            return true;
+    return false;
 }
 
 /// Writes `text` at the stream's position.
@@ -242,17 +263,17 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     // to write, and the file on disk stays as it was.
     if (skeleton == nullptr || sections.table == nullptr)
         return 0;
-    Dictionary* tags = new (std::nothrow) Dictionary(*sections.table);
-    if (tags == nullptr)
-        return 0;
+    // Records by tag name, in file order. Several records can share a name
+    // (qualified types, inline bodies on lines of their own); the parser
+    // wrote their tags in the same order, so each occurrence of the name
+    // takes the next record and every record comes back with its own text.
+    std::unordered_map<std::string, MemberQueue> records;
     if (members != nullptr)
         for (uint32_t i = 0; i < members->count(); ++i)
             if (Thunk* record = kindCast<Thunk>(members->at(static_cast<int32_t>(i))))
-                tags->atPut(&record->signature, record);
-    if (!open(fileCreate)) {
-        tags->destroy();
+                records[keyOf(record->signature)].list.push_back(record);
+    if (!open(fileCreate))
         return 0;
-    }
     // The skeleton is copied as it is: the folding reader of the parse would
     // hide the tags of comments and drop bytes a copy must keep.
     uint16_t savedFlags = skeleton->flags;
@@ -260,12 +281,43 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     skeleton->setStreams(nullptr, this);
     skeleton->seek(0);
     seek(0);
-    skeleton->replaceTags(
-        TagStream::tagValue | TagStream::tagEatNewline | TagStream::tagDropUnknown, *tags);
+    // Tags are filled as by replaceTags with tagValue, tagEatNewline and
+    // tagDropUnknown: a known tag gives its value and takes the line end
+    // after it along; an unknown one on one line is deleted.
+    while (skeleton->findTag() != nullptr) {
+        String* value = kindCast<String>(sections.table->at(&skeleton->tag));
+        if (value == nullptr) {
+            auto found = records.find(keyOf(skeleton->tag));
+            if (found != records.end()) {
+                MemberQueue& q = found->second;
+                value = q.list[q.next < q.list.size() ? q.next : 0];
+                ++q.next;
+            }
+        }
+        if (value == nullptr && spansLines(skeleton->tag)) {
+            // Not a tag but two dollar signs of the text far apart (inline
+            // assembly, a currency): the first one stays, and the search goes
+            // on right after it, so the tags behind it are still found.
+            skeleton->seek(skeleton->tagInPos + 1);
+            seek(skeleton->tagOutPos + 1);
+            continue;
+        }
+        seek(skeleton->tagOutPos);
+        if (value == nullptr)
+            continue;
+        int c = skeleton->peekChar();
+        if (c == '\r' || c == '\n') {
+            skeleton->getChar();
+            if (c == '\r' && skeleton->peekChar() == '\n')
+                skeleton->getChar();
+            seek(skeleton->tagOutPos);
+        }
+        skeleton->writeText(TagStream::tagValue, value);
+    }
+    truncate();
     skeleton->setStreams(nullptr, nullptr);
     skeleton->seek(0);
     skeleton->flags = savedFlags;
-    tags->destroy();
     if (!close()) {
         std::printf("cannot write `%s'\n", name.text());
         return 0;

@@ -77,6 +77,7 @@ int BrowseFile::parseSource() {
     Thunk& sk = *sourceSkeleton;
     sk.flags |= Thunk::skipComments;
     sk.setStreams(this, nullptr);
+    sk.readPlainly(this);
     seek(0);
     sk.seek(0);
     sk.memberKind = Thunk::sourceSkeletonKind;
@@ -170,6 +171,7 @@ int BrowseFile::parseSource() {
     sk.truncate();
     sk.compact();
     sk.setStreams(nullptr, nullptr);
+    sk.readPlainly(nullptr);
     sk.seek(0);
     return 1;
 }
@@ -203,7 +205,11 @@ void BrowseFile::takeDirective(TokenStream& stream) {
 
     bool quoted = false;
     std::string quotedName;
-    if (line->nextToken() == codeInclude && line->nextToken() == '"') {
+    // Only a line that begins with '#' can be an include: a stray control
+    // byte taken for the marker is not one.
+    const bool directive =
+        static_cast<uint32_t>(lineStart) < out.length && out.data[lineStart] == '#';
+    if (directive && line->nextToken() == codeInclude && line->nextToken() == '"') {
         // The quoted text is read whole: a token keeps only 49 characters.
         for (int c = line->getChar(); c != -1 && c != '"' && c != '\n' && c != '\r';
              c = line->getChar())

@@ -87,27 +87,55 @@ void Thunk::compact() {
     Stream::setLength(static_cast<int32_t>(length));
 }
 
+int Thunk::rawChar() {
+    // The common cases without the calls of the general path: reading the
+    // own text, or the stream vouched for as a plain reader while its window
+    // still has bytes, echoed into the own buffer while it has room.
+    Stream* in = from;
+    if (in == nullptr) {
+        if (to == nullptr)
+            return position < length ? data[position++] : -1;
+    } else if (in == plainInput && to == nullptr && in->position < in->length &&
+               position < capacity) {
+        const uint8_t c = in->data[in->position++];
+        data[position++] = c;
+        if (position > length)
+            length = position;
+        return c;
+    }
+    return ToFromStream::getChar();
+}
+
+void Thunk::readPlainly(Stream* input) {
+    plainInput = input;
+}
+
 int Thunk::getChar() {
     if ((flags & skipComments) == 0 || folding)
-        return ToFromStream::getChar();
+        return rawChar();
+    int c = rawChar();
+    // Every character the reader folds or drops is below '0'.
+    if (c >= '0') {
+        lastFolded = false;
+        return c;
+    }
     folding = true;
     int result;
-    for (;;) {
-        int c = ToFromStream::getChar();
+    for (;; c = rawChar()) {
         if (c == 26)
             continue;
         if (c == '"') {
             // A string literal: dropped, with its escapes.
-            for (int d = ToFromStream::getChar(); d != -1 && d != '"'; d = ToFromStream::getChar())
-                if (d == '\\' && ToFromStream::getChar() == -1)
+            for (int d = rawChar(); d != -1 && d != '"'; d = rawChar())
+                if (d == '\\' && rawChar() == -1)
                     break;
             continue;
         }
         if (c == '\'') {
             // A character literal: one character, or an escape and one, then the quote.
-            if (ToFromStream::getChar() == '\\')
-                ToFromStream::getChar();
-            ToFromStream::getChar();
+            if (rawChar() == '\\')
+                rawChar();
+            rawChar();
             continue;
         }
         if (c == '#') {
@@ -115,7 +143,7 @@ int Thunk::getChar() {
             uint32_t n = 1;
             int previous = -1;
             int beforePrevious = -1;
-            for (int d = ToFromStream::getChar(); d != -1; d = ToFromStream::getChar()) {
+            for (int d = rawChar(); d != -1; d = rawChar()) {
                 ++n;
                 if (d == '\n' && previous != '\\' && !(previous == '\r' && beforePrevious == '\\'))
                     break;
@@ -128,11 +156,11 @@ int Thunk::getChar() {
             break;
         }
         if (c == '/') {
-            int d = ToFromStream::getChar();
+            int d = rawChar();
             if (d == '/') {
                 uint32_t n = 2;
                 int e;
-                while ((e = ToFromStream::getChar()) != -1 && e != '\n')
+                while ((e = rawChar()) != -1 && e != '\n')
                     ++n;
                 if (e == '\n')
                     ToFromStream::ungetChar(e);
@@ -144,7 +172,7 @@ int Thunk::getChar() {
             if (d == '*') {
                 uint32_t n = 2;
                 int previous = -1;
-                for (int e = ToFromStream::getChar(); e != -1; e = ToFromStream::getChar()) {
+                for (int e = rawChar(); e != -1; e = rawChar()) {
                     ++n;
                     if (e == '/' && previous == '*')
                         break;

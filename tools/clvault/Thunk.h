@@ -71,6 +71,11 @@ public:
     /// Gives back the room beyond the text.
     void compact();
 
+    /// Vouches that `input` (null: none) reads its window as a plain stream
+    /// does, so that the reader may take its bytes directly while it is
+    /// `from`. The scanners vouch for their unit's file during a parse.
+    void readPlainly(Stream* input);
+
     /// Replaces `memberName` by `text` cut to `maxMemberName` characters.
     void setMemberName(const char* text);
 
@@ -79,10 +84,15 @@ public:
     static int signaturesMatch(const Thunk& a, const Thunk& b);
 
 private:
+    /// The plain reader: the next character of the input, copied to the output.
+    int rawChar();
+
     /// Set while the folding reader runs, so reads made from inside it are plain.
     bool folding = false;
     /// Set when the last character returned was a marker for folded text.
     bool lastFolded = false;
+    /// The input vouched for by `readPlainly` (not copied, not stored).
+    Stream* plainInput = nullptr;
 };
 
 #endif

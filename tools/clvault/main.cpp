@@ -1,6 +1,4 @@
 // clvault: archives, restores and documents C++ class units.
 #include "Clvault.h"
 
-int main(int argc, char** argv) {
-    return runClvault(argc, argv);
-}
+int main(int argc, char** argv) { return runClvault(argc, argv); }

@@ -248,6 +248,10 @@ TEST_F(FileTest, SearchPathFindsTheBaseNameInALaterDirectory) {
         {one + ";;" + three, "only.h", 0, ""},
         {one + ";" + two + ";", "only.h", 0, ""},
         {one + ";" + two + ";" + three, "only.h", 1, three + "/only.h"},
+        // ':' separates directories as well, also mixed with ';'.
+        {one + ":" + two, "list.h", 1, two + "/list.h"},
+        {one + ":" + two + ";" + three, "only.h", 1, three + "/only.h"},
+        {one + "::" + three, "only.h", 0, ""},
         // A candidate too long for the path buffer is skipped.
         {longDir + ";" + two, "list.h", 1, two + "/list.h"},
         {"", "list.h", 0, ""},

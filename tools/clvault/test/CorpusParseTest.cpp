@@ -135,6 +135,10 @@ TEST(CorpusParseTest, EveryPairParsesAndHeadersComeBack) {
     uint64_t members = 0;
     uint64_t definitions = 0;
     std::vector<std::string> failures;
+    // Headers whose first defined class is not the one named like the file,
+    // and sources in which no definition was recognised.
+    std::vector<std::string> otherClass;
+    int sourcesWithoutDefinitions = 0;
     while (std::getline(paths, row)) {
         std::istringstream fields(row);
         std::string directory, header, originalHeader, source;
@@ -166,6 +170,10 @@ TEST(CorpusParseTest, EveryPairParsesAndHeadersComeBack) {
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_LT(seconds, 2.0) << header;
+        if (textOf(unit.className) != fs::path(header).stem().string())
+            otherClass.push_back(header + " -> " + textOf(unit.className));
+        if (unit.sourceMembers == nullptr || unit.sourceMembers->count() == 0)
+            ++sourcesWithoutDefinitions;
         members += unit.headerMembers->count();
         definitions += unit.sourceMembers != nullptr ? unit.sourceMembers->count() : 0;
 
@@ -195,5 +203,8 @@ TEST(CorpusParseTest, EveryPairParsesAndHeadersComeBack) {
                 static_cast<unsigned long long>(definitions));
     for (const std::string& f : failures)
         std::printf("  header does not parse: %s\n", f.c_str());
+    for (const std::string& f : otherClass)
+        std::printf("  first class defined is another: %s\n", f.c_str());
+    std::printf("  sources without a recognised definition: %d\n", sourcesWithoutDefinitions);
     EXPECT_EQ(sourcesParsed, headersParsed);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -217,23 +218,28 @@ TEST(ParserTest, MembersOfTheClassBody) {
 }
 
 TEST(ParserTest, LabelsAndIncludes) {
-    std::string header = "#include \"a.h\"\r\n"
-                         "#include <b.h>\r\n"
-                         "#include \"LinearMath/btVector3.h\"\r\n"
-                         "class C {\r\n"
-                         "  public:   \r\n"
-                         "  private: int hidden;\r\n"
-                         "};\r\n";
+    std::string header =
+        "#include \"a.h\"\r\n"
+        "#include <b.h>\r\n"
+        "#include \"LinearMath/btVector3.h\"\r\n"
+        "#include \"a/directory/name/longer/than/a/token/holds/file.name.h\" // why\r\n"
+        "\006include \"not.h\"\r\n"
+        "class C {\r\n"
+        "  public:   \r\n"
+        "  private: int hidden;\r\n"
+        "};\r\n";
     Unit u(header, nullptr);
     ASSERT_EQ(u.file.parseHeader(), 1);
     EXPECT_EQ(textOf(u.file.headerSkeleton), "$header include$\r\n"
                                              "#include <b.h>\r\n"
+                                             "\006include \"not.h\"\r\n"
                                              "class $class declaration$\r\n"
                                              "  $public:$\r\n"
                                              "  $private:$$int hidden$\r\n"
                                              "$class end$\r\n");
     EXPECT_EQ(namesOf(&u.file.headerIncludes),
-              (std::vector<std::string>{"a", "LinearMath/btVector3"}));
+              (std::vector<std::string>{"a", "LinearMath/btVector3",
+                                        "a/directory/name/longer/than/a/token/holds/file.name"}));
     std::vector<Thunk*> m = membersOf(u.file.headerMembers);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(textOf(*m[0]), " int hidden;\r\n");
@@ -266,6 +272,26 @@ TEST(ParserTest, SourceDefinitionsAndMacro) {
     EXPECT_EQ(textOf(*d[2]), "void D::f() const { const char* s = \"}\"; }\n");
 }
 
+TEST(ParserTest, TextBesideTheBracesStays) {
+    // A one-line class keeps its member (whose line takes the brace along,
+    // so the body runs on); a comment after the braces stays.
+    std::string header = "class A { int x; }; // the A\nint after;\n";
+    Unit u(header, nullptr);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$$int x$\n$int after$\n");
+    std::vector<Thunk*> m = membersOf(u.file.headerMembers);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(textOf(*m[0]), " int x; }; // the A\n");
+    EXPECT_EQ(u.file.baseClasses.count(), 0u);
+
+    std::string second = "class B { // the B\n  int y;\n}; // end of B\n";
+    Unit v(second, nullptr);
+    ASSERT_EQ(v.file.parseHeader(), 1);
+    EXPECT_EQ(textOf(v.file.headerSkeleton),
+              "class $class declaration$ $int y$\n$class end$ // end of B\n");
+    EXPECT_EQ(textOf(*membersOf(v.file.headerMembers)[0]), "// the B\n  int y;\n");
+}
+
 TEST(ParserTest, FailuresAndDamagedInput) {
     {
         Unit u("int x;\nstruct S { int a; };\n", nullptr);
@@ -293,4 +319,39 @@ TEST(ParserTest, FailuresAndDamagedInput) {
         EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$\n$int f()$\n");
         EXPECT_EQ(textOf(*m[0]), header.substr(10));
     }
+}
+
+TEST(ParserTest, LargeFilesParseInLinearTime) {
+    // Tens of thousands of members, a member text and a comment of a
+    // megabyte each, and an unbalanced brace running to the end.
+    auto build = [](int members) {
+        std::string h = "#include \"base.h\"\n/* " + std::string(1 << 20, '*') +
+                        " */\nclass Big : public Base {\npublic:\n";
+        for (int i = 0; i < members; ++i)
+            h += "    // member " + std::to_string(i) + "\n    int value" + std::to_string(i) +
+                 "(int a, char* b = 0);\n";
+        h += "    int huge(" + std::string(1 << 20, ' ') + "int a);\n";
+        h += "};\n";
+        return h;
+    };
+    auto timeOf = [](const std::string& header, const std::string& source, size_t& count) {
+        Unit u(header, &source, "big");
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(u.file.parseHeader(), 1);
+        EXPECT_EQ(u.file.parseSource(), 1);
+        count = u.file.headerMembers != nullptr ? u.file.headerMembers->count() : 0;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    std::string source =
+        "int Big::value1(int a, char* b) {\n  return a;\n}\nint Big::open() { if (a) {\n" +
+        std::string(1 << 20, 'x') + "\n";
+    size_t small = 0;
+    size_t large = 0;
+    double t1 = timeOf(build(10000), source, small);
+    double t4 = timeOf(build(40000), source, large);
+    EXPECT_EQ(small, 10001u);
+    EXPECT_EQ(large, 40001u);
+    // Four times the members must not cost much more than four times the time.
+    EXPECT_LT(t4, 8 * t1 + 0.5) << t1 << " " << t4;
+    EXPECT_LT(t4, 10.0);
 }

@@ -180,17 +180,36 @@ TEST_F(RestoreTest, IncludeLinesCarryTheHeaderExtension) {
 TEST_F(RestoreTest, OtherTagsAndTemplateValues) {
     BrowseFile* u = handUnit("// $Id: d.h,v 1.1 $ kept\r\n"
                              "$f()$\r\n"
+                             "$f()$\r\n"
                              "#ifndef $class guard$\r\n"
                              "$Class declaration$ $class$ $class file$\r\n",
                              {});
-    // Two records with one signature: the first one's text is used. A line
-    // end right after a known tag goes with it.
+    // Two records with one tag name (a qualified type, an inline body on a
+    // line of its own): each tag takes the next record, so both come back
+    // with their own text. A line end right after a known tag goes with it.
     u->headerMembers->add(makeRecord("    int f(); // first\r\n", "f()", Thunk::memberFunction));
     u->headerMembers->add(makeRecord("    int f(); // second\r\n", "f()", Thunk::memberFunction));
     EXPECT_EQ(restoredHeader(*u), "//  kept\r\n"
                                   "    int f(); // first\r\n"
+                                  "    int f(); // second\r\n"
                                   "#ifndef d_h"
                                   "extern Class *DCls; D d");
+    u->headerMembers->destroyAll();
+    u->destroy();
+}
+
+TEST_F(RestoreTest, DollarSignsFarApartAreText) {
+    // Two dollar signs on different lines do not make a tag: the member
+    // tag after them is still filled.
+    BrowseFile* u = handUnit("    asm(\"shll $16, %%ebx\");\r\n"
+                             "$int f()$\r\n"
+                             "// costs $5 $\r\n",
+                             {});
+    u->headerMembers->add(
+        makeRecord("int f() { return 1; }\r\n", "int f()", Thunk::memberFunction));
+    EXPECT_EQ(restoredHeader(*u), "    asm(\"shll $16, %%ebx\");\r\n"
+                                  "int f() { return 1; }\r\n"
+                                  "// costs \r\n");
     u->headerMembers->destroyAll();
     u->destroy();
 }

@@ -1,0 +1,263 @@
+// Real code: every header/source pair of the corpus is parsed, archived,
+// loaded into a fresh unit and restored; every line must come back byte for
+// byte except the lines a restore regenerates (class head, access labels,
+// quoted include lines, the class end line, the macro call, dollar spans).
+#include "ArchiveTestSupport.h"
+
+#include "BrowseFile.h"
+#include "TokenTables.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+std::string trimmed(const std::string& s) {
+    std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return "";
+    std::size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool startsWith(const std::string& s, const std::string& p) {
+    return s.rfind(p, 0) == 0;
+}
+
+bool isQuotedInclude(const std::string& line) {
+    std::string t = trimmed(line);
+    if (!startsWith(t, "#"))
+        return false;
+    std::string rest = trimmed(t.substr(1));
+    return startsWith(rest, "include") && trimmed(rest.substr(7)).rfind('"', 0) == 0;
+}
+
+bool isLabel(const std::string& line) {
+    std::string t = trimmed(line);
+    for (const char* word : {"public", "private", "protected"})
+        if (startsWith(t, word) && trimmed(t.substr(std::string(word).size())).rfind(':', 0) == 0)
+            return true;
+    return false;
+}
+
+bool hasMacro(const std::string& line) {
+    for (auto& row : defineMacros)
+        for (const char* m : row)
+            if (line.find(m) != std::string::npos)
+                return true;
+    return false;
+}
+
+bool isClassEnd(const std::string& line) {
+    return startsWith(trimmed(line), "}");
+}
+
+/// A line of the parsed file that a restore may give back otherwise.
+bool regenerable(const std::string& line) {
+    return isQuotedInclude(line) || isLabel(line) || hasMacro(line) || isClassEnd(line) ||
+           line.find('$') != std::string::npos;
+}
+
+/// The lines of `a` and `b` outside a longest common subsequence, as hunks
+/// (Myers' difference), or false when they differ in more than `limit` lines.
+struct Hunk {
+    std::vector<std::string> removed;
+    std::vector<std::string> added;
+};
+bool difference(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                std::vector<Hunk>& hunks, int limit) {
+    const int n = static_cast<int>(a.size());
+    const int m = static_cast<int>(b.size());
+    const int offset = limit + 1;
+    std::vector<int> v(2 * static_cast<std::size_t>(offset) + 1, 0);
+    std::vector<std::vector<int>> trace;
+    int found = -1;
+    for (int d = 0; d <= limit && found < 0; ++d) {
+        trace.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && v[k - 1 + offset] < v[k + 1 + offset]))
+                        ? v[k + 1 + offset]
+                        : v[k - 1 + offset] + 1;
+            int y = x - k;
+            while (x < n && y < m && a[x] == b[y])
+                ++x, ++y;
+            v[k + offset] = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+    }
+    if (found < 0)
+        return false;
+    // Walk back through the trace, collecting the edits in reverse.
+    std::vector<std::pair<char, std::string>> edits;
+    int x = n, y = m;
+    for (int d = found; d > 0; --d) {
+        const std::vector<int>& pv = trace[static_cast<std::size_t>(d)];
+        int k = x - y;
+        int prevK =
+            (k == -d || (k != d && pv[k - 1 + offset] < pv[k + 1 + offset])) ? k + 1 : k - 1;
+        int prevX = pv[prevK + offset];
+        int prevY = prevX - prevK;
+        while (x > prevX && y > prevY)
+            edits.push_back({'=', a[static_cast<std::size_t>(--x)]}), --y;
+        if (x == prevX)
+            edits.push_back({'+', b[static_cast<std::size_t>(--y)]});
+        else
+            edits.push_back({'-', a[static_cast<std::size_t>(--x)]});
+    }
+    hunks.clear();
+    bool open = false;
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+        if (it->first == '=') {
+            open = false;
+            continue;
+        }
+        if (!open)
+            hunks.push_back(Hunk());
+        open = true;
+        (it->first == '-' ? hunks.back().removed : hunks.back().added).push_back(it->second);
+    }
+    return true;
+}
+
+/// Why a hunk is not one of the regenerated parts, or "" when it is. The
+/// class head may have spanned several lines; a dollar span may have taken
+/// the rest of its line and further lines with it.
+std::string unexplained(const Hunk& h, const std::string& className) {
+    auto isHead = [&className](const std::string& l) {
+        std::string t = trimmed(l);
+        return startsWith(l, "class " + className) && !t.empty() && t.back() == '{';
+    };
+    bool dollars = false;
+    bool classWord = false;
+    for (const std::string& l : h.removed) {
+        dollars = dollars || l.find('$') != std::string::npos;
+        classWord = classWord || l.find("class") != std::string::npos;
+    }
+    bool headLine = false;
+    for (const std::string& l : h.added)
+        headLine = headLine || isHead(l);
+    bool headHunk = headLine && classWord;
+    for (const std::string& l : h.removed)
+        if (!regenerable(l) && !headHunk && !dollars)
+            return "lost: " + l;
+    for (const std::string& l : h.added)
+        if (!regenerable(l) && !isHead(l) && !dollars)
+            return "gained: " + l;
+    return "";
+}
+
+struct Pair {
+    std::string folder, header, source;
+};
+
+std::vector<Pair> corpusPairs(const std::string& root) {
+    std::vector<Pair> out;
+    std::ifstream in(root + "/PATHS.tsv");
+    std::string line;
+    std::getline(in, line); // the column names
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Pair p;
+        std::string skip;
+        if (std::getline(fields, p.folder, '\t') && std::getline(fields, p.header, '\t') &&
+            std::getline(fields, skip, '\t') && std::getline(fields, p.source, '\t'))
+            out.push_back(p);
+    }
+    return out;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(CorpusRoundTrip, EveryPairComesBackButTheRegeneratedLines) {
+    const std::string root = std::string(ZQ_CORPUS_DIR) + "/cxx";
+    std::vector<Pair> pairs = corpusPairs(root);
+    if (pairs.empty())
+        GTEST_SKIP() << "no corpus at " << root;
+    unsetenv("BROWSE");
+    int parsed = 0;
+    int whole = 0;
+    std::string report;
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.folder + "/" + p.header);
+        ScratchDir dir;
+        ASSERT_TRUE(dir.ok());
+        dir.makeDir("src");
+        dir.makeDir("out");
+        std::string header = readAll(root + "/" + p.folder + "/" + p.header);
+        std::string source = readAll(root + "/" + p.folder + "/" + p.source);
+        std::string base = p.header.substr(0, p.header.rfind('.'));
+        dir.write("src/" + base + ".h", header);
+        dir.write("src/" + base + ".cpp", source);
+        std::string className;
+        {
+            WorkingDir here(dir.path("src"));
+            BrowseFile unit;
+            unit.name.put(base.c_str());
+            testing::internal::CaptureStdout(); // the member analysis' remarks
+            int ok = unit.parseHeader() && unit.parseSource();
+            testing::internal::GetCapturedStdout();
+            if (!ok) {
+                report += "  does not parse: " + p.folder + "/" + p.header + "\n";
+                continue;
+            }
+            className = unit.className.text();
+            unit.saveArchive(1);
+        }
+        ++parsed;
+        setenv("BROWSE", dir.path("src").c_str(), 1);
+        WorkingDir here(dir.path("out"));
+        BrowseFile unit;
+        unit.name.put(base.c_str());
+        ASSERT_EQ(unit.loadArchive(), 1);
+        unit.requestHeader(1);
+        unit.requestSource(1);
+        ASSERT_EQ(unit.restoreFiles(nullptr, nullptr), 1);
+        unsetenv("BROWSE");
+        std::string why;
+        const std::pair<const std::string*, std::string> files[] = {{&header, base + ".h"},
+                                                                    {&source, base + ".cpp"}};
+        for (const auto& f : files) {
+            std::vector<Hunk> hunks;
+            if (!difference(lines(*f.first), lines(dir.read("out/" + f.second)), hunks, 3000)) {
+                why = f.second + ": too many differences";
+                break;
+            }
+            for (const Hunk& h : hunks)
+                if (why.empty() && !(why = unexplained(h, className)).empty())
+                    why = f.second + ": " + why;
+        }
+        if (why.empty())
+            ++whole;
+        else
+            report += "  differs: " + p.folder + "/" + base + ": " + why;
+    }
+    std::printf("corpus round trip: %d pairs, %d parse, %d of them come back whole\n%s",
+                static_cast<int>(pairs.size()), parsed, whole, report.c_str());
+    EXPECT_EQ(whole, parsed) << report;
+}
+
+} // namespace
