@@ -116,6 +116,9 @@ TEST_F(DocFiles, RecordsOfComments) {
         {"comments of the skeleton have no declaration; no tag word, no tag",
          "/*@Overview The list. */\n/*@(untagged) */\nclass List {\npublic:\n    int n;\n};\n",
          nullptr, record("Overview", "The list. ") + "untagged) \f"},
+        // The end of an empty comment is its first token, and still ends it.
+        {"an empty comment before a member", "class List {\npublic:\n    /*@*/ int n;\n};\n",
+         nullptr, record("Declaration", "int n;") + record("Id", "n") + "\f"},
         {"a comment without end runs to the end of the text",
          "class List {\npublic:\n    int n;\n};\n/*@Tail open", nullptr, record("Tail", "open")},
     };
