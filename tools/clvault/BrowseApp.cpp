@@ -195,6 +195,7 @@ void BrowseApp::destroyUnits() {
     dollarNames.destroyAll();
     units.destroyAll();
     keepRoom(units);
+    refused.destroyAll();
     for (OrdCollect& list : spareLists)
         list.removeAll();
     spareUnits[0] = spareUnits[1] = nullptr;
@@ -379,6 +380,7 @@ int BrowseApp::readCache(Archiver& archiver) {
     // What the reading made and nothing kept (all of it, when the cache was
     // refused) goes now.
     archiver.destroyReadObjects();
+    refused.destroyAll();
     return accepted;
 }
 
@@ -451,7 +453,7 @@ void BrowseApp::readFrom(Archiver& archiver) {
         dollarNames.removeAll();
         keepRoom(units);
         for (Object* object : claimed)
-            object->destroy();
+            refused.add(object);
         return;
     }
     for (std::size_t i = 0; i < order.size(); ++i) {

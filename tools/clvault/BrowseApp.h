@@ -82,6 +82,9 @@ private:
     /// made on first use (the set's string hash clusters similar names).
     struct Indexes;
     Indexes* indexes = nullptr;
+    /// What a refused `readFrom` had claimed: owned, and kept until the
+    /// archive is no longer read (its later records may refer to it).
+    OrdCollect refused;
 };
 
 #endif
