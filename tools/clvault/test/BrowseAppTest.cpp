@@ -331,6 +331,49 @@ TEST_F(EnvFiles, DamagedCacheIsIgnoredAtEveryLength) {
     }
 }
 
+// A unit record that fails after it claimed one of its names, and a later
+// record that refers to that name: the name must still be there (it was
+// destroyed while the cache was being read).
+TEST_F(EnvFiles, FailedUnitRecordKeepsWhatLaterRecordsReferTo) {
+    dir.write("r.env", "t|T|1||||\n");
+    touch("r.env", -100);
+    {
+        BrowseFile first;
+        first.name.put("q"); // its slot in the bases comes after the base's
+        first.className.put("Q");
+        String* base = new String("B");
+        first.baseClasses.add(base);
+        // The unit's own name among its bases cannot be claimed by it.
+        first.baseClasses.add(&first.name);
+        BrowseFile second;
+        second.name.put("s");
+        second.className.put("S");
+        second.headerIncludes.add(base);
+        OrdCollect roots;
+        roots.add(&first);
+        roots.add(&second);
+        Set all;
+        all.add(&first);
+        all.add(&second);
+        OrdCollect words;
+        Archiver cache("r.arc");
+        ASSERT_TRUE(cache.open(File::fileCreate));
+        cache.storeObject(&roots);
+        cache.storeObject(&all);
+        cache.storeObject(&words);
+        cache.storeObject(nullptr);
+        cache.storeObject(nullptr);
+        ASSERT_TRUE(cache.close());
+        first.baseClasses.removeAll();
+        second.headerIncludes.removeAll();
+        base->destroy();
+    }
+    int status;
+    App app = load("r", status);
+    ASSERT_EQ(status, BrowseApp::loaded);
+    EXPECT_EQ(sortedNames(&app->units), "T");
+}
+
 TEST_F(EnvFiles, ClassArchiveNamedLikeTheEnvironmentIsNoCache) {
     // The unit proj's class archive is proj.arc, the cache name of proj.env.
     dir.write("proj.env", "proj|Proj|1||||\nother|Other|1|Proj |||\n");
