@@ -3,8 +3,6 @@
 #include "BrowseApp.h"
 
 #include "BrowseFile.h"
-#include "containers/Assoc.h"
-#include "containers/Dictionary.h"
 #include "containers/Iterator.h"
 #include "containers/String.h"
 #include "object/Memory.h"
@@ -12,11 +10,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 ZQ_DEFINE_CLASS(BrowseApp, File)
+
+struct BrowseApp::Indexes {
+    std::unordered_map<std::string, BrowseFile*> byClass;
+    bool filesMade = false;
+    std::unordered_map<std::string, BrowseFile*> byFile;
+};
 
 namespace {
 constexpr char dollar = '$';
@@ -96,6 +102,12 @@ void sortStrings(OrdCollect& list) {
         list.add(item);
 }
 
+// 1 when `s` holds no NUL byte, so that its text is all of it: names are
+// looked up by their text.
+bool isPlainText(String& s) {
+    return s.length == 0 || std::strlen(s.text()) == s.length;
+}
+
 // A set read from an archive can come without slots, which take nothing.
 void keepRoom(Set& set) {
     if (set.array.capacity == 0)
@@ -170,9 +182,6 @@ BrowseApp::~BrowseApp() {
     if (ownsMemoryHandler)
         setMemoryHandler(nullptr, nullptr);
     destroyUnits();
-    if (classKey != nullptr)
-        classKey->destroy();
-    classKey = nullptr;
 }
 
 int BrowseApp::destroy() {
@@ -186,6 +195,7 @@ void BrowseApp::destroyUnits() {
     dollarNames.destroyAll();
     units.destroyAll();
     keepRoom(units);
+    refused.destroyAll();
     for (OrdCollect& list : spareLists)
         list.removeAll();
     spareUnits[0] = spareUnits[1] = nullptr;
@@ -193,14 +203,8 @@ void BrowseApp::destroyUnits() {
 }
 
 void BrowseApp::dropIndexes() {
-    if (fileIndex == nullptr)
-        return;
-    Iterator it(*fileIndex);
-    while (Assoc* entry = kindCast<Assoc>(it.next()))
-        if (entry->key != nullptr)
-            entry->key->destroy();
-    fileIndex->destroy(); // its associations, not the units
-    fileIndex = nullptr;
+    delete indexes;
+    indexes = nullptr;
 }
 
 int BrowseApp::readText() {
@@ -290,33 +294,41 @@ void BrowseApp::buildHierarchy() {
 BrowseFile* BrowseApp::unitForFile(const char* fileName) {
     if (fileName == nullptr)
         return nullptr;
-    if (fileIndex == nullptr) {
+    if (indexes == nullptr)
+        indexes = new Indexes();
+    if (!indexes->filesMade) {
         // The stored names lose their extensions, as a lookup always did;
         // the first unit of a base name wins.
-        fileIndex = new Dictionary(units.count() + 1);
+        indexes->filesMade = true;
         Iterator it(units);
         while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
             unit->setExtension(nullptr);
-            String* key = new String(plainBaseName(unit->name.text()).c_str());
-            if (!fileIndex->atPut(key, unit))
-                key->destroy();
+            indexes->byFile.emplace(plainBaseName(unit->name.text()), unit);
         }
     }
     File given(fileName);
-    String key(given.baseName());
-    BrowseFile* unit = kindCast<BrowseFile>(fileIndex->at(&key));
-    if (unit != nullptr)
-        unit->setExtension(nullptr);
-    return unit;
+    auto found = indexes->byFile.find(given.baseName());
+    if (found == indexes->byFile.end())
+        return nullptr;
+    found->second->setExtension(nullptr);
+    return found->second;
 }
 
 BrowseFile* BrowseApp::unitForClass(const char* text) {
     if (text == nullptr)
         return nullptr;
-    if (classKey == nullptr)
-        classKey = new BrowseFile();
-    classKey->className.put(text);
-    return kindCast<BrowseFile>(units.find(*classKey));
+    if (indexes == nullptr)
+        indexes = new Indexes();
+    if (indexes->byClass.empty() && units.count() != 0) {
+        Iterator it(units);
+        while (BrowseFile* unit = kindCast<BrowseFile>(it.next()))
+            indexes->byClass.emplace(unit->className.text(), unit);
+    }
+    auto found = indexes->byClass.find(text);
+    // A unit whose archive renamed its class is no longer found by its old name.
+    if (found == indexes->byClass.end() || found->second->className.compareText(text) != 0)
+        return nullptr;
+    return found->second;
 }
 
 const char* BrowseApp::fileOfClass(const char* text) {
@@ -340,9 +352,14 @@ int BrowseApp::discardOldest(Object* owner) {
         if (oldest == nullptr || unit->useTime < oldest->useTime)
             oldest = unit;
     }
-    if (oldest == nullptr)
+    // Writing the archive allocates too; a failure inside it cannot be
+    // helped by discarding the same unit again.
+    static bool discarding = false;
+    if (oldest == nullptr || discarding)
         return 0;
+    discarding = true;
     oldest->saveArchive(1);
+    discarding = false;
     // A unit whose archive could not be written keeps its results; retrying
     // would only ask again for the same unit.
     return oldest->headerMembers == nullptr ? 1 : 0;
@@ -363,6 +380,7 @@ int BrowseApp::readCache(Archiver& archiver) {
     // What the reading made and nothing kept (all of it, when the cache was
     // refused) goes now.
     archiver.destroyReadObjects();
+    refused.destroyAll();
     return accepted;
 }
 
@@ -385,6 +403,7 @@ void BrowseApp::readFrom(Archiver& archiver) {
             // A unit whose record did not read lacks `restored`; one per
             // class: a duplicate would not be found by its own key.
             if (unit == nullptr || (unit->flags & BrowseFile::restored) == 0 ||
+                !isPlainText(unit->name) || !isPlainText(unit->className) ||
                 units.find(*unit) != unit) {
                 ok = false;
                 break;
@@ -434,7 +453,7 @@ void BrowseApp::readFrom(Archiver& archiver) {
         dollarNames.removeAll();
         keepRoom(units);
         for (Object* object : claimed)
-            object->destroy();
+            refused.add(object);
         return;
     }
     for (std::size_t i = 0; i < order.size(); ++i) {

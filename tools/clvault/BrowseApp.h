@@ -10,7 +10,6 @@
 
 class Archiver;
 class BrowseFile;
-class Dictionary;
 class String;
 
 extern Class* BrowseAppCls;
@@ -79,11 +78,13 @@ private:
     bool ownsMemoryHandler = false;
     /// Set by `readFrom` when what it read is kept.
     bool cacheAccepted = false;
-    /// The key of class-name lookups in `units`, made on first use.
-    BrowseFile* classKey = nullptr;
-    /// The units by file base name without extension (`String` keys,
-    /// owned), made on the first `unitForFile`.
-    Dictionary* fileIndex = nullptr;
+    /// The units by class name and by file base name without extension,
+    /// made on first use (the set's string hash clusters similar names).
+    struct Indexes;
+    Indexes* indexes = nullptr;
+    /// What a refused `readFrom` had claimed: owned, and kept until the
+    /// archive is no longer read (its later records may refer to it).
+    OrdCollect refused;
 };
 
 #endif

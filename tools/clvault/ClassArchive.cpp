@@ -188,6 +188,15 @@ public:
         taken.removeAll();
     }
 
+    /// Moves every claimed object, once each, into `owner`, which then owns
+    /// them; used while the archive is still being read, where later records
+    /// may refer to them.
+    void keepIn(OrdCollect& owner) {
+        for (uint32_t i = 0; i < taken.count(); ++i)
+            owner.add(taken.at(static_cast<int32_t>(i)));
+        taken.removeAll();
+    }
+
 private:
     Archiver& archiver;
     OrdCollect taken;
@@ -424,13 +433,15 @@ void BrowseFile::readFrom(Archiver& archiver) {
     ok = ok && claims.takeElements(baseClasses) && claims.takeElements(headerIncludes) &&
          claims.takeElements(sourceIncludes);
     if (!ok) {
-        // Not a unit record: the names stay with the archive (the reader
-        // gives up on it) and the unit is left without `restored`.
-        claims.undo();
+        // Not a unit record: the unit is left without `restored`. The names
+        // it claimed are not destroyed yet, as other records of the archive
+        // may still refer to them: they stay the unit's, once each, in one
+        // list, and go with it. The rest stay with the archive.
         className.clear();
         baseClasses.removeAll();
         headerIncludes.removeAll();
         sourceIncludes.removeAll();
+        claims.keepIn(headerIncludes);
         return;
     }
     changeTime = stamp;

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +59,11 @@ protected:
     ScratchDir dir;
     std::unique_ptr<WorkingDir> cwd;
 };
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(ZQ_CLVAULT_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The class names of a collection of units, blank-separated.
 std::string classNames(const Collection* units) {
@@ -155,7 +163,7 @@ TEST_F(EnvFiles, StatusOfEachKindOfFile) {
 
 TEST_F(EnvFiles, HierarchyLinksEachUnitUnderItsBases) {
     // C derives from A and B, B from A; D's base is outside the environment.
-    dir.write("h.env", "a|A|1||||\nb|B|1|A |||\nc|C|1|A B |||\nd|D|1|Outside |||\n");
+    dir.write("h.env", readFixture("env/hierarchy.env"));
     int status;
     App app = load("h", status);
     ASSERT_EQ(status, BrowseApp::loaded);
@@ -321,6 +329,49 @@ TEST_F(EnvFiles, DamagedCacheIsIgnoredAtEveryLength) {
         std::string names = sortedNames(&app->units);
         ASSERT_TRUE(names == "T" || app->units.count() == 2u) << names;
     }
+}
+
+// A unit record that fails after it claimed one of its names, and a later
+// record that refers to that name: the name must still be there (it was
+// destroyed while the cache was being read).
+TEST_F(EnvFiles, FailedUnitRecordKeepsWhatLaterRecordsReferTo) {
+    dir.write("r.env", "t|T|1||||\n");
+    touch("r.env", -100);
+    {
+        BrowseFile first;
+        first.name.put("q"); // its slot in the bases comes after the base's
+        first.className.put("Q");
+        String* base = new String("B");
+        first.baseClasses.add(base);
+        // The unit's own name among its bases cannot be claimed by it.
+        first.baseClasses.add(&first.name);
+        BrowseFile second;
+        second.name.put("s");
+        second.className.put("S");
+        second.headerIncludes.add(base);
+        OrdCollect roots;
+        roots.add(&first);
+        roots.add(&second);
+        Set all;
+        all.add(&first);
+        all.add(&second);
+        OrdCollect words;
+        Archiver cache("r.arc");
+        ASSERT_TRUE(cache.open(File::fileCreate));
+        cache.storeObject(&roots);
+        cache.storeObject(&all);
+        cache.storeObject(&words);
+        cache.storeObject(nullptr);
+        cache.storeObject(nullptr);
+        ASSERT_TRUE(cache.close());
+        first.baseClasses.removeAll();
+        second.headerIncludes.removeAll();
+        base->destroy();
+    }
+    int status;
+    App app = load("r", status);
+    ASSERT_EQ(status, BrowseApp::loaded);
+    EXPECT_EQ(sortedNames(&app->units), "T");
 }
 
 TEST_F(EnvFiles, ClassArchiveNamedLikeTheEnvironmentIsNoCache) {

@@ -8,17 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(ZQ_CLVAULT_FIXTURES) + "/" + name, std::ios::binary);
+std::string readPath(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string readFixture(const std::string& name) {
+    return readPath(std::string(ZQ_CLVAULT_FIXTURES) + "/" + name);
 }
 
 // A record: the delimited tag, the text, the form feed.
@@ -109,6 +116,9 @@ TEST_F(DocFiles, RecordsOfComments) {
         {"comments of the skeleton have no declaration; no tag word, no tag",
          "/*@Overview The list. */\n/*@(untagged) */\nclass List {\npublic:\n    int n;\n};\n",
          nullptr, record("Overview", "The list. ") + "untagged) \f"},
+        // The end of an empty comment is its first token, and still ends it.
+        {"an empty comment before a member", "class List {\npublic:\n    /*@*/ int n;\n};\n",
+         nullptr, record("Declaration", "int n;") + record("Id", "n") + "\f"},
         {"a comment without end runs to the end of the text",
          "class List {\npublic:\n    int n;\n};\n/*@Tail open", nullptr, record("Tail", "open")},
     };
@@ -162,6 +172,56 @@ TEST_F(DocFiles, FileThatCannotBeCreatedAnswersZero) {
     unit.name.put("list");
     ASSERT_EQ(unit.parseHeader(), 1);
     EXPECT_EQ(unit.writeDocumentation(), 0);
+}
+
+// Real headers and sources with their "/**" comments turned into
+// documentation comments: every pair whose header parses is documented, and
+// the file is a sequence of whole records.
+TEST_F(DocFiles, CorpusPairsGiveWholeRecords) {
+    const std::string root = std::string(ZQ_CORPUS_DIR) + "/cxx";
+    std::ifstream paths(root + "/PATHS.tsv");
+    if (!paths)
+        GTEST_SKIP() << "no corpus at " << root;
+    std::string line;
+    std::getline(paths, line); // the column names
+    int pairs = 0, documented = 0, commentRecords = 0;
+    while (std::getline(paths, line)) {
+        std::istringstream fields(line);
+        std::string folder, header, skip, source;
+        if (!std::getline(fields, folder, '\t') || !std::getline(fields, header, '\t') ||
+            !std::getline(fields, skip, '\t') || !std::getline(fields, source, '\t'))
+            continue;
+        ++pairs;
+        SCOPED_TRACE(header);
+        auto convert = [](std::string text) {
+            for (std::size_t at = text.find("/**"); at != std::string::npos;
+                 at = text.find("/**", at + 3))
+                text[at + 2] = '@';
+            return text;
+        };
+        dir.write("unit.h", convert(readPath(root + "/" + folder + "/" + header)));
+        dir.write("unit.cpp", convert(readPath(root + "/" + folder + "/" + source)));
+        BrowseFile unit;
+        unit.name.put("unit");
+        if (!unit.parseHeader())
+            continue;
+        unit.parseSource();
+        ASSERT_EQ(unit.writeDocumentation(), 1);
+        std::string doc = dir.read("unit.doc");
+        ASSERT_EQ(doc.compare(0, 7 + unit.className.length + 1,
+                              "$Class$" + std::string(unit.className.text()) + "\f"),
+                  0);
+        ASSERT_EQ(doc.back(), '\f');
+        std::size_t records = 0;
+        for (char c : doc)
+            records += c == '\f';
+        ASSERT_GE(records, 5u);
+        commentRecords += static_cast<int>(records - 5);
+        ++documented;
+    }
+    std::printf("corpus documentation: %d pairs, %d documented, %d records after the class's\n",
+                pairs, documented, commentRecords);
+    EXPECT_GT(documented, 0);
 }
 
 } // namespace
