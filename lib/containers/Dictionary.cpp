@@ -80,6 +80,8 @@ void Dictionary::readFrom(Archiver& archiver) {
             own->destroy();
         e = nullptr;
         dropped = true;
+        // Only associations belong in a dictionary.
+        archiver.markDamaged();
     }
     if (dropped) {
         numElements = 0;

@@ -67,9 +67,14 @@ void String::copyTo(Object& dest) const {
 void String::readFrom(Archiver& archiver) {
     Container::readFrom(archiver);
     length = 0;
-    // A string of wider elements is damaged: keep nothing of it.
-    if (width != 1)
+    // A string of wider elements, or one whose stored text does not end in
+    // its terminator, is damaged: keep nothing of it.
+    if (width != 1 && (data != nullptr || width != 0)) {
+        archiver.markDamaged();
         Container::clear();
+    } else if (capacity != 0 && data != nullptr && data[capacity - 1] != 0) {
+        archiver.markDamaged();
+    }
     width = 1;
     if (capacity != 0) {
         length = capacity - 1;
@@ -174,7 +179,8 @@ uint32_t String::getText(char* buf, uint32_t max) {
     if (n != 0)
         std::memcpy(buf, data, n);
     buf[n] = 0;
-    return n;
+    // A NUL inside the text ends the C string there.
+    return static_cast<uint32_t>(std::strlen(buf));
 }
 
 char* String::text() {

@@ -1,8 +1,10 @@
 // The object archive: records, numbering, and the two encodings.
 #include "streams/Archiver.h"
 
+#include "containers/Assoc.h"
 #include "containers/Container.h"
 #include "containers/Dictionary.h"
+#include "containers/Iterator.h"
 #include "containers/OrdCollect.h"
 #include "streams/AddressAssoc.h"
 
@@ -82,6 +84,7 @@ void Archiver::dropTables() {
     readObjects = nullptr;
     classCount = objectCount = readClassCount = 0;
     checkSteps = 0;
+    claimBudget = 0;
     depth = 0;
 }
 
@@ -98,6 +101,7 @@ void Archiver::makeReadTables() {
     readIndex = new (std::nothrow) Dictionary(AddressAssocCls);
     readMarks = new (std::nothrow) Container(200, 1);
     checkSteps = (uint64_t(1) << 20) + 16 * uint64_t(size());
+    claimBudget = size();
 }
 
 int Archiver::storeObject(Object* object) {
@@ -146,13 +150,37 @@ Object* Archiver::readObject(Object* destination) {
         readMarks == nullptr)
         makeReadTables();
     if (readObjects == nullptr || readClasses == nullptr || readIndex == nullptr ||
-        readMarks == nullptr || depth >= maxDepth)
+        readMarks == nullptr)
         return nullptr;
+    if (depth != 0) {
+        // Inside a record: once something is damaged, nothing more is read.
+        if (readDamaged)
+            return nullptr;
+        if (depth >= maxDepth) {
+            readDamaged = true;
+            return nullptr;
+        }
+        return readRecord(destination);
+    }
+    readDamaged = false;
+    uint32_t first = readObjects->count();
+    Object* object = readRecord(destination);
+    if (!readDamaged)
+        return object;
+    discardReadsFrom(first, destination);
+    return nullptr;
+}
 
+int Archiver::damaged() const { return readDamaged ? 1 : 0; }
+
+void Archiver::markDamaged() { readDamaged = true; }
+
+Object* Archiver::readRecord(Object* destination) {
     Class* cls = nullptr;
     while (cls == nullptr) {
         int32_t k = 0;
-        switch (getChar()) {
+        int tag = getChar();
+        switch (tag) {
         case 'A':
             flags |= textArchive;
             break;
@@ -160,33 +188,48 @@ Object* Archiver::readObject(Object* destination) {
             flags &= static_cast<uint16_t>(~textArchive);
             break;
         case 'O':
-            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readObjects->count())
+            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readObjects->count()) {
+                readDamaged = true;
                 return nullptr;
+            }
             return readObjects->at(k);
         case 'c': {
             char className[51];
             getLine(className, 50);
             cls = findClass(className);
-            if (cls == nullptr)
+            if (cls == nullptr) {
+                readDamaged = true;
                 return nullptr;
+            }
             if (readClasses->capacity <= readClassCount)
                 readClasses->grow();
             readClasses->putElement(readClassCount++, &cls);
             break;
         }
         case 'C':
-            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readClassCount)
+            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readClassCount) {
+                readDamaged = true;
                 return nullptr;
+            }
             readClasses->getElement(static_cast<uint32_t>(k), &cls);
-            if (cls == nullptr)
+            if (cls == nullptr) {
+                readDamaged = true;
                 return nullptr;
+            }
             break;
-        default: // "0", any other character, the end of the archive
+        case '0':
+            return nullptr;
+        default:
+            // The end of the archive ends a list of records; inside a record,
+            // or as any other character, it is damage.
+            if (tag >= 0 || depth != 0)
+                readDamaged = true;
             return nullptr;
         }
     }
     if (getChar() != 'o') {
         error("Archiver expected an object definition");
+        readDamaged = true;
         return nullptr;
     }
 
@@ -195,12 +238,16 @@ Object* Archiver::readObject(Object* destination) {
     if (destination != nullptr) {
         // The record's fields are in its class's form: only an object of
         // that very class can take them, and only once.
-        if (destination->isA() != cls || readIndex->includesKey(addressKey(destination)))
+        if (destination->isA() != cls || readIndex->includesKey(addressKey(destination))) {
+            readDamaged = true;
             return nullptr;
+        }
     } else {
         object = cls->factory != nullptr ? cls->factory() : nullptr;
-        if (object == nullptr)
+        if (object == nullptr) {
+            readDamaged = true;
             return nullptr;
+        }
         mark = markCreated;
     }
     enterRead(object, mark);
@@ -208,6 +255,38 @@ Object* Archiver::readObject(Object* destination) {
     object->readFrom(*this);
     --depth;
     return object;
+}
+
+void Archiver::discardReadsFrom(uint32_t first, Object* destination) {
+    // The caller's destination lets go of everything it was given first, so
+    // that it points at nothing destroyed below.
+    if (destination != nullptr) {
+        if (Collection* c = kindCast<Collection>(destination))
+            c->removeAll();
+        else if (Container* k = kindCast<Container>(destination))
+            k->clear();
+        else if (Assoc* a = kindCast<Assoc>(destination))
+            a->key = a->value = nullptr;
+        else if (Iterator* i = kindCast<Iterator>(destination)) {
+            i->current = nullptr;
+            i->collection = nullptr;
+        }
+    }
+    uint32_t n = readObjects->count();
+    for (uint32_t i = first; i < n && i < readMarks->capacity; ++i) {
+        Object* object = readObjects->at(static_cast<int32_t>(i));
+        if (object != nullptr && readMarks->data[i] == markCreated) {
+            readMarks->data[i] = 0;
+            object->destroy();
+        }
+    }
+    // No later back reference may reach them; addresses are only numbers.
+    for (uint32_t i = n; i > first; --i) {
+        Object* object = readObjects->removeAt(static_cast<int32_t>(i - 1));
+        readIndex->removeKey(addressKey(object));
+        if (i - 1 < readMarks->capacity)
+            readMarks->data[i - 1] = 0;
+    }
 }
 
 int Archiver::adopt(Object* object) {
@@ -255,32 +334,43 @@ void Archiver::storeLong(int32_t value) {
 }
 
 // Reads a text-encoded value: a line of at most `max` characters, without
-// its line end. Answers the number of bytes taken from the archive.
-uint32_t Archiver::readTextLine(char* buf, uint32_t max) {
+// its line end. Answers the number of characters left, or -1 (and the read
+// is damaged) when no line end came within `max` characters.
+int32_t Archiver::readTextLine(char* buf, uint32_t max) {
     uint32_t n = readLine(buf, max);
     if (n > max)
         n = max;
     buf[n] = 0;
-    uint32_t taken = n;
+    if (n == 0 || buf[n - 1] != '\n') {
+        readDamaged = true;
+        return -1;
+    }
     while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r'))
         buf[--n] = 0;
-    return taken;
+    return static_cast<int32_t>(n);
 }
 
 int Archiver::readLong(int32_t& value) {
     value = 0;
     if ((flags & textArchive) != 0) {
         char buf[21];
-        if (readTextLine(buf, 20) == 0)
+        char* end = nullptr;
+        if (readTextLine(buf, 20) <= 0)
             return 0;
         // strtoll saturates instead of overflowing; the result wraps to 32 bits.
-        long long v = std::strtoll(buf, nullptr, 10);
+        long long v = std::strtoll(buf, &end, 10);
+        if (end == buf || *end != 0) {
+            readDamaged = true;
+            return 0;
+        }
         value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
         return 1;
     }
     uint8_t bytes[4];
-    if (read(bytes, 4) != 4)
+    if (read(bytes, 4) != 4) {
+        readDamaged = true;
         return 0;
+    }
     value = static_cast<int32_t>(getWord(bytes));
     return 1;
 }
@@ -305,14 +395,22 @@ int Archiver::readDouble(double& value) {
     value = 0.0;
     if ((flags & textArchive) != 0) {
         char buf[31];
-        if (readTextLine(buf, 30) == 0)
+        char* end = nullptr;
+        if (readTextLine(buf, 30) <= 0)
             return 0;
-        value = std::strtod(buf, nullptr);
+        value = std::strtod(buf, &end);
+        if (end == buf || *end != 0) {
+            readDamaged = true;
+            value = 0.0;
+            return 0;
+        }
         return 1;
     }
     uint8_t bytes[8];
-    if (read(bytes, 8) != 8)
+    if (read(bytes, 8) != 8) {
+        readDamaged = true;
         return 0;
+    }
     uint64_t bits = getWord(bytes) | static_cast<uint64_t>(getWord(bytes + 4)) << 32;
     std::memcpy(&value, &bits, sizeof value);
     return 1;
@@ -337,16 +435,20 @@ void Archiver::storeChar(char value) {
 int Archiver::readChar(char& value) {
     value = 0;
     int c = getChar();
-    if (c < 0)
+    if (c < 0) {
+        readDamaged = true;
         return 0;
+    }
     if ((flags & textArchive) == 0 || c != '\\') {
         value = static_cast<char>(c);
         return 1;
     }
     int d[3];
     for (int& digit : d)
-        if ((digit = getChar()) < 0)
+        if ((digit = getChar()) < '0' || digit > '7') {
+            readDamaged = true;
             return 0;
+        }
     value = static_cast<char>(((d[0] & 3) << 6) | ((d[1] & 7) << 3) | (d[2] & 7));
     return 1;
 }
@@ -372,14 +474,22 @@ void Archiver::storeElements(Container& container, uint32_t n) {
 
 void Archiver::readElements(Container& container, uint32_t n) {
     uint64_t bytes = static_cast<uint64_t>(n) * container.width;
-    if (bytes == 0 || bytes > UINT32_MAX)
+    if (bytes == 0)
         return;
+    if (bytes > UINT32_MAX) {
+        readDamaged = true;
+        return;
+    }
     if (container.capacity < n)
         container.resize(n);
-    if (container.data == nullptr)
+    if (container.data == nullptr) {
+        readDamaged = true;
         return;
+    }
     if ((flags & textArchive) == 0) {
         int32_t got = read(container.data, static_cast<uint32_t>(bytes));
+        if (got < 0 || static_cast<uint64_t>(got) != bytes)
+            readDamaged = true;
         if (Stream* stream = kindCast<Stream>(&container)) {
             stream->length = got > 0 ? static_cast<uint32_t>(got) : 0;
             if (stream->position > stream->length)
@@ -409,11 +519,22 @@ uint64_t Archiver::remaining() {
 }
 
 int Archiver::acceptElements(int32_t count, int32_t elementWidth) {
-    if (count < 0 || elementWidth < 0 || static_cast<uint32_t>(elementWidth) > widthLimit)
+    if (count < 0 || elementWidth < 0 || static_cast<uint32_t>(elementWidth) > widthLimit) {
+        readDamaged = true;
         return 0;
+    }
     uint64_t bytes = static_cast<uint64_t>(count) * static_cast<uint32_t>(elementWidth);
     // In the text encoding every byte takes at least one character, and a
     // block of 32-bit words at least one line end per word.
     uint64_t least = (flags & textArchive) != 0 && elementWidth % 4 == 0 ? bytes / 4 : bytes;
-    return least <= remaining() ? 1 : 0;
+    // Claims of records nested in one another overlap in the file, but in a
+    // sound archive each claimed byte (an element, the first byte of a
+    // slot's record) is a different one, so all claims together stay within
+    // the archive: a budget shared by every record read bounds the nesting.
+    if (least > remaining() || least > claimBudget) {
+        readDamaged = true;
+        return 0;
+    }
+    claimBudget -= least;
+    return 1;
 }

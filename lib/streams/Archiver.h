@@ -16,7 +16,14 @@ extern Class* ArchiverCls;
 /// and by number after; each object once, and by number when it occurs again.
 /// Binary or text encoding (the `textArchive` flag). Reading creates objects
 /// through the registry and never trusts the file: a damaged record makes
-/// `readObject` answer null.
+/// `readObject` answer null, and a read fails as a whole. A record is
+/// damaged when it is cut short, names what does not exist, or holds counts,
+/// lengths, widths or positions that exceed what the archive still holds or
+/// contradict each other; readers report what they find with `markDamaged`.
+/// Everything one failed read created is destroyed, and a destination given
+/// to it is emptied. All records read through one set of reading tables may
+/// claim, together, no more elements than the archive has bytes, so reading
+/// an archive costs memory and time linear in its size.
 ///
 /// Ownership when reading: every object that `readObject` creates stays
 /// listed in the reading table until the tables are dropped (`close`, a
@@ -47,6 +54,10 @@ public:
     /// that checking costs time linear in the archive however it shares
     /// objects.
     uint64_t checkSteps = 0;
+    /// Archive bytes that the element counts of the records still to be read
+    /// may claim (see `acceptElements`); set with the reading tables to the
+    /// size of the archive.
+    uint64_t claimBudget = 0;
 
     /// Records nested deeper than this (objects read while reading the
     /// fields of others) make `readObject` answer null.
@@ -76,8 +87,20 @@ public:
     /// unknown class, a class or object number that does not exist, a missing
     /// "o" (reported as "Archiver expected an object definition"), a
     /// destination of another class than the record's or one that this
-    /// reading already filled, records nested deeper than `maxDepth`.
+    /// reading already filled, records nested deeper than `maxDepth`, or
+    /// anything damaged inside the record's fields. When a record read from
+    /// outside any other record is damaged, every object created for it is
+    /// destroyed and dropped from the reading tables, and `destination` is
+    /// emptied (a collection forgets its elements, a dictionary destroys its
+    /// associations, a container is cleared, an association or iterator
+    /// forgets what it pointed to); `damaged` then answers 1.
     Object* readObject(Object* destination);
+    /// 1 when the last read from outside any record met a damaged record (its
+    /// null is then no end of a list).
+    int damaged() const;
+    /// For readers of fields: what was read is damaged, and the record being
+    /// read, with everything around it, fails.
+    void markDamaged();
 
     /// Writes a 32-bit number.
     void storeLong(int32_t value);
@@ -97,9 +120,11 @@ public:
     /// read. Callers check `n` with `acceptElements` first.
     void readElements(Container& container, uint32_t n);
     /// 1 when `count` elements of `elementWidth` bytes can still be in the
-    /// archive: both non-negative, `elementWidth` at most 65535, and no more than what
-    /// remains to be read in the encoding in force. Readers check every
-    /// stored count with it before they allocate.
+    /// archive: both non-negative, `elementWidth` at most 65535, and no more
+    /// than what remains to be read in the encoding in force nor than what is
+    /// left of `claimBudget`, which the claim then uses up. Otherwise 0, and
+    /// the read is damaged. Readers check every stored count with it before
+    /// they allocate.
     int acceptElements(int32_t count, int32_t elementWidth);
 
     /// Claims an object that this reading created, for an object that takes
@@ -119,12 +144,15 @@ private:
     Dictionary* readIndex = nullptr;  // object address -> index in readObjects
     Container* readMarks = nullptr;   // one ownership mark per read object
     uint32_t depth = 0;
+    bool readDamaged = false;
 
     void dropTables();
     void makeStoreTables();
     void makeReadTables();
     void enterRead(Object* object, uint8_t mark);
-    uint32_t readTextLine(char* buf, uint32_t max);
+    Object* readRecord(Object* destination);
+    void discardReadsFrom(uint32_t first, Object* destination);
+    int32_t readTextLine(char* buf, uint32_t max);
     uint64_t remaining();
 };
 

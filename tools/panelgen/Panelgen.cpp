@@ -19,6 +19,7 @@ void Panelgen::printUsage() { std::printf("Usage:  panelgen [-r] files...\n"); }
 
 int Panelgen::run(int argc, const char* const* argv) {
     printBanner();
+    TemplateExpander::failedOutputs = 0;
     if (argc < 2) {
         printUsage();
         return 0;
@@ -50,5 +51,6 @@ int Panelgen::run(int argc, const char* const* argv) {
         }
         script.close();
     }
-    return 0;
+    // Every script was read; an output that could not be written fails the run.
+    return TemplateExpander::failedOutputs != 0 ? 1 : 0;
 }
