@@ -53,14 +53,18 @@ uint32_t getWord(const uint8_t* from) {
 
 // Characters written as themselves in the text encoding: letters, digits,
 // punctuation other than the backslash, and the space.
-bool plainChar(uint8_t c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
+bool plainChar(uint8_t c) {
+    return c >= 0x20 && c < 0x7F && c != '\\';
+}
 } // namespace
 
 Archiver::Archiver() : File() {}
 
 Archiver::Archiver(const char* fileName) : File(fileName) {}
 
-Archiver::~Archiver() { dropTables(); }
+Archiver::~Archiver() {
+    dropTables();
+}
 
 int Archiver::destroy() {
     delete this;
@@ -171,9 +175,13 @@ Object* Archiver::readObject(Object* destination) {
     return nullptr;
 }
 
-int Archiver::damaged() const { return readDamaged ? 1 : 0; }
+int Archiver::damaged() const {
+    return readDamaged ? 1 : 0;
+}
 
-void Archiver::markDamaged() { readDamaged = true; }
+void Archiver::markDamaged() {
+    readDamaged = true;
+}
 
 Object* Archiver::readRecord(Object* destination) {
     Class* cls = nullptr;
@@ -243,11 +251,11 @@ Object* Archiver::readRecord(Object* destination) {
             return nullptr;
         }
     } else {
+        // A class that makes no objects reads as null; the archive is not
+        // damaged for it.
         object = cls->factory != nullptr ? cls->factory() : nullptr;
-        if (object == nullptr) {
-            readDamaged = true;
+        if (object == nullptr)
             return nullptr;
-        }
         mark = markCreated;
     }
     enterRead(object, mark);
@@ -258,9 +266,11 @@ Object* Archiver::readRecord(Object* destination) {
 }
 
 void Archiver::discardReadsFrom(uint32_t first, Object* destination) {
-    // The caller's destination lets go of everything it was given first, so
-    // that it points at nothing destroyed below.
-    if (destination != nullptr) {
+    // The caller's destination, when this read filled it, lets go of
+    // everything it was given first, so that it points at nothing destroyed
+    // below.
+    if (destination != nullptr && first < readObjects->count() &&
+        readObjects->at(static_cast<int32_t>(first)) == destination) {
         if (Collection* c = kindCast<Collection>(destination))
             c->removeAll();
         else if (Container* k = kindCast<Container>(destination))
@@ -334,17 +344,19 @@ void Archiver::storeLong(int32_t value) {
 }
 
 // Reads a text-encoded value: a line of at most `max` characters, without
-// its line end. Answers the number of characters left, or -1 (and the read
-// is damaged) when no line end came within `max` characters.
+// its line end. Answers the number of characters left, or -1 at the end of
+// the archive; a line that the end cuts short damages the read.
 int32_t Archiver::readTextLine(char* buf, uint32_t max) {
     uint32_t n = readLine(buf, max);
     if (n > max)
         n = max;
     buf[n] = 0;
-    if (n == 0 || buf[n - 1] != '\n') {
+    if (n == 0) {
         readDamaged = true;
         return -1;
     }
+    if (n < max && buf[n - 1] != '\n')
+        readDamaged = true;
     while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r'))
         buf[--n] = 0;
     return static_cast<int32_t>(n);
@@ -354,15 +366,10 @@ int Archiver::readLong(int32_t& value) {
     value = 0;
     if ((flags & textArchive) != 0) {
         char buf[21];
-        char* end = nullptr;
-        if (readTextLine(buf, 20) <= 0)
+        if (readTextLine(buf, 20) < 0)
             return 0;
         // strtoll saturates instead of overflowing; the result wraps to 32 bits.
-        long long v = std::strtoll(buf, &end, 10);
-        if (end == buf || *end != 0) {
-            readDamaged = true;
-            return 0;
-        }
+        long long v = std::strtoll(buf, nullptr, 10);
         value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
         return 1;
     }
@@ -395,15 +402,9 @@ int Archiver::readDouble(double& value) {
     value = 0.0;
     if ((flags & textArchive) != 0) {
         char buf[31];
-        char* end = nullptr;
-        if (readTextLine(buf, 30) <= 0)
+        if (readTextLine(buf, 30) < 0)
             return 0;
-        value = std::strtod(buf, &end);
-        if (end == buf || *end != 0) {
-            readDamaged = true;
-            value = 0.0;
-            return 0;
-        }
+        value = std::strtod(buf, nullptr);
         return 1;
     }
     uint8_t bytes[8];
@@ -445,7 +446,7 @@ int Archiver::readChar(char& value) {
     }
     int d[3];
     for (int& digit : d)
-        if ((digit = getChar()) < '0' || digit > '7') {
+        if ((digit = getChar()) < 0) {
             readDamaged = true;
             return 0;
         }
@@ -531,10 +532,13 @@ int Archiver::acceptElements(int32_t count, int32_t elementWidth) {
     // sound archive each claimed byte (an element, the first byte of a
     // slot's record) is a different one, so all claims together stay within
     // the archive: a budget shared by every record read bounds the nesting.
-    if (least > remaining() || least > claimBudget) {
+    // A check made outside any record claims nothing.
+    bool claiming = depth != 0;
+    if (least > remaining() || (claiming && least > claimBudget)) {
         readDamaged = true;
         return 0;
     }
-    claimBudget -= least;
+    if (claiming)
+        claimBudget -= least;
     return 1;
 }

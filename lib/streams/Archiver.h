@@ -121,9 +121,9 @@ public:
     void readElements(Container& container, uint32_t n);
     /// 1 when `count` elements of `elementWidth` bytes can still be in the
     /// archive: both non-negative, `elementWidth` at most 65535, and no more
-    /// than what remains to be read in the encoding in force nor than what is
-    /// left of `claimBudget`, which the claim then uses up. Otherwise 0, and
-    /// the read is damaged. Readers check every stored count with it before
+    /// than what remains to be read in the encoding in force nor, inside a
+    /// record, than what is left of `claimBudget`, which the claim then uses
+    /// up. Otherwise 0, and the read is damaged. Readers check every stored count with it before
     /// they allocate.
     int acceptElements(int32_t count, int32_t elementWidth);
 
@@ -141,8 +141,8 @@ public:
     void destroyReadObjects();
 
 private:
-    Dictionary* readIndex = nullptr;  // object address -> index in readObjects
-    Container* readMarks = nullptr;   // one ownership mark per read object
+    Dictionary* readIndex = nullptr; // object address -> index in readObjects
+    Container* readMarks = nullptr;  // one ownership mark per read object
     uint32_t depth = 0;
     bool readDamaged = false;
 
