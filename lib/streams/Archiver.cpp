@@ -185,15 +185,18 @@ void Archiver::markDamaged() {
 
 Object* Archiver::readRecord(Object* destination) {
     Class* cls = nullptr;
+    bool begun = false; // an encoding mark was read: a record follows
     while (cls == nullptr) {
         int32_t k = 0;
         int tag = getChar();
         switch (tag) {
         case 'A':
             flags |= textArchive;
+            begun = true;
             break;
         case 'B':
             flags &= static_cast<uint16_t>(~textArchive);
+            begun = true;
             break;
         case 'O':
             if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readObjects->count()) {
@@ -230,7 +233,7 @@ Object* Archiver::readRecord(Object* destination) {
         default:
             // The end of the archive ends a list of records; inside a record,
             // or as any other character, it is damage.
-            if (tag >= 0 || depth != 0)
+            if (tag >= 0 || depth != 0 || begun)
                 readDamaged = true;
             return nullptr;
         }

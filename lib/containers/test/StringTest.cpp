@@ -73,8 +73,8 @@ TEST(String, Compare) {
         int expected;
     };
     const Case cases[] = {
-        {"abc", "abd", -1}, {"abd", "abc", 1}, {"abc", "abc", 0},  {"ab", "abc", -1},
-        {"abc", "ab", 1},   {"", "", 0},       {"\xe9", "a", -1},  {"a", "\xe9", 1},
+        {"abc", "abd", -1}, {"abd", "abc", 1}, {"abc", "abc", 0}, {"ab", "abc", -1},
+        {"abc", "ab", 1},   {"", "", 0},       {"\xe9", "a", -1}, {"a", "\xe9", 1},
         {"\x80", "", -1},   {"B", "a", -1},
     };
     for (const Case& c : cases) {
@@ -112,11 +112,8 @@ TEST(String, HashSumsEvenIndexedCharacters) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {"a", 0x61},
-        {"ab", 0x61},
-        {"ac", 0x61},
-        {"abc", 0x61 + 0x63},
-        {"\xe1", 0x61}, // the top bit does not count
+        {"a", 0x61},          {"ab", 0x61},   {"ac", 0x61},
+        {"abc", 0x61 + 0x63}, {"\xe1", 0x61}, // the top bit does not count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -145,6 +142,13 @@ TEST(String, GetTextForms) {
     EXPECT_EQ(s.getText(buf, 10), 3u);
     EXPECT_STREQ(buf, "abc");
     EXPECT_STREQ(s.getText(buf), "abc");
+    // A NUL inside the text ends the C string, and the count with it.
+    String inner;
+    inner.copyIn(0, "ab\0cd", 6);
+    inner.length = 5;
+    EXPECT_EQ(inner.getText(buf, 10), 2u);
+    EXPECT_STREQ(buf, "ab");
+    EXPECT_EQ(inner.getText(buf, 1), 1u);
 }
 
 TEST(String, GetUntil) {

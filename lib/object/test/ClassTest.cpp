@@ -30,8 +30,12 @@ class EarlyDerived : public LateBase {
 };
 
 // The derived class registers first, while its base's variable is still null.
-Class* EarlyDerived::isA() const { return EarlyDerivedCls; }
-Class* LateBase::isA() const { return LateBaseCls; }
+Class* EarlyDerived::isA() const {
+    return EarlyDerivedCls;
+}
+Class* LateBase::isA() const {
+    return LateBaseCls;
+}
 Class earlyDescriptor{};
 Class lateDescriptor{};
 struct Registrars {
@@ -114,8 +118,8 @@ TEST(ClassRegistry, OwnSize) {
 TEST(ClassRegistry, TwoAndThreeBases) {
     static Class* MixCls = nullptr;
     static Class* TrioCls = nullptr;
-    Class* mix = registerClass(&MixCls, "Mix", &zq_detail::makeNothing, 8, &StringCls, &SetCls,
-                               nullptr);
+    Class* mix =
+        registerClass(&MixCls, "Mix", &zq_detail::makeNothing, 8, &StringCls, &SetCls, nullptr);
     ASSERT_NE(mix, nullptr);
     EXPECT_EQ(MixCls, mix);
     EXPECT_EQ(isKindOf(ContainerCls, MixCls), 1);
@@ -142,8 +146,8 @@ TEST(ClassRegistryDeathTest, HundredAndFirstRegistrationOverflows) {
             }
             Class* last = nullptr;
             testing::internal::CaptureStdout();
-            Class* d = registerClass(&last, "OneTooMany", &zq_detail::makeNothing, 8, &ObjectCls,
-                                     nullptr);
+            Class* d =
+                registerClass(&last, "OneTooMany", &zq_detail::makeNothing, 8, &ObjectCls, nullptr);
             std::fflush(stdout);
             std::string out = testing::internal::GetCapturedStdout();
             bool ok = out == "class table overflow" && last == nullptr && d != nullptr &&
@@ -152,4 +156,18 @@ TEST(ClassRegistryDeathTest, HundredAndFirstRegistrationOverflows) {
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(ClassRegistry, CopyOfAClassRegisteredByHandCopiesItsFields) {
+    // Registered with registerClass, not the macro: no assignment is known.
+    LateBase original;
+    original.value = 42;
+    Object* copy = original.copy();
+    LateBase* back = kindCast<LateBase>(copy);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->value, 42);
+    LateBase other;
+    original.copyTo(other);
+    EXPECT_EQ(other.value, 42);
+    copy->destroy();
 }
