@@ -124,10 +124,11 @@ int TemplateExpander::expandTemplate(DialogDef& dialog, const char* extension) {
     // The whole expanded text, NUL bytes included; the file is replaced only
     // when all of it was written.
     output.seek(0);
-    if (expanded.length != 0 &&
-        output.write(expanded.data, expanded.length) != static_cast<int32_t>(expanded.length))
+    bool whole = expanded.length == 0 || output.write(expanded.data, expanded.length) ==
+                                             static_cast<int32_t>(expanded.length);
+    if (!whole)
         output.discard();
-    if (!output.close()) {
+    if (!whole || !output.close()) {
         std::printf("Cannot write `%s'\r\n", output.name.text());
         ++failedOutputs;
         return 0;
