@@ -90,6 +90,7 @@ void Archiver::dropTables() {
     checkSteps = 0;
     claimBudget = 0;
     depth = 0;
+    readStart = 0;
 }
 
 void Archiver::makeStoreTables() {
@@ -168,6 +169,7 @@ Object* Archiver::readObject(Object* destination) {
     }
     readDamaged = false;
     uint32_t first = readObjects->count();
+    readStart = first;
     Object* object = readRecord(destination);
     if (!readDamaged)
         return object;
@@ -309,7 +311,8 @@ int Archiver::adopt(Object* object) {
     if (k <= 0 || static_cast<uint32_t>(k) > readMarks->capacity)
         return 0;
     uint32_t index = static_cast<uint32_t>(k - 1);
-    if (readMarks->data[index] != markCreated)
+    // What an earlier read answered is its caller's already.
+    if (readMarks->data[index] != markCreated || index < readStart)
         return 0;
     readMarks->data[index] = markAdopted;
     return 1;

@@ -3,6 +3,7 @@
 // costs memory and time linear in the archive.
 #include "streams/Archiver.h"
 
+#include "containers/Assoc.h"
 #include "containers/Dictionary.h"
 #include "containers/ObjArray.h"
 #include "containers/OrdCollect.h"
@@ -216,4 +217,38 @@ TEST(DamagedArchive, NestedClaimsCannotOutgrowTheArchive) {
         ++depth;
     EXPECT_EQ(depth, levels);
     ok.destroyReadObjects();
+}
+
+TEST(DamagedArchive, AFailedReadLeavesWhatEarlierReadsAnsweredAlone) {
+    // The first record is an association; the second a dictionary that
+    // holds it again by reference, cut short at its end. Found by fuzzing:
+    // the dictionary took the first read's association as its own and
+    // destroyed it with itself.
+    String k("k"), v("v");
+    Assoc* shared = new Assoc(&k, &v);
+    Dictionary d;
+    d.add(shared); // d owns it
+    Archiver out;
+    out.flags |= Stream::growable;
+    out.storeObject(shared);
+    out.storeObject(&d);
+    std::string bytes = contents(out);
+
+    for (bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "second record cut" : "whole");
+        Archiver ar;
+        load(ar, cut ? bytes.substr(0, bytes.size() - 1) : bytes);
+        Assoc* first = kindCast<Assoc>(ar.readObject(nullptr));
+        ASSERT_NE(first, nullptr);
+        Dictionary* second = kindCast<Dictionary>(ar.readObject(nullptr));
+        EXPECT_EQ(second == nullptr, cut);
+        // The first association is still the caller's, whole (ASan).
+        EXPECT_STREQ(kindCast<String>(first->key)->text(), "k");
+        if (second != nullptr) {
+            Assoc* own = kindCast<Assoc>(second->first());
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own, first) << "the dictionary made its own copy";
+        }
+        ar.destroyReadObjects(); // each object once: no double free
+    }
 }
