@@ -114,15 +114,15 @@ int Archiver::storeObject(Object* object) {
         makeStoreTables();
     if (object == nullptr) {
         putChar('0');
-        return 1;
+        return writeLost ? 0 : 1;
     }
     putChar((flags & textArchive) != 0 ? 'A' : 'B');
     if (storeObjects == nullptr || storeClasses == nullptr)
-        return 1;
+        return writeLost ? 0 : 1;
     if (intptr_t k = numberOf(*storeObjects, object); k != 0) {
         putChar('O');
         storeLong(static_cast<int32_t>(k - 1));
-        return 1;
+        return writeLost ? 0 : 1;
     }
     // Entered before its fields are written, so that a reference back to it
     // from inside them is written as a number.
@@ -138,7 +138,7 @@ int Archiver::storeObject(Object* object) {
     }
     putChar('o');
     object->storeOn(*this);
-    return 1;
+    return writeLost ? 0 : 1;
 }
 
 void Archiver::enterRead(Object* object, uint8_t mark) {

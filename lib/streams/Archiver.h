@@ -78,7 +78,8 @@ public:
 
     /// Writes one record for `object` (null allowed) and, through its
     /// `storeOn`, everything it refers to that is not in the archive yet.
-    /// Write errors are not detected: returns 1.
+    /// Returns 1, or 0 once a write to the file has failed since it was
+    /// opened (`close` then reports the output lost as well).
     int storeObject(Object* object);
     /// Reads one record: into `destination` when given, else into a new
     /// object made by the record's class. Answers the object (for a back

@@ -1,6 +1,7 @@
 // Tests of outputs written whole or not at all, on real failures: a full
 // device, a file size limit, a process killed while writing, links planted
 // at the output name; and of inputs that are no regular files.
+#include "streams/Archiver.h"
 #include "streams/File.h"
 #include "streams/TagStream.h"
 
@@ -159,6 +160,12 @@ TEST_F(OutputFile, FullDeviceReachedThroughALinkFailsTheClose) {
     ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
     f.write("x", 1);
     EXPECT_EQ(f.close(), 0);
+    // An archive says so as soon as a record could not be written.
+    String big(std::string(5000, 'b').c_str());
+    Archiver ar;
+    ASSERT_EQ(ar.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+    EXPECT_EQ(ar.storeObject(&big), 0);
+    EXPECT_EQ(ar.close(), 0);
 }
 
 TEST_F(OutputFile, FileSizeLimitLeavesTheOldFileWhole) {
