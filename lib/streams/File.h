@@ -121,7 +121,9 @@ public:
 
     /// 1 when `path` exists and is readable.
     static int isReadable(const char* path);
-    /// Copies `source` to `destination`; 1 when both could be opened.
+    /// Copies `source` to `destination`; 1 when both could be opened and
+    /// every byte was copied. A failed copy leaves an existing destination as
+    /// it was.
     static int copyFile(const char* source, const char* destination);
     /// Removes `target`, then renames `source` to it; 1 when the rename worked.
     static int moveFile(const char* source, const char* target);

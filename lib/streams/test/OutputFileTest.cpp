@@ -160,6 +160,9 @@ TEST_F(OutputFile, FullDeviceReachedThroughALinkFailsTheClose) {
     ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
     f.write("x", 1);
     EXPECT_EQ(f.close(), 0);
+    // A copy onto it fails, and a copy that fails keeps its destination.
+    dir.write("src.txt", std::string(3000, 's'));
+    EXPECT_EQ(File::copyFile(dir.path("src.txt").c_str(), dir.path("out.txt").c_str()), 0);
     // An archive says so as soon as a record could not be written.
     String big(std::string(5000, 'b').c_str());
     Archiver ar;
