@@ -25,9 +25,7 @@ int Assoc::isEqual(const Object& other) const {
     return key->isEqual(*that->key);
 }
 
-uint32_t Assoc::hash() const {
-    return key != nullptr ? key->hash() : 0;
-}
+uint32_t Assoc::hash() const { return key != nullptr ? key->hash() : 0; }
 
 int Assoc::destroy() {
     delete this;

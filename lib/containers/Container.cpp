@@ -14,13 +14,9 @@ void copyBytes(uint8_t* to, const void* from, std::size_t n) {
 }
 } // namespace
 
-Container::Container(unsigned w) : width(w) {
-    resize(1);
-}
+Container::Container(unsigned w) : width(w) { resize(1); }
 
-Container::Container(unsigned n, unsigned w) : width(w) {
-    resize(n);
-}
+Container::Container(unsigned n, unsigned w) : width(w) { resize(n); }
 
 Container::~Container() {
     reallocate(data, 0);
@@ -96,9 +92,7 @@ int Container::destroy() {
     return 1;
 }
 
-uint32_t Container::size() const {
-    return capacity;
-}
+uint32_t Container::size() const { return capacity; }
 
 uint32_t Container::putElements(uint32_t at, const Container& src, uint32_t n) {
     if (n > src.capacity)
@@ -158,9 +152,7 @@ uint32_t Container::copyOut(uint32_t index, void* into, uint32_t n) const {
     return n;
 }
 
-uint32_t Container::putElement(uint32_t index, const void* from) {
-    return copyIn(index, from, 1);
-}
+uint32_t Container::putElement(uint32_t index, const void* from) { return copyIn(index, from, 1); }
 
 uint32_t Container::copyIn(uint32_t index, const void* from, uint32_t n) {
     if (capacity < index + n)
@@ -176,6 +168,4 @@ void Container::grow() {
     growBy(half == 0 ? 10 : half);
 }
 
-void Container::growBy(uint32_t n) {
-    resize(capacity + n);
-}
+void Container::growBy(uint32_t n) { resize(capacity + n); }

@@ -91,8 +91,8 @@ void Dictionary::readFrom(Archiver& archiver) {
     // The probe is not stored: give it the class of the associations read, so
     // that a dictionary of number associations is searched by number and
     // never takes a number for an object.
-    if (Assoc* a = kindCast<Assoc>(first());
-        a != nullptr && probe != nullptr && a->isA() != probe->isA())
+    if (Assoc* a = kindCast<Assoc>(first()); a != nullptr && probe != nullptr &&
+                                             a->isA() != probe->isA())
         if (Assoc* fresh = makeProbe(a->isA()); fresh != nullptr) {
             probe->destroy();
             probe = fresh;
@@ -104,9 +104,7 @@ int Dictionary::destroy() {
     return 1;
 }
 
-void Dictionary::removeAll() {
-    destroyAll();
-}
+void Dictionary::removeAll() { destroyAll(); }
 
 Assoc* Dictionary::makeAssoc(Object* key, Object* value) {
     if (probe == nullptr)
@@ -149,9 +147,7 @@ Object* Dictionary::at(Object* key) {
     return a != nullptr ? a->value : nullptr;
 }
 
-int Dictionary::includesKey(Object* key) {
-    return findAssoc(key) != nullptr ? 1 : 0;
-}
+int Dictionary::includesKey(Object* key) { return findAssoc(key) != nullptr ? 1 : 0; }
 
 Object* Dictionary::removeKey(Object* key) {
     Assoc* a = findAssoc(key);

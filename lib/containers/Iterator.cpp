@@ -6,9 +6,7 @@
 
 ZQ_DEFINE_CLASS(Iterator, Object)
 
-Iterator::Iterator(const Collection& c) : collection(&c) {
-    c.iterFirst(*this);
-}
+Iterator::Iterator(const Collection& c) : collection(&c) { c.iterFirst(*this); }
 
 void Iterator::readFrom(Archiver& archiver) {
     current = archiver.readObject(current);
@@ -32,13 +30,9 @@ int Iterator::destroy() {
     return 1;
 }
 
-Object* Iterator::next() {
-    return collection != nullptr ? collection->iterNext(*this) : nullptr;
-}
+Object* Iterator::next() { return collection != nullptr ? collection->iterNext(*this) : nullptr; }
 
-Object* Iterator::prev() {
-    return collection != nullptr ? collection->iterPrev(*this) : nullptr;
-}
+Object* Iterator::prev() { return collection != nullptr ? collection->iterPrev(*this) : nullptr; }
 
 void Iterator::reset() {
     if (collection != nullptr)

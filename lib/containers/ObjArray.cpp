@@ -73,9 +73,7 @@ int ObjArray::destroy() {
     return 1;
 }
 
-uint32_t ObjArray::size() const {
-    return capacity;
-}
+uint32_t ObjArray::size() const { return capacity; }
 
 void ObjArray::clear() {
     if (data != nullptr)
@@ -126,9 +124,7 @@ int32_t ObjArray::indexOfEqual(const Object& key) const {
     return -1;
 }
 
-int ObjArray::includesEqual(const Object& key) const {
-    return indexOfEqual(key) != -1 ? 1 : 0;
-}
+int ObjArray::includesEqual(const Object& key) const { return indexOfEqual(key) != -1 ? 1 : 0; }
 
 Object* ObjArray::findSame(const Object* obj) const {
     return indexOf(obj) != -1 ? const_cast<Object*>(obj) : nullptr;

@@ -13,9 +13,7 @@ OrdCollect::OrdCollect() = default;
 
 OrdCollect::OrdCollect(unsigned room) : array(room) {}
 
-OrdCollect::OrdCollect(const OrdCollect& other) : Collection() {
-    other.copyTo(*this);
-}
+OrdCollect::OrdCollect(const OrdCollect& other) : Collection() { other.copyTo(*this); }
 
 OrdCollect::~OrdCollect() = default;
 
@@ -106,9 +104,7 @@ Object* OrdCollect::findSame(const Object* obj) const {
     return indexOf(obj) < 0 ? nullptr : const_cast<Object*>(obj);
 }
 
-uint32_t OrdCollect::count() const {
-    return numElements;
-}
+uint32_t OrdCollect::count() const { return numElements; }
 
 void OrdCollect::iterFirst(Iterator& it) const {
     it.position = 0;

@@ -12,15 +12,11 @@ Set::Set() : array(15) {}
 
 Set::Set(unsigned slots) : array(slots) {}
 
-Set::Set(const Set& other) : Collection(), array(15) {
-    other.copyTo(*this);
-}
+Set::Set(const Set& other) : Collection(), array(15) { other.copyTo(*this); }
 
 Set::~Set() = default;
 
-uint32_t Set::home(const Object& obj) const {
-    return obj.hash() % array.capacity;
-}
+uint32_t Set::home(const Object& obj) const { return obj.hash() % array.capacity; }
 
 void Set::copyTo(Object& dest) const {
     Set* other = kindCast<Set>(&dest);
@@ -233,9 +229,7 @@ Object* Set::findSame(const Object* obj) const {
     return indexOf(obj) < 0 ? nullptr : const_cast<Object*>(obj);
 }
 
-uint32_t Set::count() const {
-    return static_cast<uint32_t>(numElements);
-}
+uint32_t Set::count() const { return static_cast<uint32_t>(numElements); }
 
 void Set::iterFirst(Iterator& it) const {
     it.position = -1;
@@ -299,9 +293,7 @@ void Set::removeAll() {
     numElements = 0;
 }
 
-int32_t Set::indexOf(const Object* obj) const {
-    return array.indexOf(obj);
-}
+int32_t Set::indexOf(const Object* obj) const { return array.indexOf(obj); }
 
 void Set::rehash(int32_t newSize) {
     if (newSize <= 0)

@@ -38,9 +38,7 @@ bool pointsInto(const String& s, const void* p) {
 }
 } // namespace
 
-String::String() : Container() {
-    width = 1;
-}
+String::String() : Container() { width = 1; }
 
 String::String(unsigned room) : Container() {
     width = 1;
@@ -141,9 +139,7 @@ int String::destroy() {
     return 1;
 }
 
-uint32_t String::size() const {
-    return length;
-}
+uint32_t String::size() const { return length; }
 
 void String::clear() {
     if (data != nullptr)
@@ -318,6 +314,4 @@ int String::putFormat(const char* format, ...) {
     return 1;
 }
 
-void String::writeTo(String& target) const {
-    target.append(*this);
-}
+void String::writeTo(String& target) const { target.append(*this); }

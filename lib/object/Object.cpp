@@ -40,9 +40,7 @@ void reportNotArchivable(const Object& object) {
 }
 } // namespace
 
-Class* Object::isA() const {
-    return ObjectCls;
-}
+Class* Object::isA() const { return ObjectCls; }
 
 void Object::copyTo(Object& dest) const {
     const Class* cls = isA();
@@ -62,17 +60,11 @@ void Object::copyTo(Object& dest) const {
     std::memcpy(to, from, cls->instanceSize - sizeof(Object));
 }
 
-void Object::readFrom(Archiver&) {
-    reportNotArchivable(*this);
-}
+void Object::readFrom(Archiver&) { reportNotArchivable(*this); }
 
-void Object::storeOn(Archiver&) {
-    reportNotArchivable(*this);
-}
+void Object::storeOn(Archiver&) { reportNotArchivable(*this); }
 
-int Object::isEqual(const Object& other) const {
-    return &other == this ? 1 : 0;
-}
+int Object::isEqual(const Object& other) const { return &other == this ? 1 : 0; }
 
 uint32_t Object::hash() const {
     uintptr_t address = reinterpret_cast<uintptr_t>(this);
@@ -87,9 +79,7 @@ int16_t Object::compare(const Object& other) const {
     return mine > theirs ? 1 : -1;
 }
 
-void Object::error(const char* message) const {
-    std::printf("%s\n", message);
-}
+void Object::error(const char* message) const { std::printf("%s\n", message); }
 
 int Object::destroy() {
     delete this;
@@ -120,9 +110,7 @@ Object* Object::deepCopy() {
     return copy;
 }
 
-intptr_t Object::perform(const Method& m) {
-    return m.invoke(*this, 0, nullptr);
-}
+intptr_t Object::perform(const Method& m) { return m.invoke(*this, 0, nullptr); }
 
 intptr_t Object::perform(const Method& m, intptr_t a1) {
     const intptr_t argv[1] = {a1};

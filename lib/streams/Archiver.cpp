@@ -53,18 +53,14 @@ uint32_t getWord(const uint8_t* from) {
 
 // Characters written as themselves in the text encoding: letters, digits,
 // punctuation other than the backslash, and the space.
-bool plainChar(uint8_t c) {
-    return c >= 0x20 && c < 0x7F && c != '\\';
-}
+bool plainChar(uint8_t c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
 } // namespace
 
 Archiver::Archiver() : File() {}
 
 Archiver::Archiver(const char* fileName) : File(fileName) {}
 
-Archiver::~Archiver() {
-    dropTables();
-}
+Archiver::~Archiver() { dropTables(); }
 
 int Archiver::destroy() {
     delete this;

@@ -144,8 +144,8 @@ public:
     void destroyReadObjects();
 
 private:
-    Dictionary* readIndex = nullptr; // object address -> index in readObjects
-    Container* readMarks = nullptr;  // one ownership mark per read object
+    Dictionary* readIndex = nullptr;  // object address -> index in readObjects
+    Container* readMarks = nullptr;   // one ownership mark per read object
     uint32_t depth = 0;
     bool readDamaged = false;
     uint32_t readStart = 0; // first table entry of the read in progress

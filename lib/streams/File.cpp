@@ -16,9 +16,7 @@ constexpr int64_t maxOffset = 0x7FFFFFFF;
 // Candidate paths of the search path are limited to this buffer.
 constexpr std::size_t candidateSize = 200;
 
-bool isSeparator(char c) {
-    return c == '/' || c == '\\';
-}
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool isPathSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -32,9 +30,7 @@ std::size_t lastComponent(const std::string& s) {
     return i;
 }
 
-uint16_t accessOf(uint16_t flags) {
-    return flags & Stream::accessMask;
-}
+uint16_t accessOf(uint16_t flags) { return flags & Stream::accessMask; }
 } // namespace
 
 File::File() : Stream() {
@@ -42,13 +38,9 @@ File::File() : Stream() {
     resize(bufferSize);
 }
 
-File::File(const char* fileName) : File() {
-    name.put(fileName);
-}
+File::File(const char* fileName) : File() { name.put(fileName); }
 
-File::File(int mode) : File() {
-    open(mode);
-}
+File::File(int mode) : File() { open(mode); }
 
 File::~File() {
     close();
@@ -441,8 +433,7 @@ uint32_t File::size() const {
         self->osPosition = end;
         // Bytes the system refused are still part of the file as seen here.
         int64_t buffered = bufferStart + int64_t(length);
-        self->knownSize =
-            (flags & dirty) != 0 && buffered > end ? static_cast<int32_t>(buffered) : end;
+        self->knownSize = (flags & dirty) != 0 && buffered > end ? static_cast<int32_t>(buffered) : end;
     }
     return static_cast<uint32_t>(knownSize);
 }
@@ -488,25 +479,15 @@ int32_t File::seek(int32_t pos) {
     return pos;
 }
 
-int32_t File::tell() {
-    return bufferStart + static_cast<int32_t>(position);
-}
+int32_t File::tell() { return bufferStart + static_cast<int32_t>(position); }
 
-int File::atEnd() {
-    return int64_t(size()) == int64_t(tell()) ? 1 : 0;
-}
+int File::atEnd() { return int64_t(size()) == int64_t(tell()) ? 1 : 0; }
 
-int File::isEmpty() {
-    return size() == 0 ? 1 : 0;
-}
+int File::isEmpty() { return size() == 0 ? 1 : 0; }
 
-Stream* File::split(int32_t) {
-    return nullptr;
-}
+Stream* File::split(int32_t) { return nullptr; }
 
-int File::setLength(int32_t) {
-    return 1;
-}
+int File::setLength(int32_t) { return 1; }
 
 int File::truncate() {
     if (handle < 0) {
@@ -587,9 +568,7 @@ int64_t File::modifiedTime() {
     return handle >= 0 ? sys::modifiedTime(handle) : sys::modifiedTime(name.text());
 }
 
-int File::isReadable(const char* path) {
-    return hasAccess(path, accessRead) == 1 ? 1 : 0;
-}
+int File::isReadable(const char* path) { return hasAccess(path, accessRead) == 1 ? 1 : 0; }
 
 int File::copyFile(const char* source, const char* destination) {
     // Creating the destination would empty a source that is the same file.
@@ -631,9 +610,7 @@ int File::moveFile(const char* source, const char* target) {
     return sys::renameFile(source, target);
 }
 
-int File::removeFile(const char* path) {
-    return sys::removeFile(path);
-}
+int File::removeFile(const char* path) { return sys::removeFile(path); }
 
 int hasAccess(const char* path, unsigned mode) {
     return sys::checkAccess(path, (mode & accessRead) != 0, (mode & accessWrite) != 0);

@@ -12,9 +12,7 @@ uint16_t tempCounter = 0;
 
 constexpr std::size_t pathBufferSize = 200;
 
-bool isSeparator(char c) {
-    return c == '/' || c == '\\';
-}
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 void copyPart(char* dest, const char* from, std::size_t n) {
     if (dest == nullptr)
@@ -37,17 +35,11 @@ void makeTempName(char* nameTemplate) {
     std::snprintf(x, 9, "%2.2d%2.2u.tmp", seconds, c % 100);
 }
 
-int64_t currentTime() {
-    return sys::currentTime();
-}
+int64_t currentTime() { return sys::currentTime(); }
 
-int driveExists(char) {
-    return 0;
-}
+int driveExists(char) { return 0; }
 
-int selectDrive(char) {
-    return 0;
-}
+int selectDrive(char) { return 0; }
 
 void splitPath(const char* path, char* drive, char* directory, char* base, char* extension) {
     // Every part is cut from at most 199 characters, so each fits its

@@ -20,20 +20,14 @@ bool pointsInto(const Stream& s, const void* p) {
     return q >= s.data && q < s.data + s.capacity;
 }
 
-uint32_t nonNegative(int32_t n) {
-    return n > 0 ? static_cast<uint32_t>(n) : 0;
-}
+uint32_t nonNegative(int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
 } // namespace
 
 Stream::Stream() : String() {}
 
-Stream::Stream(unsigned n) : String() {
-    resize(n);
-}
+Stream::Stream(unsigned n) : String() { resize(n); }
 
-Stream::Stream(const Stream& other) : String() {
-    other.copyTo(*this);
-}
+Stream::Stream(const Stream& other) : String() { other.copyTo(*this); }
 
 Stream::~Stream() = default;
 
@@ -116,13 +110,9 @@ void Stream::clear() {
     position = 0;
 }
 
-uint32_t Stream::append(const String& other) {
-    return put(other);
-}
+uint32_t Stream::append(const String& other) { return put(other); }
 
-uint32_t Stream::append(const char* text) {
-    return put(text);
-}
+uint32_t Stream::append(const char* text) { return put(text); }
 
 uint32_t Stream::getText(char* buf, uint32_t max) {
     int32_t n = max != 0 ? read(buf, max) : 0;
@@ -240,17 +230,11 @@ int32_t Stream::seek(int32_t pos) {
     return static_cast<int32_t>(p);
 }
 
-int32_t Stream::tell() {
-    return static_cast<int32_t>(position);
-}
+int32_t Stream::tell() { return static_cast<int32_t>(position); }
 
-int Stream::atEnd() {
-    return position == length ? 1 : 0;
-}
+int Stream::atEnd() { return position == length ? 1 : 0; }
 
-int Stream::isEmpty() {
-    return length == 0 ? 1 : 0;
-}
+int Stream::isEmpty() { return length == 0 ? 1 : 0; }
 
 Stream* Stream::split(int32_t at) {
     Class* cls = isA();
@@ -287,9 +271,7 @@ Stream* Stream::split(int32_t at) {
     return tail;
 }
 
-Stream* Stream::splitAtPosition() {
-    return split(static_cast<int32_t>(position));
-}
+Stream* Stream::splitAtPosition() { return split(static_cast<int32_t>(position)); }
 
 int Stream::setLength(int32_t n) {
     uint32_t len = nonNegative(n);
@@ -300,9 +282,7 @@ int Stream::setLength(int32_t n) {
     return 1;
 }
 
-int Stream::truncate() {
-    return setLength(static_cast<int32_t>(position));
-}
+int Stream::truncate() { return setLength(static_cast<int32_t>(position)); }
 
 uint32_t Stream::putLine(const char* text) {
     uint32_t written = 0;

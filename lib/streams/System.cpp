@@ -81,9 +81,7 @@ int createNew(const char* path, bool& exists) {
     return fd;
 }
 
-int closeFile(int handle) {
-    return ::close(handle) == 0 ? 1 : 0;
-}
+int closeFile(int handle) { return ::close(handle) == 0 ? 1 : 0; }
 
 OutputKind outputTarget(const char* path, std::string& resolved) {
     resolved.clear();
@@ -255,13 +253,9 @@ int removeFile(const char* path) {
     return ::unlink(path) == 0 ? 1 : 0;
 }
 
-const char* environment(const char* name) {
-    return name != nullptr ? std::getenv(name) : nullptr;
-}
+const char* environment(const char* name) { return name != nullptr ? std::getenv(name) : nullptr; }
 
-int64_t currentTime() {
-    return static_cast<int64_t>(std::time(nullptr));
-}
+int64_t currentTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
 PathKind pathKind(const char* path) {
     struct stat status;

@@ -74,13 +74,9 @@ void Tokens::copyTo(Object& dest) const {
     other->classes = static_cast<uint16_t>(classes | stale);
 }
 
-void Tokens::readFrom(Archiver& archiver) {
-    Object::readFrom(archiver);
-}
+void Tokens::readFrom(Archiver& archiver) { Object::readFrom(archiver); }
 
-void Tokens::storeOn(Archiver& archiver) {
-    Object::storeOn(archiver);
-}
+void Tokens::storeOn(Archiver& archiver) { Object::storeOn(archiver); }
 
 int Tokens::destroy() {
     delete this;

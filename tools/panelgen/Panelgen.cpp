@@ -15,9 +15,7 @@ void Panelgen::printBanner() {
     std::printf("Copyright (c) Vantrel. All rights reserved.\n");
 }
 
-void Panelgen::printUsage() {
-    std::printf("Usage:  panelgen [-r] files...\n");
-}
+void Panelgen::printUsage() { std::printf("Usage:  panelgen [-r] files...\n"); }
 
 int Panelgen::run(int argc, const char* const* argv) {
     printBanner();

@@ -25,9 +25,7 @@ void openRegion(Stream& text, const char* name) {
     CodeEmitter::writeFormat(text, "%c%s%c%c*/\r\n", backquote, name, backquote, backquote);
 }
 
-void closeRegion(Stream& text) {
-    CodeEmitter::writeFormat(text, "/*%c", backquote);
-}
+void closeRegion(Stream& text) { CodeEmitter::writeFormat(text, "/*%c", backquote); }
 
 } // namespace
 
@@ -48,8 +46,7 @@ void TemplateExpander::buildTagValues(DialogDef& dialog) {
     openRegion(dialog.classesText, "classes");
     openRegion(dialog.includesText, "includes");
     if (dialog.coordinateMode != 0) {
-        CodeEmitter::writeFormat(dialog.sourceText, "\tsetTitle(\"%s\");\r\n",
-                                 dialog.caption.text());
+        CodeEmitter::writeFormat(dialog.sourceText, "\tsetTitle(\"%s\");\r\n", dialog.caption.text());
         CodeEmitter::writeFormat(dialog.argsText, "%cargs%c%c*/%d, %d, %d, %d/*%c", backquote,
                                  backquote, backquote, dialog.x, dialog.y, dialog.width,
                                  dialog.height, backquote);

@@ -30,8 +30,7 @@ std::string textOf(const Object* o) {
     const String* s = kindCast<String>(o);
     if (s == nullptr)
         return "<not a string>";
-    return s->data == nullptr ? std::string()
-                              : std::string(reinterpret_cast<char*>(s->data), s->length);
+    return s->data == nullptr ? std::string() : std::string(reinterpret_cast<char*>(s->data), s->length);
 }
 
 // Stores `object` in a memory archive of the given encoding and reads one
@@ -206,8 +205,7 @@ TEST(ArchiveForms, OrdCollectWhoseCountContradictsItsSlotsIsRefused) {
         {"count above the slots", "BcOrdCollect\r\no"s + le32(7) + array2, 0, 0},
         {"negative count", "BcOrdCollect\r\no"s + le32(0xFFFFFFFF) + array2, 0, 0},
         {"count below the slots", "BcOrdCollect\r\no"s + le32(1) + array2, 1, 2},
-        {"array of another class",
-         "BcOrdCollect\r\no"s + le32(1) + "BcString\r\no" + le32(0) + le32(1), 0, 0},
+        {"array of another class", "BcOrdCollect\r\no"s + le32(1) + "BcString\r\no" + le32(0) + le32(1), 0, 0},
         {"array missing", "BcOrdCollect\r\no"s + le32(3) + "0", 0, 0},
     };
     for (const Case& c : cases) {

@@ -73,8 +73,8 @@ TEST(String, Compare) {
         int expected;
     };
     const Case cases[] = {
-        {"abc", "abd", -1}, {"abd", "abc", 1}, {"abc", "abc", 0}, {"ab", "abc", -1},
-        {"abc", "ab", 1},   {"", "", 0},       {"\xe9", "a", -1}, {"a", "\xe9", 1},
+        {"abc", "abd", -1}, {"abd", "abc", 1}, {"abc", "abc", 0},  {"ab", "abc", -1},
+        {"abc", "ab", 1},   {"", "", 0},       {"\xe9", "a", -1},  {"a", "\xe9", 1},
         {"\x80", "", -1},   {"B", "a", -1},
     };
     for (const Case& c : cases) {
@@ -112,8 +112,11 @@ TEST(String, HashSumsEvenIndexedCharacters) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {"a", 0x61},          {"ab", 0x61},   {"ac", 0x61},
-        {"abc", 0x61 + 0x63}, {"\xe1", 0x61}, // the top bit does not count
+        {"a", 0x61},
+        {"ab", 0x61},
+        {"ac", 0x61},
+        {"abc", 0x61 + 0x63},
+        {"\xe1", 0x61}, // the top bit does not count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -30,12 +30,8 @@ class EarlyDerived : public LateBase {
 };
 
 // The derived class registers first, while its base's variable is still null.
-Class* EarlyDerived::isA() const {
-    return EarlyDerivedCls;
-}
-Class* LateBase::isA() const {
-    return LateBaseCls;
-}
+Class* EarlyDerived::isA() const { return EarlyDerivedCls; }
+Class* LateBase::isA() const { return LateBaseCls; }
 Class earlyDescriptor{};
 Class lateDescriptor{};
 struct Registrars {
@@ -118,8 +114,8 @@ TEST(ClassRegistry, OwnSize) {
 TEST(ClassRegistry, TwoAndThreeBases) {
     static Class* MixCls = nullptr;
     static Class* TrioCls = nullptr;
-    Class* mix =
-        registerClass(&MixCls, "Mix", &zq_detail::makeNothing, 8, &StringCls, &SetCls, nullptr);
+    Class* mix = registerClass(&MixCls, "Mix", &zq_detail::makeNothing, 8, &StringCls, &SetCls,
+                               nullptr);
     ASSERT_NE(mix, nullptr);
     EXPECT_EQ(MixCls, mix);
     EXPECT_EQ(isKindOf(ContainerCls, MixCls), 1);
@@ -146,8 +142,8 @@ TEST(ClassRegistryDeathTest, HundredAndFirstRegistrationOverflows) {
             }
             Class* last = nullptr;
             testing::internal::CaptureStdout();
-            Class* d =
-                registerClass(&last, "OneTooMany", &zq_detail::makeNothing, 8, &ObjectCls, nullptr);
+            Class* d = registerClass(&last, "OneTooMany", &zq_detail::makeNothing, 8, &ObjectCls,
+                                     nullptr);
             std::fflush(stdout);
             std::string out = testing::internal::GetCapturedStdout();
             bool ok = out == "class table overflow" && last == nullptr && d != nullptr &&

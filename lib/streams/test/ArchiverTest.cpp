@@ -60,9 +60,7 @@ std::string le32(uint32_t v) {
     return s;
 }
 
-std::string textOf(String* s) {
-    return s == nullptr ? "<null>" : std::string(s->text(), s->length);
-}
+std::string textOf(String* s) { return s == nullptr ? "<null>" : std::string(s->text(), s->length); }
 
 } // namespace
 
@@ -127,9 +125,10 @@ TEST(Archiver, ClassesAreNumberedInOrderOfFirstOccurrence) {
     ar.storeObject(&b);
     ar.storeObject(&c);
     ar.storeObject(&b);
-    std::string expected = "BcString\r\no"s + le32(2) + le32(1) + "a\0"s + "BcIntAssoc\r\no"s +
-                           le32(7) + le32(0xFFFFFFFF) + "BC"s + le32(0) + "o"s + le32(2) + le32(1) +
-                           "c\0"s + "BO"s + le32(1);
+    std::string expected = "BcString\r\no"s + le32(2) + le32(1) + "a\0"s +
+                           "BcIntAssoc\r\no"s + le32(7) + le32(0xFFFFFFFF) +
+                           "BC"s + le32(0) + "o"s + le32(2) + le32(1) + "c\0"s +
+                           "BO"s + le32(1);
     EXPECT_EQ(contents(ar), expected);
     EXPECT_EQ(ar.classCount, 2u);
     EXPECT_EQ(ar.objectCount, 3u);

@@ -40,9 +40,7 @@ private:
     const char* name;
 };
 
-bool handleIsOpen(int fd) {
-    return fcntl(fd, F_GETFD) != -1;
-}
+bool handleIsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
 } // namespace
 
 class FileTest : public ::testing::Test {
@@ -65,8 +63,7 @@ TEST_F(FileTest, GetCharReadsAcrossThreeBufferLoads) {
             loads.emplace_back(f.bufferStart, f.length);
     }
     EXPECT_EQ(got, bytes);
-    const std::vector<std::pair<int32_t, uint32_t>> expected = {
-        {0, 1024}, {1024, 1024}, {2048, 452}};
+    const std::vector<std::pair<int32_t, uint32_t>> expected = {{0, 1024}, {1024, 1024}, {2048, 452}};
     EXPECT_EQ(loads, expected);
     EXPECT_EQ(f.getChar(), -1);
     EXPECT_EQ(f.tell(), 2500);
@@ -215,7 +212,7 @@ TEST_F(FileTest, OpeningTwiceClosesFirstAndClosedFilesReopen) {
     EXPECT_EQ(readAll(f), "second");
     f.close();
     EXPECT_EQ(f.handle, -1);
-    f.close();                            // closing again does nothing
+    f.close(); // closing again does nothing
     EXPECT_EQ(f.open(File::fileRead), 1); // the name stayed
     EXPECT_EQ(readAll(f), "second");
     EXPECT_EQ(f.open(File::fileRead, dir.path("missing.txt").c_str()), 0);
@@ -456,8 +453,7 @@ TEST_F(FileTest, StandardHandlesAreTakenButNeverClosed) {
         int handle;
         int access;
     };
-    const Case cases[] = {
-        {File::fileStdin, 0, 2}, {File::fileStdout, 1, 4}, {File::fileStderr, 2, 4}};
+    const Case cases[] = {{File::fileStdin, 0, 2}, {File::fileStdout, 1, 4}, {File::fileStderr, 2, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         ASSERT_TRUE(handleIsOpen(c.handle));
@@ -596,10 +592,14 @@ TEST_F(FileTest, AccessTests) {
         int result;
     };
     const Case cases[] = {
-        {"rw", 0, 1},           {"rw", accessRead, 1},
-        {"rw", accessWrite, 1}, {"rw", accessRead | accessWrite, 1},
-        {"ro", accessRead, 1},  {"ro", accessWrite, 0},
-        {"missing", 0, 0},      {"missing", accessRead, 0},
+        {"rw", 0, 1},
+        {"rw", accessRead, 1},
+        {"rw", accessWrite, 1},
+        {"rw", accessRead | accessWrite, 1},
+        {"ro", accessRead, 1},
+        {"ro", accessWrite, 0},
+        {"missing", 0, 0},
+        {"missing", accessRead, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode));

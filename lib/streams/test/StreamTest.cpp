@@ -271,9 +271,9 @@ TEST(Stream, SkipToHonoursBackslashEscapes) {
     };
     const Case cases[] = {
         {"ab\"cd", '"', 1, "cd"},
-        {"a\\\"b\"c", '"', 1, "c"},     // \" is escaped
-        {"a\\\\\"b", '"', 1, "b"},      // \\ is an escaped backslash
-        {"a\\\\\\\"b\"c", '"', 1, "c"}, // \\\" : backslash, then escaped quote
+        {"a\\\"b\"c", '"', 1, "c"},      // \" is escaped
+        {"a\\\\\"b", '"', 1, "b"},       // \\ is an escaped backslash
+        {"a\\\\\\\"b\"c", '"', 1, "c"},  // \\\" : backslash, then escaped quote
         {"abc", '"', 0, ""},
         {std::string("a\0b\"c", 5), '"', 1, "b\"c"}, // a NUL ends the search
         {"x;y", ';', 1, "y"},
@@ -293,8 +293,11 @@ TEST(Stream, SkipBalancedFindsTheMatchingClose) {
         const char* left;
     };
     const Case cases[] = {
-        {"a)b", 1, "b"}, {"(x)(y))z", 1, "z"}, {"((a)b)c)d", 1, "d"},
-        {"(()", 0, ""},  {"\")\")", 1, "\")"}, // quotes are not recognised
+        {"a)b", 1, "b"},
+        {"(x)(y))z", 1, "z"},
+        {"((a)b)c)d", 1, "d"},
+        {"(()", 0, ""},
+        {"\")\")", 1, "\")"}, // quotes are not recognised
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
