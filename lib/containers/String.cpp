@@ -67,13 +67,12 @@ void String::copyTo(Object& dest) const {
 void String::readFrom(Archiver& archiver) {
     Container::readFrom(archiver);
     length = 0;
-    // A string of wider elements, or one whose stored text does not end in
-    // its terminator, is damaged: keep nothing of it.
+    // A string of wider elements is damaged: keep nothing of it. (Its last
+    // byte is its terminator; a writer that stores the whole storage may
+    // leave other bytes there, so it is set rather than checked.)
     if (width != 1 && (data != nullptr || width != 0)) {
         archiver.markDamaged();
         Container::clear();
-    } else if (capacity != 0 && data != nullptr && data[capacity - 1] != 0) {
-        archiver.markDamaged();
     }
     width = 1;
     if (capacity != 0) {
