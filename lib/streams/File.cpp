@@ -147,8 +147,12 @@ int File::open(int mode) {
 int File::createOutput() {
     std::string target;
     switch (sys::outputTarget(name.text(), target)) {
-    case sys::outputNew:
-    case sys::outputRegular: {
+    case sys::outputRegular:
+        // A file that may not be written is not replaced either.
+        if (!sys::checkAccess(target.c_str(), false, true))
+            return -1;
+        [[fallthrough]];
+    case sys::outputNew: {
         std::string temporary;
         int fd = sys::createTemporary(target.c_str(), temporary);
         if (fd < 0)

@@ -21,7 +21,9 @@ extern Class* FileCls;
 /// `close` renames it over the target only when every write, the flush and
 /// the close succeeded; otherwise the temporary is removed and the target
 /// stays as it was. A target that is a symbolic link keeps its link: the file
-/// it leads to is replaced. A device or pipe is written in place. The modes
+/// it leads to is replaced; a link that leads nowhere, a directory and a file
+/// without write permission are refused. A device or pipe is written in
+/// place. The modes
 /// that open an existing file by name (read, write, read and write) take only
 /// regular files, links followed.
 class File : public Stream {

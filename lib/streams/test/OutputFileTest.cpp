@@ -118,6 +118,12 @@ TEST_F(OutputFile, DiscardAndFailedWritesKeepTheTarget) {
         f.write("new", 3);
     }
     EXPECT_EQ(dir.read("out.txt"), "new");
+    // A file without write permission is not replaced.
+    dir.write("locked.txt", "locked");
+    ASSERT_EQ(chmod(dir.path("locked.txt").c_str(), 0444), 0);
+    File locked;
+    EXPECT_EQ(locked.open(File::fileCreate, dir.path("locked.txt").c_str()), 0);
+    EXPECT_EQ(dir.read("locked.txt"), "locked");
     // A name whose folder does not exist, and a directory, cannot be created.
     File g;
     EXPECT_EQ(g.open(File::fileCreate, dir.path("none/out.txt").c_str()), 0);
