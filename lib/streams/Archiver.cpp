@@ -33,7 +33,18 @@ intptr_t numberOf(Dictionary& table, const void* address) {
     return reinterpret_cast<intptr_t>(table.at(addressKey(address)));
 }
 
+// The entry of `table` for `address`, or null; found by hashing.
+IntAssoc* numberEntry(Dictionary& table, const void* address) {
+    AddressAssoc probe(address, 0);
+    return kindCast<IntAssoc>(table.find(probe));
+}
+
+// An entry left by a read that failed (number 0) takes the new number.
 void enterNumber(Dictionary& table, const void* address, intptr_t number) {
+    if (IntAssoc* old = numberEntry(table, address)) {
+        old->setValueNumber(number);
+        return;
+    }
     if (AddressAssoc* a = new (std::nothrow) AddressAssoc(address, number))
         if (table.add(a) == nullptr)
             a->destroy();
@@ -247,7 +258,7 @@ Object* Archiver::readRecord(Object* destination) {
     if (destination != nullptr) {
         // The record's fields are in its class's form: only an object of
         // that very class can take them, and only once.
-        if (destination->isA() != cls || readIndex->includesKey(addressKey(destination))) {
+        if (destination->isA() != cls || numberOf(*readIndex, destination) != 0) {
             readDamaged = true;
             return nullptr;
         }
@@ -291,10 +302,12 @@ void Archiver::discardReadsFrom(uint32_t first, Object* destination) {
             object->destroy();
         }
     }
-    // No later back reference may reach them; addresses are only numbers.
+    // No later back reference may reach them; their addresses (only
+    // numbers now) keep entries numbered 0, which count as none.
     for (uint32_t i = n; i > first; --i) {
         Object* object = readObjects->removeAt(static_cast<int32_t>(i - 1));
-        readIndex->removeKey(addressKey(object));
+        if (IntAssoc* entry = numberEntry(*readIndex, object))
+            entry->setValueNumber(0);
         if (i - 1 < readMarks->capacity)
             readMarks->data[i - 1] = 0;
     }

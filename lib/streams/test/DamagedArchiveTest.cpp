@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -251,4 +252,42 @@ TEST(DamagedArchive, AFailedReadLeavesWhatEarlierReadsAnsweredAlone) {
         }
         ar.destroyReadObjects(); // each object once: no double free
     }
+}
+
+TEST(DamagedArchive, AFailedReadOfManyObjectsCostsLinearTime) {
+    // 50000 strings in one list, the last one cut short: everything the read
+    // made is destroyed and dropped again, each in constant time.
+    const int n = 50000;
+    std::vector<String> strings;
+    strings.reserve(n);
+    OrdCollect list;
+    for (int i = 0; i < n; ++i) {
+        strings.emplace_back(std::to_string(i).c_str());
+        list.add(&strings.back());
+    }
+    Archiver out;
+    out.flags |= Stream::growable;
+    out.storeObject(&list);
+    std::string bytes = contents(out);
+    bytes.resize(bytes.size() - 1);
+    Archiver ar;
+    load(ar, bytes);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ar.readObject(nullptr), nullptr);
+    EXPECT_EQ(ar.readObjects->count(), 0u);
+    // The same reading tables then take the whole list, whose objects reuse
+    // the addresses of those destroyed.
+    std::string whole = contents(out);
+    ar.seek(0);
+    ar.truncate();
+    ar.write(whole.data(), static_cast<uint32_t>(whole.size()));
+    ar.seek(0);
+    Object* back = ar.readObject(nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isEqual(list));
+    EXPECT_EQ(ar.readObjects->count(), static_cast<uint32_t>(n + 2));
+    ar.destroyReadObjects();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0);
 }
