@@ -118,6 +118,9 @@ int createTemporary(const char* beside, std::string& path) {
     std::size_t slash = base.rfind('/');
     std::string directory = slash == std::string::npos ? "" : base.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
+    // Room for the marks around it within a name of 255 bytes.
+    if (name.size() > 200)
+        name.resize(200);
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char noise[10];

@@ -118,6 +118,14 @@ TEST_F(OutputFile, DiscardAndFailedWritesKeepTheTarget) {
         f.write("new", 3);
     }
     EXPECT_EQ(dir.read("out.txt"), "new");
+    // A name as long as a name can be still gets its temporary beside it.
+    std::string longest(255, 'l');
+    dir.write(longest, "old");
+    File lengthy;
+    ASSERT_EQ(lengthy.open(File::fileCreate, dir.path(longest).c_str()), 1);
+    lengthy.write("new", 3);
+    EXPECT_EQ(lengthy.close(), 1);
+    EXPECT_EQ(dir.read(longest), "new");
     // A file without write permission is not replaced.
     dir.write("locked.txt", "locked");
     ASSERT_EQ(chmod(dir.path("locked.txt").c_str(), 0444), 0);
