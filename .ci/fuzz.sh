@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every libFuzzer target for the given number
 # of seconds each (default 60), starting from its seed inputs in
-# fuzz/corpus/<target>/ when there are any, with fuzz/<target>.dict as its
+# fuzz/corpus/<target>/ when there are any (and the example project's inputs
+# and the shared corpus of real scripts), with fuzz/<target>.dict as its
 # dictionary when there is one. Every input kept in fuzz/regressions/<target>/
 # (faults found before, since fixed) is replayed first. Exits non-zero as
 # soon as a target finds something (crash, leak, timeout, out-of-memory); the
@@ -34,6 +35,23 @@ while read -r target; do
   if [ -d "fuzz/corpus/$target" ]; then
     cp -R "fuzz/corpus/$target/." "$work/"
   fi
+  # Real inputs as further seeds: the example project's and, when it is
+  # there, the shared corpus of real scripts (copied, never committed).
+  case "$target" in
+    panelgen_fuzz)
+      for f in examples/dialogs/*.dlg ../shared/corpus/dlg/*.dlg; do
+        [ -f "$f" ] && cp "$f" "$work/real-$(basename "$f")"
+      done
+      ;;
+    pagegen_fuzz)
+      # An input is a definition file, a NUL byte, a documentation file.
+      for d in tools/pagegen/share/*.def; do
+        for f in examples/docs/*.doc; do
+          { cat "$d"; printf '\0'; cat "$f"; } >"$work/real-$(basename "$d" .def)-$(basename "$f")"
+        done
+      done
+      ;;
+  esac
   regressions=fuzz/regressions/$target
   if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
     echo "== $target: replaying $regressions"
