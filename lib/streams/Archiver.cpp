@@ -320,8 +320,9 @@ int Archiver::adopt(Object* object) {
     if (k <= 0 || static_cast<uint32_t>(k) > readMarks->capacity)
         return 0;
     uint32_t index = static_cast<uint32_t>(k - 1);
-    // What an earlier read answered is its caller's already.
-    if (readMarks->data[index] != markCreated || index < readStart)
+    // Inside a record, what an earlier read answered is its caller's
+    // already: a failed read would destroy it with its adopter.
+    if (readMarks->data[index] != markCreated || (depth != 0 && index < readStart))
         return 0;
     readMarks->data[index] = markAdopted;
     return 1;

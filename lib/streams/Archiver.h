@@ -129,13 +129,14 @@ public:
     int acceptElements(int32_t count, int32_t elementWidth);
 
     /// Claims an object that this reading created, for an object that takes
-    /// ownership of what it read: 1 when `object` was created by the read in
-    /// progress (the current record from outside any other) and nobody
-    /// adopted it yet (it is then no longer destroyed by
-    /// `destroyReadObjects`); 0 otherwise (a destination, an object adopted
-    /// already, one that an earlier read answered, or one that was not read
-    /// here), and the caller must then make its own copy or leave the object
-    /// alone.
+    /// ownership of what it read: 1 when `object` was created by the reads
+    /// since the tables were made and nobody adopted it yet (it is then no
+    /// longer destroyed by `destroyReadObjects`); 0 otherwise (a destination,
+    /// an object adopted already, or one that was not read here), and the
+    /// caller must then make its own copy or leave the object alone. Called
+    /// while a record is read (from a `readFrom`), it claims only what the
+    /// read in progress created: what an earlier read answered is its
+    /// caller's.
     int adopt(Object* object);
     /// Destroys every object that the reads since the tables were made
     /// created and nobody adopted, each once, then drops the reading tables.

@@ -252,6 +252,17 @@ TEST(DamagedArchive, AFailedReadLeavesWhatEarlierReadsAnsweredAlone) {
         }
         ar.destroyReadObjects(); // each object once: no double free
     }
+    // A caller that keeps what it read still claims it after the reads.
+    Archiver ar;
+    load(ar, bytes);
+    Object* first = ar.readObject(nullptr);
+    Object* second = ar.readObject(nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ar.adopt(first), 1);
+    EXPECT_EQ(ar.adopt(second), 1);
+    ar.destroyReadObjects(); // destroys nothing claimed
+    first->destroy();
+    second->destroy();
 }
 
 TEST(DamagedArchive, AFailedReadOfManyObjectsCostsLinearTime) {
