@@ -6,7 +6,8 @@
 // archiver mixes them), bit 3 stores what was read in the text encoding.
 // Everything read is checked against its class's invariants and used, stored
 // into a second archive and read back from it; then all of it is released
-// through the reading tables, which must neither leak nor free twice.
+// through the reading tables, which must neither leak nor free twice. A read
+// that meets a damaged record answers null and keeps nothing it built.
 #include "containers/Assoc.h"
 #include "containers/Dictionary.h"
 #include "containers/Iterator.h"
@@ -156,7 +157,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Object* into = nullptr;
         if ((mode & 2) != 0)
             into = destinations[records] = destinationFor(records);
+        uint32_t before = ar.readObjects != nullptr ? ar.readObjects->count() : 0;
         read[records] = ar.readObject(into);
+        // A damaged record fails whole: nothing of it stays in the tables.
+        if (ar.damaged())
+            check(read[records] == nullptr && ar.readObjects != nullptr &&
+                  ar.readObjects->count() == before);
         inspect(read[records]);
         ++records;
     }

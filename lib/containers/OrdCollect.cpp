@@ -30,12 +30,16 @@ void OrdCollect::readFrom(Archiver& archiver) {
     archiver.readLong(n);
     numElements = 0;
     array.clear();
-    if (archiver.readObject(&array) != &array)
+    if (archiver.readObject(&array) != &array) {
+        archiver.markDamaged();
         array.resize(0);
-    // A damaged count never exceeds the slots read; slots above it are null.
+    }
+    // A count above the slots read, or below zero, contradicts them.
     uint32_t count = n < 0 ? 0 : static_cast<uint32_t>(n);
-    if (count > array.capacity)
-        count = array.capacity;
+    if (n < 0 || count > array.capacity) {
+        archiver.markDamaged();
+        count = count > array.capacity ? array.capacity : count;
+    }
     for (uint32_t i = count; i < array.capacity; ++i)
         array.slot(i) = nullptr;
     numElements = count;

@@ -94,12 +94,20 @@ void Set::readFrom(Archiver& archiver) {
     numElements = 0;
     array.clear();
     if (archiver.readObject(&array) != &array) {
+        archiver.markDamaged();
         array.resize(15);
         array.clear();
     }
-    // The stored count is not trusted: the set counts its slots.
+    // The stored count must be the number of slots in use; the set counts
+    // them itself all the same.
     int32_t stored = 0;
     archiver.readLong(stored);
+    int64_t used = 0;
+    for (uint32_t i = 0; i < array.capacity; ++i)
+        if (array.slot(i) != nullptr)
+            ++used;
+    if (used != stored)
+        archiver.markDamaged();
     int32_t occupied = 0;
     for (uint32_t i = 0; i < array.capacity; ++i) {
         Object*& e = array.slot(i);

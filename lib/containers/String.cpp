@@ -67,9 +67,13 @@ void String::copyTo(Object& dest) const {
 void String::readFrom(Archiver& archiver) {
     Container::readFrom(archiver);
     length = 0;
-    // A string of wider elements is damaged: keep nothing of it.
-    if (width != 1)
+    // A string of wider elements is damaged: keep nothing of it. (Its last
+    // byte is its terminator; a writer that stores the whole storage may
+    // leave other bytes there, so it is set rather than checked.)
+    if (width != 1 && (data != nullptr || width != 0)) {
+        archiver.markDamaged();
         Container::clear();
+    }
     width = 1;
     if (capacity != 0) {
         length = capacity - 1;
@@ -174,7 +178,8 @@ uint32_t String::getText(char* buf, uint32_t max) {
     if (n != 0)
         std::memcpy(buf, data, n);
     buf[n] = 0;
-    return n;
+    // A NUL inside the text ends the C string there.
+    return static_cast<uint32_t>(std::strlen(buf));
 }
 
 char* String::text() {

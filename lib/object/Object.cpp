@@ -44,9 +44,20 @@ Class* Object::isA() const { return ObjectCls; }
 
 void Object::copyTo(Object& dest) const {
     const Class* cls = isA();
-    if (cls == nullptr || dest.isA() != cls || cls->assign == nullptr || &dest == this)
+    if (cls == nullptr || dest.isA() != cls || &dest == this)
         return;
-    cls->assign(dest, *this);
+    if (cls->assign != nullptr) {
+        cls->assign(dest, *this);
+        return;
+    }
+    // A class registered by hand has no assignment: its fields, which follow
+    // the object's own part, are copied as they are (plain fields are all a
+    // class without its own copyTo may add).
+    if (cls->instanceSize <= sizeof(Object))
+        return;
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(this) + sizeof(Object);
+    unsigned char* to = reinterpret_cast<unsigned char*>(&dest) + sizeof(Object);
+    std::memcpy(to, from, cls->instanceSize - sizeof(Object));
 }
 
 void Object::readFrom(Archiver&) { reportNotArchivable(*this); }

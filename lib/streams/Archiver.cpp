@@ -1,8 +1,10 @@
 // The object archive: records, numbering, and the two encodings.
 #include "streams/Archiver.h"
 
+#include "containers/Assoc.h"
 #include "containers/Container.h"
 #include "containers/Dictionary.h"
+#include "containers/Iterator.h"
 #include "containers/OrdCollect.h"
 #include "streams/AddressAssoc.h"
 
@@ -31,7 +33,18 @@ intptr_t numberOf(Dictionary& table, const void* address) {
     return reinterpret_cast<intptr_t>(table.at(addressKey(address)));
 }
 
+// The entry of `table` for `address`, or null; found by hashing.
+IntAssoc* numberEntry(Dictionary& table, const void* address) {
+    AddressAssoc probe(address, 0);
+    return kindCast<IntAssoc>(table.find(probe));
+}
+
+// An entry left by a read that failed (number 0) takes the new number.
 void enterNumber(Dictionary& table, const void* address, intptr_t number) {
+    if (IntAssoc* old = numberEntry(table, address)) {
+        old->setValueNumber(number);
+        return;
+    }
     if (AddressAssoc* a = new (std::nothrow) AddressAssoc(address, number))
         if (table.add(a) == nullptr)
             a->destroy();
@@ -82,7 +95,9 @@ void Archiver::dropTables() {
     readObjects = nullptr;
     classCount = objectCount = readClassCount = 0;
     checkSteps = 0;
+    claimBudget = 0;
     depth = 0;
+    readStart = 0;
 }
 
 void Archiver::makeStoreTables() {
@@ -98,6 +113,7 @@ void Archiver::makeReadTables() {
     readIndex = new (std::nothrow) Dictionary(AddressAssocCls);
     readMarks = new (std::nothrow) Container(200, 1);
     checkSteps = (uint64_t(1) << 20) + 16 * uint64_t(size());
+    claimBudget = size();
 }
 
 int Archiver::storeObject(Object* object) {
@@ -105,15 +121,15 @@ int Archiver::storeObject(Object* object) {
         makeStoreTables();
     if (object == nullptr) {
         putChar('0');
-        return 1;
+        return writeLost ? 0 : 1;
     }
     putChar((flags & textArchive) != 0 ? 'A' : 'B');
     if (storeObjects == nullptr || storeClasses == nullptr)
-        return 1;
+        return writeLost ? 0 : 1;
     if (intptr_t k = numberOf(*storeObjects, object); k != 0) {
         putChar('O');
         storeLong(static_cast<int32_t>(k - 1));
-        return 1;
+        return writeLost ? 0 : 1;
     }
     // Entered before its fields are written, so that a reference back to it
     // from inside them is written as a number.
@@ -129,7 +145,7 @@ int Archiver::storeObject(Object* object) {
     }
     putChar('o');
     object->storeOn(*this);
-    return 1;
+    return writeLost ? 0 : 1;
 }
 
 void Archiver::enterRead(Object* object, uint8_t mark) {
@@ -146,47 +162,94 @@ Object* Archiver::readObject(Object* destination) {
         readMarks == nullptr)
         makeReadTables();
     if (readObjects == nullptr || readClasses == nullptr || readIndex == nullptr ||
-        readMarks == nullptr || depth >= maxDepth)
+        readMarks == nullptr)
         return nullptr;
+    if (depth != 0) {
+        // Inside a record: once something is damaged, nothing more is read.
+        if (readDamaged)
+            return nullptr;
+        if (depth >= maxDepth) {
+            readDamaged = true;
+            return nullptr;
+        }
+        return readRecord(destination);
+    }
+    readDamaged = false;
+    uint32_t first = readObjects->count();
+    readStart = first;
+    Object* object = readRecord(destination);
+    if (!readDamaged)
+        return object;
+    discardReadsFrom(first, destination);
+    return nullptr;
+}
 
+int Archiver::damaged() const {
+    return readDamaged ? 1 : 0;
+}
+
+void Archiver::markDamaged() {
+    readDamaged = true;
+}
+
+Object* Archiver::readRecord(Object* destination) {
     Class* cls = nullptr;
+    bool begun = false; // an encoding mark was read: a record follows
     while (cls == nullptr) {
         int32_t k = 0;
-        switch (getChar()) {
+        int tag = getChar();
+        switch (tag) {
         case 'A':
             flags |= textArchive;
+            begun = true;
             break;
         case 'B':
             flags &= static_cast<uint16_t>(~textArchive);
+            begun = true;
             break;
         case 'O':
-            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readObjects->count())
+            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readObjects->count()) {
+                readDamaged = true;
                 return nullptr;
+            }
             return readObjects->at(k);
         case 'c': {
             char className[51];
             getLine(className, 50);
             cls = findClass(className);
-            if (cls == nullptr)
+            if (cls == nullptr) {
+                readDamaged = true;
                 return nullptr;
+            }
             if (readClasses->capacity <= readClassCount)
                 readClasses->grow();
             readClasses->putElement(readClassCount++, &cls);
             break;
         }
         case 'C':
-            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readClassCount)
+            if (!readLong(k) || k < 0 || static_cast<uint32_t>(k) >= readClassCount) {
+                readDamaged = true;
                 return nullptr;
+            }
             readClasses->getElement(static_cast<uint32_t>(k), &cls);
-            if (cls == nullptr)
+            if (cls == nullptr) {
+                readDamaged = true;
                 return nullptr;
+            }
             break;
-        default: // "0", any other character, the end of the archive
+        case '0':
+            return nullptr;
+        default:
+            // The end of the archive ends a list of records; inside a record,
+            // or as any other character, it is damage.
+            if (tag >= 0 || depth != 0 || begun)
+                readDamaged = true;
             return nullptr;
         }
     }
     if (getChar() != 'o') {
         error("Archiver expected an object definition");
+        readDamaged = true;
         return nullptr;
     }
 
@@ -195,9 +258,13 @@ Object* Archiver::readObject(Object* destination) {
     if (destination != nullptr) {
         // The record's fields are in its class's form: only an object of
         // that very class can take them, and only once.
-        if (destination->isA() != cls || readIndex->includesKey(addressKey(destination)))
+        if (destination->isA() != cls || numberOf(*readIndex, destination) != 0) {
+            readDamaged = true;
             return nullptr;
+        }
     } else {
+        // A class that makes no objects reads as null; the archive is not
+        // damaged for it.
         object = cls->factory != nullptr ? cls->factory() : nullptr;
         if (object == nullptr)
             return nullptr;
@@ -210,6 +277,42 @@ Object* Archiver::readObject(Object* destination) {
     return object;
 }
 
+void Archiver::discardReadsFrom(uint32_t first, Object* destination) {
+    // The caller's destination, when this read filled it, lets go of
+    // everything it was given first, so that it points at nothing destroyed
+    // below.
+    if (destination != nullptr && first < readObjects->count() &&
+        readObjects->at(static_cast<int32_t>(first)) == destination) {
+        if (Collection* c = kindCast<Collection>(destination))
+            c->removeAll();
+        else if (Container* k = kindCast<Container>(destination))
+            k->clear();
+        else if (Assoc* a = kindCast<Assoc>(destination))
+            a->key = a->value = nullptr;
+        else if (Iterator* i = kindCast<Iterator>(destination)) {
+            i->current = nullptr;
+            i->collection = nullptr;
+        }
+    }
+    uint32_t n = readObjects->count();
+    for (uint32_t i = first; i < n && i < readMarks->capacity; ++i) {
+        Object* object = readObjects->at(static_cast<int32_t>(i));
+        if (object != nullptr && readMarks->data[i] == markCreated) {
+            readMarks->data[i] = 0;
+            object->destroy();
+        }
+    }
+    // No later back reference may reach them; their addresses (only
+    // numbers now) keep entries numbered 0, which count as none.
+    for (uint32_t i = n; i > first; --i) {
+        Object* object = readObjects->removeAt(static_cast<int32_t>(i - 1));
+        if (IntAssoc* entry = numberEntry(*readIndex, object))
+            entry->setValueNumber(0);
+        if (i - 1 < readMarks->capacity)
+            readMarks->data[i - 1] = 0;
+    }
+}
+
 int Archiver::adopt(Object* object) {
     if (object == nullptr || readIndex == nullptr || readMarks == nullptr)
         return 0;
@@ -217,7 +320,9 @@ int Archiver::adopt(Object* object) {
     if (k <= 0 || static_cast<uint32_t>(k) > readMarks->capacity)
         return 0;
     uint32_t index = static_cast<uint32_t>(k - 1);
-    if (readMarks->data[index] != markCreated)
+    // Inside a record, what an earlier read answered is its caller's
+    // already: a failed read would destroy it with its adopter.
+    if (readMarks->data[index] != markCreated || (depth != 0 && index < readStart))
         return 0;
     readMarks->data[index] = markAdopted;
     return 1;
@@ -255,23 +360,29 @@ void Archiver::storeLong(int32_t value) {
 }
 
 // Reads a text-encoded value: a line of at most `max` characters, without
-// its line end. Answers the number of bytes taken from the archive.
-uint32_t Archiver::readTextLine(char* buf, uint32_t max) {
+// its line end. Answers the number of characters left, or -1 at the end of
+// the archive; a line that the end cuts short damages the read.
+int32_t Archiver::readTextLine(char* buf, uint32_t max) {
     uint32_t n = readLine(buf, max);
     if (n > max)
         n = max;
     buf[n] = 0;
-    uint32_t taken = n;
+    if (n == 0) {
+        readDamaged = true;
+        return -1;
+    }
+    if (n < max && buf[n - 1] != '\n')
+        readDamaged = true;
     while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r'))
         buf[--n] = 0;
-    return taken;
+    return static_cast<int32_t>(n);
 }
 
 int Archiver::readLong(int32_t& value) {
     value = 0;
     if ((flags & textArchive) != 0) {
         char buf[21];
-        if (readTextLine(buf, 20) == 0)
+        if (readTextLine(buf, 20) < 0)
             return 0;
         // strtoll saturates instead of overflowing; the result wraps to 32 bits.
         long long v = std::strtoll(buf, nullptr, 10);
@@ -279,8 +390,10 @@ int Archiver::readLong(int32_t& value) {
         return 1;
     }
     uint8_t bytes[4];
-    if (read(bytes, 4) != 4)
+    if (read(bytes, 4) != 4) {
+        readDamaged = true;
         return 0;
+    }
     value = static_cast<int32_t>(getWord(bytes));
     return 1;
 }
@@ -305,14 +418,16 @@ int Archiver::readDouble(double& value) {
     value = 0.0;
     if ((flags & textArchive) != 0) {
         char buf[31];
-        if (readTextLine(buf, 30) == 0)
+        if (readTextLine(buf, 30) < 0)
             return 0;
         value = std::strtod(buf, nullptr);
         return 1;
     }
     uint8_t bytes[8];
-    if (read(bytes, 8) != 8)
+    if (read(bytes, 8) != 8) {
+        readDamaged = true;
         return 0;
+    }
     uint64_t bits = getWord(bytes) | static_cast<uint64_t>(getWord(bytes + 4)) << 32;
     std::memcpy(&value, &bits, sizeof value);
     return 1;
@@ -337,16 +452,20 @@ void Archiver::storeChar(char value) {
 int Archiver::readChar(char& value) {
     value = 0;
     int c = getChar();
-    if (c < 0)
+    if (c < 0) {
+        readDamaged = true;
         return 0;
+    }
     if ((flags & textArchive) == 0 || c != '\\') {
         value = static_cast<char>(c);
         return 1;
     }
     int d[3];
     for (int& digit : d)
-        if ((digit = getChar()) < 0)
+        if ((digit = getChar()) < 0) {
+            readDamaged = true;
             return 0;
+        }
     value = static_cast<char>(((d[0] & 3) << 6) | ((d[1] & 7) << 3) | (d[2] & 7));
     return 1;
 }
@@ -372,14 +491,22 @@ void Archiver::storeElements(Container& container, uint32_t n) {
 
 void Archiver::readElements(Container& container, uint32_t n) {
     uint64_t bytes = static_cast<uint64_t>(n) * container.width;
-    if (bytes == 0 || bytes > UINT32_MAX)
+    if (bytes == 0)
         return;
+    if (bytes > UINT32_MAX) {
+        readDamaged = true;
+        return;
+    }
     if (container.capacity < n)
         container.resize(n);
-    if (container.data == nullptr)
+    if (container.data == nullptr) {
+        readDamaged = true;
         return;
+    }
     if ((flags & textArchive) == 0) {
         int32_t got = read(container.data, static_cast<uint32_t>(bytes));
+        if (got < 0 || static_cast<uint64_t>(got) != bytes)
+            readDamaged = true;
         if (Stream* stream = kindCast<Stream>(&container)) {
             stream->length = got > 0 ? static_cast<uint32_t>(got) : 0;
             if (stream->position > stream->length)
@@ -409,11 +536,25 @@ uint64_t Archiver::remaining() {
 }
 
 int Archiver::acceptElements(int32_t count, int32_t elementWidth) {
-    if (count < 0 || elementWidth < 0 || static_cast<uint32_t>(elementWidth) > widthLimit)
+    if (count < 0 || elementWidth < 0 || static_cast<uint32_t>(elementWidth) > widthLimit) {
+        readDamaged = true;
         return 0;
+    }
     uint64_t bytes = static_cast<uint64_t>(count) * static_cast<uint32_t>(elementWidth);
     // In the text encoding every byte takes at least one character, and a
     // block of 32-bit words at least one line end per word.
     uint64_t least = (flags & textArchive) != 0 && elementWidth % 4 == 0 ? bytes / 4 : bytes;
-    return least <= remaining() ? 1 : 0;
+    // Claims of records nested in one another overlap in the file, but in a
+    // sound archive each claimed byte (an element, the first byte of a
+    // slot's record) is a different one, so all claims together stay within
+    // the archive: a budget shared by every record read bounds the nesting.
+    // A check made outside any record claims nothing.
+    bool claiming = depth != 0;
+    if (least > remaining() || (claiming && least > claimBudget)) {
+        readDamaged = true;
+        return 0;
+    }
+    if (claiming)
+        claimBudget -= least;
+    return 1;
 }

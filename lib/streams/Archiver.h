@@ -16,7 +16,14 @@ extern Class* ArchiverCls;
 /// and by number after; each object once, and by number when it occurs again.
 /// Binary or text encoding (the `textArchive` flag). Reading creates objects
 /// through the registry and never trusts the file: a damaged record makes
-/// `readObject` answer null.
+/// `readObject` answer null, and a read fails as a whole. A record is
+/// damaged when it is cut short, names what does not exist, or holds counts,
+/// lengths, widths or positions that exceed what the archive still holds or
+/// contradict each other; readers report what they find with `markDamaged`.
+/// Everything one failed read created is destroyed, and a destination given
+/// to it is emptied. All records read through one set of reading tables may
+/// claim, together, no more elements than the archive has bytes, so reading
+/// an archive costs memory and time linear in its size.
 ///
 /// Ownership when reading: every object that `readObject` creates stays
 /// listed in the reading table until the tables are dropped (`close`, a
@@ -47,6 +54,10 @@ public:
     /// that checking costs time linear in the archive however it shares
     /// objects.
     uint64_t checkSteps = 0;
+    /// Archive bytes that the element counts of the records still to be read
+    /// may claim (see `acceptElements`); set with the reading tables to the
+    /// size of the archive.
+    uint64_t claimBudget = 0;
 
     /// Records nested deeper than this (objects read while reading the
     /// fields of others) make `readObject` answer null.
@@ -67,7 +78,8 @@ public:
 
     /// Writes one record for `object` (null allowed) and, through its
     /// `storeOn`, everything it refers to that is not in the archive yet.
-    /// Write errors are not detected: returns 1.
+    /// Returns 1, or 0 once a write to the file has failed since it was
+    /// opened (`close` then reports the output lost as well).
     int storeObject(Object* object);
     /// Reads one record: into `destination` when given, else into a new
     /// object made by the record's class. Answers the object (for a back
@@ -76,8 +88,20 @@ public:
     /// unknown class, a class or object number that does not exist, a missing
     /// "o" (reported as "Archiver expected an object definition"), a
     /// destination of another class than the record's or one that this
-    /// reading already filled, records nested deeper than `maxDepth`.
+    /// reading already filled, records nested deeper than `maxDepth`, or
+    /// anything damaged inside the record's fields. When a record read from
+    /// outside any other record is damaged, every object created for it is
+    /// destroyed and dropped from the reading tables, and `destination` is
+    /// emptied (a collection forgets its elements, a dictionary destroys its
+    /// associations, a container is cleared, an association or iterator
+    /// forgets what it pointed to); `damaged` then answers 1.
     Object* readObject(Object* destination);
+    /// 1 when the last read from outside any record met a damaged record (its
+    /// null is then no end of a list).
+    int damaged() const;
+    /// For readers of fields: what was read is damaged, and the record being
+    /// read, with everything around it, fails.
+    void markDamaged();
 
     /// Writes a 32-bit number.
     void storeLong(int32_t value);
@@ -97,9 +121,11 @@ public:
     /// read. Callers check `n` with `acceptElements` first.
     void readElements(Container& container, uint32_t n);
     /// 1 when `count` elements of `elementWidth` bytes can still be in the
-    /// archive: both non-negative, `elementWidth` at most 65535, and no more than what
-    /// remains to be read in the encoding in force. Readers check every
-    /// stored count with it before they allocate.
+    /// archive: both non-negative, `elementWidth` at most 65535, and no more
+    /// than what remains to be read in the encoding in force nor, inside a
+    /// record, than what is left of `claimBudget`, which the claim then uses
+    /// up. Otherwise 0, and the read is damaged. Readers check every stored count with it before
+    /// they allocate.
     int acceptElements(int32_t count, int32_t elementWidth);
 
     /// Claims an object that this reading created, for an object that takes
@@ -107,7 +133,10 @@ public:
     /// since the tables were made and nobody adopted it yet (it is then no
     /// longer destroyed by `destroyReadObjects`); 0 otherwise (a destination,
     /// an object adopted already, or one that was not read here), and the
-    /// caller must then make its own copy or leave the object alone.
+    /// caller must then make its own copy or leave the object alone. Called
+    /// while a record is read (from a `readFrom`), it claims only what the
+    /// read in progress created: what an earlier read answered is its
+    /// caller's.
     int adopt(Object* object);
     /// Destroys every object that the reads since the tables were made
     /// created and nobody adopted, each once, then drops the reading tables.
@@ -119,12 +148,16 @@ private:
     Dictionary* readIndex = nullptr;  // object address -> index in readObjects
     Container* readMarks = nullptr;   // one ownership mark per read object
     uint32_t depth = 0;
+    bool readDamaged = false;
+    uint32_t readStart = 0; // first table entry of the read in progress
 
     void dropTables();
     void makeStoreTables();
     void makeReadTables();
     void enterRead(Object* object, uint8_t mark);
-    uint32_t readTextLine(char* buf, uint32_t max);
+    Object* readRecord(Object* destination);
+    void discardReadsFrom(uint32_t first, Object* destination);
+    int32_t readTextLine(char* buf, uint32_t max);
     uint64_t remaining();
 };
 

@@ -73,7 +73,7 @@ int File::open(int mode) {
     bool owned = true;
     switch (mode) {
     case fileCreate:
-        handle = sys::createFile(name.text());
+        handle = createOutput();
         access = 4;
         break;
     case fileMemory:
@@ -129,6 +129,13 @@ int File::open(int mode) {
     default:
         break;
     }
+    // A device, pipe or directory opened by name would never end or block.
+    if (handle >= 0 && (mode == fileRead || mode == fileWrite || mode == fileReadWrite) &&
+        !sys::isRegular(handle)) {
+        sys::closeFile(handle);
+        handle = -1;
+    }
+    writeLost = false;
     flags = static_cast<uint16_t>((flags & ~accessMask) | access);
     ownsHandle = handle >= 0 && owned;
     // A file just created is empty, so its size is known from the start.
@@ -137,15 +144,61 @@ int File::open(int mode) {
     return handle >= 0 ? 1 : 0;
 }
 
+int File::createOutput() {
+    std::string target;
+    switch (sys::outputTarget(name.text(), target)) {
+    case sys::outputRegular:
+        // A file that may not be written is not replaced either.
+        if (!sys::checkAccess(target.c_str(), false, true))
+            return -1;
+        [[fallthrough]];
+    case sys::outputNew: {
+        std::string temporary;
+        int fd = sys::createTemporary(target.c_str(), temporary);
+        if (fd < 0)
+            return -1;
+        sys::shareMode(fd, sys::pathKind(target.c_str()) == sys::pathRegular ? target.c_str()
+                                                                             : nullptr);
+        temporaryName.put(temporary.c_str());
+        replacedName.put(target.c_str());
+        return fd;
+    }
+    case sys::outputDevice:
+        // Nothing to replace: the bytes go where the name leads.
+        return sys::openFile(target.c_str(), sys::writeOnly);
+    default:
+        return -1;
+    }
+}
+
 int File::close() {
     if (handle < 0)
         return 1;
-    int ok = flushBuffer();
+    int ok = flushBuffer() && !writeLost ? 1 : 0;
     if (ownsHandle && !sys::closeFile(handle))
         ok = 0;
     handle = -1;
     ownsHandle = false;
+    writeLost = false;
+    if (temporaryName.length != 0) {
+        // The target changes in one step, or not at all.
+        if (ok == 0 || !sys::renameFile(temporaryName.text(), replacedName.text())) {
+            sys::removeFile(temporaryName.text());
+            ok = 0;
+        }
+        temporaryName.clear();
+        replacedName.clear();
+    }
     return ok;
+}
+
+int File::discard() {
+    if (handle < 0)
+        return 1;
+    flags &= static_cast<uint16_t>(~dirty);
+    writeLost = true;
+    close();
+    return 1;
 }
 
 int File::openOnPath(int access) {
@@ -195,19 +248,26 @@ int File::openOnPath(int access) {
 int File::flushBuffer() {
     if ((flags & dirty) == 0 || length == 0 || capacity == 0 || handle < 0)
         return 1;
+    // Any failure here loses written bytes, and `close` reports it.
     if (osPosition != bufferStart) {
         osPosition = sys::seekFile(handle, bufferStart);
-        if (osPosition != bufferStart)
+        if (osPosition != bufferStart) {
+            writeLost = true;
             return 0;
+        }
     }
     int32_t written = sys::writeFile(handle, data, length);
-    if (written < 0)
+    if (written < 0) {
+        writeLost = true;
         return 0;
+    }
     osPosition += written;
     if (static_cast<uint32_t>(knownSize) < static_cast<uint32_t>(osPosition))
         knownSize = osPosition;
-    if (static_cast<uint32_t>(written) != length)
+    if (static_cast<uint32_t>(written) != length) {
+        writeLost = true;
         return 0; // the rest stays dirty and is written again from bufferStart
+    }
     flags &= static_cast<uint16_t>(~dirty);
     return 1;
 }
@@ -297,7 +357,10 @@ int32_t File::write(const void* buf, uint32_t n) {
             return -1;
         osPosition = bufferStart;
         int64_t room = maxOffset - bufferStart;
-        int32_t put = sys::writeFile(handle, buf, room < n ? static_cast<uint32_t>(room) : n);
+        uint32_t want = room < n ? static_cast<uint32_t>(room) : n;
+        int32_t put = sys::writeFile(handle, buf, want);
+        if (put < 0 || static_cast<uint32_t>(put) != want)
+            writeLost = true;
         if (put > 0) {
             osPosition = bufferStart += put;
             if (knownSize != -1 && knownSize < bufferStart)
@@ -436,17 +499,21 @@ int File::truncate() {
         length = position;
         return 1;
     }
-    int32_t end = sys::seekToEnd(handle);
-    if (end < 0)
-        return setLength(tell());
-    osPosition = end;
-    int64_t windowEnd = bufferStart + int64_t(length);
-    if (windowEnd < end)
-        return setLength(tell());
-    length = position;
-    // The file now reaches the disk's end or the buffered data, whichever is further.
-    windowEnd = bufferStart + int64_t(length);
-    knownSize = windowEnd > end ? static_cast<int32_t>(windowEnd) : end;
+    if (accessOf(flags) == 2)
+        return 0;
+    // What lies before the cut reaches the file first; then the file ends
+    // where this one stands.
+    int32_t at = tell();
+    if (!flushBuffer())
+        return 0;
+    // A device or pipe has no end to move.
+    if (sys::isRegular(handle) && !sys::truncateHandle(handle, at)) {
+        writeLost = true;
+        return 0;
+    }
+    if (length > position)
+        length = position;
+    knownSize = at;
     return 1;
 }
 
@@ -534,9 +601,11 @@ int File::copyFile(const char* source, const char* destination) {
         }
         remaining -= static_cast<uint32_t>(got);
     }
-    if (!to.flushBuffer())
+    // The destination replaces an older one only when it is complete.
+    if (!ok)
+        to.discard();
+    else if (!to.close())
         ok = false;
-    to.close();
     from.close();
     return ok ? 1 : 0;
 }

@@ -14,12 +14,24 @@ extern Class* FileCls;
 /// along a directory search list taken from an environment variable.
 /// The file owns its buffer, its names and its search path; `close` (or the
 /// destructor) releases the handle.
+///
+/// An output opened with `fileCreate` is written whole or not at all: the
+/// bytes go to a new temporary file beside the target (created exclusively,
+/// owner-only, then given the target's permissions or ordinary ones), and
+/// `close` renames it over the target only when every write, the flush and
+/// the close succeeded; otherwise the temporary is removed and the target
+/// stays as it was. A target that is a symbolic link keeps its link: the file
+/// it leads to is replaced; a link that leads nowhere, a directory and a file
+/// without write permission are refused. A device or pipe is written in
+/// place. The modes
+/// that open an existing file by name (read, write, read and write) take only
+/// regular files, links followed.
 class File : public Stream {
     ZQ_CLASS(File)
 public:
     /// Open modes.
     enum Mode {
-        fileCreate = 0,      ///< create or truncate `name`; write only
+        fileCreate = 0,      ///< write `name` anew, replaced on close; write only
         fileMemory = 1,      ///< memory file, growable
         fileRead = 2,        ///< existing file, read only, on the search path
         fileMemoryRead = 3,  ///< memory file, growable, read only
@@ -72,13 +84,22 @@ public:
     Stream* split(int32_t at) override;
     /// Does nothing: a disk file is never shortened through it. Returns 1.
     int setLength(int32_t n) override;
+    /// Ends the file at the current position (a disk file open for writing
+    /// is cut there); 1 on success.
     int truncate() override;
 
-    /// Flushes and releases the handle (standard handles stay open). The
-    /// buffer, name and search path stay, so the file can be reopened.
-    /// Returns 1 when nothing was open or every byte reached the file and
-    /// the handle closed cleanly, 0 when written data was lost.
+    /// Flushes and releases the handle (standard handles stay open); an
+    /// output of `fileCreate` then replaces its target. The buffer, name and
+    /// search path stay, so the file can be reopened. Returns 1 when nothing
+    /// was open or every byte reached the file and the handle closed cleanly
+    /// (and the target was replaced), 0 when written data was lost (the
+    /// target of `fileCreate` is then untouched).
     virtual int close();
+    /// Gives up what was written: the unwritten buffer is dropped and an
+    /// output of `fileCreate` is removed without touching its target (in the
+    /// other modes what reached the file stays). Then closes; 1 when the file
+    /// is closed.
+    int discard();
 
     /// Sets `name` (null empties it) and opens with `mode`; see `open(int)`.
     int open(int mode, const char* fileName);
@@ -102,7 +123,9 @@ public:
 
     /// 1 when `path` exists and is readable.
     static int isReadable(const char* path);
-    /// Copies `source` to `destination`; 1 when both could be opened.
+    /// Copies `source` to `destination`; 1 when both could be opened and
+    /// every byte was copied. A failed copy leaves an existing destination as
+    /// it was.
     static int copyFile(const char* source, const char* destination);
     /// Removes `target`, then renames `source` to it; 1 when the rename worked.
     static int moveFile(const char* source, const char* target);
@@ -126,6 +149,16 @@ protected:
     /// 1 when `handle` was opened by this file and so is closed by it; the
     /// standard handles that modes 9-11 take are never closed.
     bool ownsHandle = false;
+    /// A write or flush since the open failed: the output is incomplete.
+    bool writeLost = false;
+    /// For an output of `fileCreate`: the temporary written and the file it
+    /// replaces on a clean close (both empty otherwise).
+    String temporaryName;
+    String replacedName;
+
+private:
+    /// The handle for a `fileCreate` open of `name`, or -1.
+    int createOutput();
 };
 
 /// Access bits of `hasAccess`.

@@ -50,10 +50,15 @@ void Stream::readFrom(Archiver& archiver) {
     flags = static_cast<uint16_t>(bits);
     if (width != 1) {
         // Elements of another width are not stream bytes: keep nothing.
+        if (data != nullptr || width != 0)
+            archiver.markDamaged();
         Container::clear();
         width = 1;
     }
-    // A damaged record must still leave position <= length <= capacity.
+    // Position, length and room that contradict each other are damage; the
+    // stream still keeps position <= length <= capacity.
+    if (pos < 0 || len < 0 || static_cast<uint32_t>(len) > capacity || pos > len)
+        archiver.markDamaged();
     length = nonNegative(len);
     if (length > capacity)
         length = capacity;

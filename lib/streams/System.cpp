@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <glob.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,94 @@ int createNew(const char* path, bool& exists) {
 }
 
 int closeFile(int handle) { return ::close(handle) == 0 ? 1 : 0; }
+
+OutputKind outputTarget(const char* path, std::string& resolved) {
+    resolved.clear();
+    if (path == nullptr || path[0] == 0)
+        return outputRefused;
+    struct stat st;
+    if (::lstat(path, &st) != 0) {
+        resolved = path;
+        return errno == ENOENT ? outputNew : outputRefused;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // The link stays; the file at its end is the one replaced. A link
+        // that leads nowhere is refused rather than followed to a new file.
+        char* real = ::realpath(path, nullptr);
+        if (real == nullptr)
+            return outputRefused;
+        resolved = real;
+        std::free(real);
+        if (::stat(resolved.c_str(), &st) != 0)
+            return outputRefused;
+    } else {
+        resolved = path;
+    }
+    if (S_ISREG(st.st_mode))
+        return outputRegular;
+    return S_ISDIR(st.st_mode) ? outputRefused : outputDevice;
+}
+
+int createTemporary(const char* beside, std::string& path) {
+    path.clear();
+    if (beside == nullptr || beside[0] == 0)
+        return -1;
+    std::string base(beside);
+    std::size_t slash = base.rfind('/');
+    std::string directory = slash == std::string::npos ? "" : base.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
+    // Room for the marks around it within a name of 255 bytes.
+    if (name.size() > 200)
+        name.resize(200);
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char noise[10];
+        if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise))
+            return -1;
+        // A dot first keeps the temporary out of listings of normal files.
+        std::string candidate = directory + "." + name + ".";
+        for (unsigned char c : noise)
+            candidate += digits[c % 36];
+        candidate += ".tmp";
+        bool exists = false;
+        int fd = createNew(candidate.c_str(), exists);
+        if (fd >= 0) {
+            path = candidate;
+            return fd;
+        }
+        if (!exists)
+            return -1;
+    }
+    return -1;
+}
+
+void shareMode(int handle, const char* like) {
+    struct stat st;
+    mode_t mode;
+    if (like != nullptr && ::stat(like, &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(handle, mode);
+}
+
+int isRegular(int handle) {
+    struct stat st;
+    return ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+int truncateHandle(int handle, int64_t size) {
+    if (size < 0)
+        return 0;
+    int r;
+    do {
+        r = ::ftruncate(handle, static_cast<off_t>(size));
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 1 : 0;
+}
 
 int32_t readFile(int handle, void* buf, uint32_t n) {
     if (n > 0x7FFFFFFFu)

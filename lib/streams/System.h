@@ -3,6 +3,7 @@
 #define ZQ_STREAMS_SYSTEM_H
 
 #include <cstdint>
+#include <string>
 
 /// Thin wrappers over the operating system's file, environment and clock
 /// services. Every other module reaches the system through these, so a port
@@ -28,6 +29,28 @@ int createFile(const char* path);
 int createNew(const char* path, bool& exists);
 /// Closes `handle`; 1 on success.
 int closeFile(int handle);
+
+/// What an output name leads to, for a file about to be replaced.
+enum OutputKind {
+    outputRefused = 0, ///< a dangling link, a directory, or a name that cannot be examined
+    outputNew = 1,     ///< nothing of that name: a new file
+    outputRegular = 2, ///< an existing regular file
+    outputDevice = 3,  ///< a device, pipe or socket: written in place, never replaced
+};
+/// Follows the links of `path` to the name that an output replaces and
+/// stores it in `resolved` (`path` itself when it is no link).
+OutputKind outputTarget(const char* path, std::string& resolved);
+/// Creates, exclusively and for the owner only, a new file with an
+/// unpredictable name in the directory of `beside`, open for reading and
+/// writing; stores its name in `path`. Returns the handle or -1.
+int createTemporary(const char* beside, std::string& path);
+/// Gives the file of `handle` the permissions of the file `like`, or, when
+/// `like` is null or cannot be examined, those of a new ordinary file.
+void shareMode(int handle, const char* like);
+/// 1 when `handle` is open on a regular file.
+int isRegular(int handle);
+/// Cuts the file of `handle` to `size` bytes; 1 on success.
+int truncateHandle(int handle, int64_t size);
 
 /// Reads up to `n` bytes; returns the count (0 at the end) or -1 on error.
 int32_t readFile(int handle, void* buf, uint32_t n);

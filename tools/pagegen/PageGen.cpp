@@ -122,7 +122,11 @@ int PageGen::run(int argc, char** argv) {
     // Texts written over longer ones may have left bytes behind the end.
     int32_t end = output.tell();
     output.truncate();
-    output.close();
+    // classes.out is replaced only when every byte was written.
+    if (output.close() == 0) {
+        std::printf("cannot write output file `%s'\n", outputName);
+        return 1;
+    }
     int64_t size = sys::fileSize(outputName);
     if (size < end || (size > end && sys::truncateFile(outputName, end) == 0)) {
         std::printf("cannot write output file `%s'\n", outputName);

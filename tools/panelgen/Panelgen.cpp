@@ -23,6 +23,7 @@ void Panelgen::printUsage() { std::printf("Usage:  panelgen [-r] files...\n"); }
 
 int Panelgen::run(int argc, const char* const* argv) {
     printBanner();
+    TemplateExpander::failedOutputs = 0;
     if (argc < 2) {
         printUsage();
         return 0;
@@ -91,5 +92,6 @@ int Panelgen::run(int argc, const char* const* argv) {
         if (dialogs == 0)
             std::printf("no dialog found in %s\n", script.name.text());
     }
-    return status;
+    // Every script was read; an output that could not be written fails the run.
+    return status != 0 || TemplateExpander::failedOutputs != 0 ? 1 : 0;
 }

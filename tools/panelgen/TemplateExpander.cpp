@@ -89,6 +89,8 @@ void TemplateExpander::buildTagValues(DialogDef& dialog) {
         dialog.tags.atPut(tagName(i), values[i]);
 }
 
+unsigned TemplateExpander::failedOutputs = 0;
+
 int TemplateExpander::expandTemplate(DialogDef& dialog, const char* extension) {
     File output(dialog.fileBase.text());
     output.setExtension(extension);
@@ -122,12 +124,20 @@ int TemplateExpander::expandTemplate(DialogDef& dialog, const char* extension) {
 
     if (!output.open(File::fileCreate)) {
         std::printf("Cannot open `%s'\r\n", output.name.text());
+        ++failedOutputs;
         return 0;
     }
-    // The whole expanded text, NUL bytes included.
+    // The whole expanded text, NUL bytes included; the file is replaced only
+    // when all of it was written.
     output.seek(0);
-    if (expanded.length != 0)
-        output.write(expanded.data, expanded.length);
-    output.close();
+    bool whole = expanded.length == 0 || output.write(expanded.data, expanded.length) ==
+                                             static_cast<int32_t>(expanded.length);
+    if (!whole)
+        output.discard();
+    if (!whole || !output.close()) {
+        std::printf("Cannot write `%s'\r\n", output.name.text());
+        ++failedOutputs;
+        return 0;
+    }
     return 1;
 }

@@ -21,8 +21,11 @@ public:
     static void buildTagValues(DialogDef& dialog);
     /// Expands the template for `extension` ("h" or "cpp") into the file
     /// `fileBase`.`extension`; 1 on success. On failure prints "Cannot open
-    /// `%s'" or "No tags in file `%s'" and leaves the output as it was.
+    /// `%s'", "No tags in file `%s'" or, when the output could not be
+    /// written whole, "Cannot write `%s'", and leaves the output as it was.
     static int expandTemplate(DialogDef& dialog, const char* extension);
+    /// Outputs that could not be created or written since the last reset.
+    static unsigned failedOutputs;
 };
 
 #endif

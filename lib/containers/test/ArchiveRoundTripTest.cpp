@@ -193,17 +193,17 @@ TEST_P(BothEncodings, OrdCollectStoresExactlyItsElements) {
     e->removeAll();
 }
 
-TEST(ArchiveForms, DamagedOrdCollectKeepsCountWithinItsSlots) {
+TEST(ArchiveForms, OrdCollectWhoseCountContradictsItsSlotsIsRefused) {
     const std::string array2 = "BcObjArray\r\no"s + le32(2) + "BcString\r\no" + le32(2) + le32(1) +
-                               "x\0"s + "BC" + le32(1) + "o" + le32(2) + le32(1) + "y\0"s;
+                               "x\0"s + "BC" + le32(2) + "o" + le32(2) + le32(1) + "y\0"s;
     struct Case {
         const char* what;
         std::string bytes;
-        uint32_t count;
+        uint32_t count; // 0 slots: refused
         uint32_t slots;
     } cases[] = {
-        {"count above the slots", "BcOrdCollect\r\no"s + le32(7) + array2, 2, 2},
-        {"negative count", "BcOrdCollect\r\no"s + le32(0xFFFFFFFF) + array2, 0, 2},
+        {"count above the slots", "BcOrdCollect\r\no"s + le32(7) + array2, 0, 0},
+        {"negative count", "BcOrdCollect\r\no"s + le32(0xFFFFFFFF) + array2, 0, 0},
         {"count below the slots", "BcOrdCollect\r\no"s + le32(1) + array2, 1, 2},
         {"array of another class", "BcOrdCollect\r\no"s + le32(1) + "BcString\r\no" + le32(0) + le32(1), 0, 0},
         {"array missing", "BcOrdCollect\r\no"s + le32(3) + "0", 0, 0},
@@ -212,6 +212,13 @@ TEST(ArchiveForms, DamagedOrdCollectKeepsCountWithinItsSlots) {
         SCOPED_TRACE(c.what);
         Reading r(c.bytes);
         OrdCollect* list = kindCast<OrdCollect>(r.back);
+        if (c.slots == 0) {
+            // Nothing of the record is kept: the strings went with it.
+            EXPECT_EQ(list, nullptr);
+            EXPECT_EQ(r.ar.damaged(), 1);
+            EXPECT_EQ(r.ar.readObjects->count(), 0u);
+            continue;
+        }
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->count(), c.count);
         EXPECT_EQ(list->array.size(), c.slots);
@@ -232,15 +239,15 @@ TEST(ArchiveForms, SetKeepsValidSlotsAndRebuildsOthers) {
         const char* what;
         char slots[16]; // slot i holds the string slots[i]; blank: empty
         uint32_t storedCount;
-        bool kept;
+        bool kept; // a stored count other than the slots used is refused
     } cases[] = {
         // A run that wraps past the last slot is valid and kept, although
         // re-adding would place its elements elsewhere.
         {"valid wrapped run", "wx            h", 3, true},
-        {"valid slots, wrong count", "x             h", 1, true},
+        {"valid slots, wrong count", "x             h", 1, false},
         {"elements behind an empty slot", "w x  i        h", 4, false},
         {"element far from home", "   x          h", 2, false},
-        {"equal elements", "x             x", 9, false},
+        {"equal elements", "x             x", 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +264,10 @@ TEST(ArchiveForms, SetKeepsValidSlotsAndRebuildsOthers) {
         }
         Reading r(setRecord(c.slots, c.storedCount));
         Set* set = kindCast<Set>(r.back);
+        if (c.storedCount != owned.size()) {
+            EXPECT_EQ(set, nullptr);
+            continue;
+        }
         ASSERT_NE(set, nullptr);
         std::vector<std::string> got = walk(*set);
         EXPECT_EQ(got, c.kept ? stored : walk(expected));

@@ -145,6 +145,13 @@ TEST(String, GetTextForms) {
     EXPECT_EQ(s.getText(buf, 10), 3u);
     EXPECT_STREQ(buf, "abc");
     EXPECT_STREQ(s.getText(buf), "abc");
+    // A NUL inside the text ends the C string, and the count with it.
+    String inner;
+    inner.copyIn(0, "ab\0cd", 6);
+    inner.length = 5;
+    EXPECT_EQ(inner.getText(buf, 10), 2u);
+    EXPECT_STREQ(buf, "ab");
+    EXPECT_EQ(inner.getText(buf, 1), 1u);
 }
 
 TEST(String, GetUntil) {

@@ -153,3 +153,17 @@ TEST(ClassRegistryDeathTest, HundredAndFirstRegistrationOverflows) {
         },
         testing::ExitedWithCode(0), "");
 }
+
+TEST(ClassRegistry, CopyOfAClassRegisteredByHandCopiesItsFields) {
+    // Registered with registerClass, not the macro: no assignment is known.
+    LateBase original;
+    original.value = 42;
+    Object* copy = original.copy();
+    LateBase* back = kindCast<LateBase>(copy);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->value, 42);
+    LateBase other;
+    original.copyTo(other);
+    EXPECT_EQ(other.value, 42);
+    copy->destroy();
+}

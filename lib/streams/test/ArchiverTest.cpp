@@ -343,9 +343,8 @@ TEST(Archiver, FileArchivesAcrossBufferWindows) {
 
     dir.write("bad.arc", "BcString\r\no" + le32(5000) + le32(1) + std::string(4000, 'x'));
     ASSERT_EQ(in.open(File::fileRead, dir.path("bad.arc").c_str()), 1);
-    Owned<Object> bad(in.readObject(nullptr));
-    ASSERT_NE(kindCast<String>(bad.get()), nullptr);
-    EXPECT_EQ(kindCast<String>(bad.get())->capacity, 0u);
+    EXPECT_EQ(in.readObject(nullptr), nullptr);
+    EXPECT_EQ(in.damaged(), 1);
     in.close();
     dir.write("good.arc", "BcString\r\no" + le32(4000) + le32(1) + std::string(3999, 'x') + '\0');
     ASSERT_EQ(in.open(File::fileRead, dir.path("good.arc").c_str()), 1);
@@ -517,14 +516,9 @@ TEST(Archiver, CountsLargerThanTheArchiveAreRefused) {
         SCOPED_TRACE(c.what);
         Archiver ar;
         load(ar, c.bytes);
-        Owned<Object> o(ar.readObject(nullptr));
-        Container* got = kindCast<Container>(o.get());
-        ASSERT_NE(got, nullptr);
-        EXPECT_EQ(got->capacity, 0u);
-        EXPECT_EQ(got->data, nullptr);
-        if (String* s = kindCast<String>(got)) {
-            EXPECT_EQ(s->length, 0u);
-        }
+        // The record fails whole: no emptied object comes back.
+        EXPECT_EQ(ar.readObject(nullptr), nullptr);
+        EXPECT_EQ(ar.damaged(), 1);
     }
 }
 
@@ -577,7 +571,7 @@ TEST(Archiver, DestinationMustBeOfTheRecordsClass) {
     EXPECT_EQ(again.adopt(&into), 0) << "a destination stays the caller's";
 }
 
-TEST(Archiver, NestingDeeperThanTheLimitReadsAsNull) {
+TEST(Archiver, NestingDeeperThanTheLimitFailsTheRead) {
     // Each level is an array of one slot holding the next level.
     const int levels = 100000;
     std::string bytes = "BcObjArray\r\no" + le32(1);
@@ -588,15 +582,10 @@ TEST(Archiver, NestingDeeperThanTheLimitReadsAsNull) {
     bytes += "0";
     Archiver ar;
     load(ar, bytes);
-    Object* top = ar.readObject(nullptr);
-    ASSERT_NE(top, nullptr);
-    // The chain stops at the limit; everything made is released once.
-    uint32_t depth = 0;
-    for (ObjArray* a = kindCast<ObjArray>(top); a != nullptr; a = kindCast<ObjArray>(a->at(0)))
-        ++depth;
-    EXPECT_EQ(depth, Archiver::maxDepth);
-    ar.destroyReadObjects();
-    EXPECT_EQ(ar.readObjects, nullptr);
+    // Everything made on the way down is destroyed, once (LeakSanitizer).
+    EXPECT_EQ(ar.readObject(nullptr), nullptr);
+    EXPECT_EQ(ar.damaged(), 1);
+    EXPECT_EQ(ar.readObjects->count(), 0u);
 }
 
 TEST(Archiver, DestroyReadObjectsReleasesSharedAndLoopedObjectsOnce) {

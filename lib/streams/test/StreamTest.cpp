@@ -402,35 +402,30 @@ TEST(StreamArchive, FixedStreamKeepsItsCapacity) {
     EXPECT_EQ(back->write("0123456789", 10), 7); // still fixed
 }
 
-TEST(StreamArchive, DamagedRecordsKeepTheInvariant) {
+TEST(StreamArchive, RecordsWhoseFieldsDisagreeAreRefused) {
     struct Case {
         const char* what;
         std::string record;
-        bool readable; // the record is whole, only its fields disagree
     };
     const Case cases[] = {
-        {"position past length", streamRecord(9, 2, 1, 2, 1, "ab"), true},
-        {"length past capacity", streamRecord(0, 50, 1, 2, 1, "ab"), true},
-        {"negative position and length", streamRecord(-4, -1, 1, 2, 1, "ab"), true},
-        {"wide elements", streamRecord(1, 2, 1, 2, 4, "abcdefgh"), true},
-        {"capacity beyond the record", streamRecord(0, 2, 1, 1000, 1, "ab"), false},
-        {"negative capacity", streamRecord(0, 2, 1, -5, 1, "ab"), false},
-        {"cut short", streamRecord(0, 2, 1, 2, 1, "ab").substr(0, 20), false},
+        {"position past length", streamRecord(9, 2, 1, 2, 1, "ab")},
+        {"length past capacity", streamRecord(0, 50, 1, 2, 1, "ab")},
+        {"negative position and length", streamRecord(-4, -1, 1, 2, 1, "ab")},
+        {"wide elements", streamRecord(1, 2, 1, 2, 4, "abcdefgh")},
+        {"capacity beyond the record", streamRecord(0, 2, 1, 1000, 1, "ab")},
+        {"negative capacity", streamRecord(0, 2, 1, -5, 1, "ab")},
+        {"cut short", streamRecord(0, 2, 1, 2, 1, "ab").substr(0, 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Object* obj = readRecord(c.record);
-        ASSERT_TRUE(obj != nullptr || !c.readable);
-        if (obj == nullptr)
-            continue;
-        Stream* s = kindCast<Stream>(obj);
-        ASSERT_NE(s, nullptr);
-        expectInvariant(*s);
-        EXPECT_EQ(s->width, 1u);
-        // The stream stays usable.
-        s->seek(0);
-        s->write("q", 1);
-        expectInvariant(*s);
-        obj->destroy();
+        EXPECT_EQ(readRecord(c.record), nullptr); // LeakSanitizer: nothing left behind
     }
+    // The sound record beside them reads back.
+    Object* obj = readRecord(streamRecord(1, 2, 1, 2, 1, "ab"));
+    Stream* s = kindCast<Stream>(obj);
+    ASSERT_NE(s, nullptr);
+    expectInvariant(*s);
+    EXPECT_EQ(s->length, 2u);
+    EXPECT_EQ(s->position, 1u);
+    obj->destroy();
 }

@@ -1,0 +1,291 @@
+// Tests of outputs written whole or not at all, on real failures: a full
+// device, a file size limit, a process killed while writing, links planted
+// at the output name; and of inputs that are no regular files.
+#include "streams/Archiver.h"
+#include "streams/File.h"
+#include "streams/TagStream.h"
+
+#include "containers/Dictionary.h"
+#include "containers/String.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The names in `directory`, sorted, without "." and "..".
+std::vector<std::string> entries(const std::string& directory) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(directory.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isLink(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+unsigned modeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Writes `n` bytes of `c` in blocks; 1 when every block was taken whole.
+int writeBytes(File& f, std::size_t n, char c) {
+    std::string block(4096, c);
+    int ok = 1;
+    for (std::size_t done = 0; done < n; done += block.size()) {
+        uint32_t want = static_cast<uint32_t>(std::min(block.size(), n - done));
+        if (f.write(block.data(), want) != static_cast<int32_t>(want))
+            ok = 0;
+    }
+    return ok;
+}
+
+class OutputFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.ok()); }
+    ScratchDir dir;
+};
+
+} // namespace
+
+TEST_F(OutputFile, ReplacesTheTargetOnlyOnACleanClose) {
+    dir.write("out.txt", "old");
+    ASSERT_EQ(chmod(dir.path("out.txt").c_str(), 0640), 0);
+    File f;
+    ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+    ASSERT_EQ(writeBytes(f, 5000, 'n'), 1);
+    // Until the close the target is the old file, the bytes in a hidden
+    // temporary beside it that only the owner may read.
+    EXPECT_EQ(dir.read("out.txt"), "old");
+    std::vector<std::string> during = entries(dir.root());
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0].rfind(".out.txt.", 0), 0u) << during[0];
+    EXPECT_EQ(during[1], "out.txt");
+    EXPECT_EQ(f.close(), 1);
+    EXPECT_EQ(dir.read("out.txt"), std::string(5000, 'n'));
+    EXPECT_EQ(modeOf(dir.path("out.txt")), 0640u) << "the old file's permissions";
+    EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(std::string(f.name.text()), dir.path("out.txt")) << "the name stays the caller's";
+
+    // A new file gets ordinary permissions, not the temporary's.
+    mode_t saved = umask(022);
+    File g;
+    ASSERT_EQ(g.open(File::fileCreate, dir.path("new.txt").c_str()), 1);
+    g.write("x", 1);
+    EXPECT_EQ(g.close(), 1);
+    umask(saved);
+    EXPECT_EQ(modeOf(dir.path("new.txt")), 0644u);
+}
+
+TEST_F(OutputFile, DiscardAndFailedWritesKeepTheTarget) {
+    dir.write("out.txt", "old");
+    {
+        File f;
+        ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+        writeBytes(f, 5000, 'n'); // part of it reached the temporary already
+        EXPECT_EQ(f.discard(), 1);
+        EXPECT_EQ(f.handle, -1);
+    }
+    EXPECT_EQ(dir.read("out.txt"), "old");
+    EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
+    // A file destroyed without close replaces its target as close does.
+    {
+        File f;
+        ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+        f.write("new", 3);
+    }
+    EXPECT_EQ(dir.read("out.txt"), "new");
+    // A name as long as a name can be still gets its temporary beside it.
+    std::string longest(255, 'l');
+    dir.write(longest, "old");
+    File lengthy;
+    ASSERT_EQ(lengthy.open(File::fileCreate, dir.path(longest).c_str()), 1);
+    lengthy.write("new", 3);
+    EXPECT_EQ(lengthy.close(), 1);
+    EXPECT_EQ(dir.read(longest), "new");
+    // A file without write permission is not replaced.
+    dir.write("locked.txt", "locked");
+    ASSERT_EQ(chmod(dir.path("locked.txt").c_str(), 0444), 0);
+    File locked;
+    EXPECT_EQ(locked.open(File::fileCreate, dir.path("locked.txt").c_str()), 0);
+    EXPECT_EQ(dir.read("locked.txt"), "locked");
+    // A name whose folder does not exist, and a directory, cannot be created.
+    File g;
+    EXPECT_EQ(g.open(File::fileCreate, dir.path("none/out.txt").c_str()), 0);
+    dir.makeDir("sub");
+    EXPECT_EQ(g.open(File::fileCreate, dir.path("sub").c_str()), 0);
+    EXPECT_EQ(entries(dir.path("sub")), std::vector<std::string>{});
+}
+
+TEST_F(OutputFile, LinkAtTheOutputNameKeepsItsLink) {
+    dir.makeDir("real");
+    dir.makeDir("elsewhere");
+    dir.write("real/target.txt", "old");
+    ASSERT_EQ(symlink(dir.path("real/target.txt").c_str(), dir.path("link.txt").c_str()), 0);
+    File f;
+    ASSERT_EQ(f.open(File::fileCreate, dir.path("link.txt").c_str()), 1);
+    f.write("new", 3);
+    EXPECT_EQ(f.close(), 1);
+    EXPECT_TRUE(isLink(dir.path("link.txt")));
+    EXPECT_EQ(dir.read("real/target.txt"), "new");
+    EXPECT_EQ(entries(dir.path("real")), std::vector<std::string>{"target.txt"});
+
+    // A link that leads nowhere is refused, not followed to a new file.
+    ASSERT_EQ(symlink(dir.path("elsewhere/none.txt").c_str(), dir.path("dangling.txt").c_str()), 0);
+    EXPECT_EQ(f.open(File::fileCreate, dir.path("dangling.txt").c_str()), 0);
+    EXPECT_EQ(entries(dir.path("elsewhere")), std::vector<std::string>{});
+    EXPECT_TRUE(isLink(dir.path("dangling.txt")));
+}
+
+TEST_F(OutputFile, FullDeviceReachedThroughALinkFailsTheClose) {
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(symlink("/dev/full", dir.path("out.txt").c_str()), 0);
+    File f;
+    // A device is written in place: nothing is created beside it.
+    ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+    writeBytes(f, 3000, 'x');
+    EXPECT_EQ(f.close(), 0);
+    EXPECT_TRUE(isLink(dir.path("out.txt")));
+    // Even a single buffer that only the close flushes is reported.
+    ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+    f.write("x", 1);
+    EXPECT_EQ(f.close(), 0);
+    // A copy onto it fails, and a copy that fails keeps its destination.
+    dir.write("src.txt", std::string(3000, 's'));
+    EXPECT_EQ(File::copyFile(dir.path("src.txt").c_str(), dir.path("out.txt").c_str()), 0);
+    // An archive says so as soon as a record could not be written.
+    String big(std::string(5000, 'b').c_str());
+    Archiver ar;
+    ASSERT_EQ(ar.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+    EXPECT_EQ(ar.storeObject(&big), 0);
+    EXPECT_EQ(ar.close(), 0);
+}
+
+TEST_F(OutputFile, FileSizeLimitLeavesTheOldFileWhole) {
+    const std::string old(3000, 'o');
+    dir.write("big.dat", old);
+    std::string path = dir.path("big.dat");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writes past the limit fail with EFBIG instead of killing.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        File f;
+        if (!f.open(File::fileCreate, path.c_str()))
+            _exit(2);
+        writeBytes(f, 1 << 20, 'n');
+        _exit(f.close() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "close reported the lost bytes";
+    EXPECT_EQ(dir.read("big.dat"), old);
+    EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"big.dat"});
+}
+
+TEST_F(OutputFile, KilledWhileWritingLeavesTheOldFileWhole) {
+    const std::string old(3000, 'o');
+    dir.write("big.dat", old);
+    std::string path = dir.path("big.dat");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        File f;
+        if (!f.open(File::fileCreate, path.c_str()))
+            _exit(2);
+        writeBytes(f, 512 * 1024, 'n');
+        char c = 'w';
+        if (write(ready[1], &c, 1) != 1)
+            _exit(3);
+        // Goes on writing until it is killed.
+        for (int i = 0; i < 20000; ++i) {
+            writeBytes(f, 1024, 'n');
+            usleep(500);
+        }
+        _exit(4);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    usleep(20000);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(dir.read("big.dat"), old);
+    // What the killed process wrote is in its temporary, a hidden file.
+    std::vector<std::string> names = entries(dir.root());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0][0], '.');
+    EXPECT_GE(dir.read(names[0]).size(), 512u * 1024);
+}
+
+TEST_F(OutputFile, OnlyRegularFilesAreOpenedByName) {
+    dir.write("plain.txt", "text");
+    dir.makeDir("folder");
+    ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.path("zero.dlg").c_str()), 0);
+    ASSERT_EQ(symlink(dir.path("plain.txt").c_str(), dir.path("link.txt").c_str()), 0);
+    const char* refused[] = {"folder", "fifo", "zero.dlg"};
+    for (int mode : {File::fileRead, File::fileWrite, File::fileReadWrite}) {
+        for (const char* name : refused) {
+            SCOPED_TRACE(std::string(name) + " in mode " + std::to_string(mode));
+            File f;
+            auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(f.open(mode, dir.path(name).c_str()), 0);
+            EXPECT_EQ(f.handle, -1);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        }
+        File f;
+        EXPECT_EQ(f.open(mode, dir.path("link.txt").c_str()), 1) << "links are followed";
+    }
+    EXPECT_EQ(dir.read("plain.txt"), "text");
+}
+
+TEST_F(OutputFile, ReplacingTagsInPlaceLeavesExactlyTheResult) {
+    // A file that is its own template, shorter afterwards by far.
+    std::string tail(3000, 't');
+    dir.write("in.h", "head `long` " + tail + " `long` end");
+    String key("long"), value("v");
+    Dictionary values;
+    values.atPut(&key, &value);
+    File f;
+    ASSERT_EQ(f.open(File::fileReadWrite, dir.path("in.h").c_str()), 1);
+    TagStream ts;
+    ts.openDelim = ts.closeDelim = '`';
+    ts.setStreams(&f, &f);
+    ts.replaceTags(TagStream::tagValue, values);
+    EXPECT_EQ(f.close(), 1);
+    EXPECT_EQ(dir.read("in.h"), "head v " + tail + " v end");
+}
