@@ -4,10 +4,10 @@
 #include "BrowseApp.h"
 #include "BrowseFile.h"
 #include "EnvironmentLine.h"
-#include "FileCopy.h"
 #include "NameList.h"
 #include "Options.h"
 #include "Settings.h"
+#include "streams/File.h"
 
 #include <cstdio>
 #include <cstring>
@@ -89,7 +89,7 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
 /// copy leaves the environment file as the update left it: untouched unless
 /// its final write failed, and that is reported.
 int restoreEnvironment(const std::string& backupPath, const std::string& environmentPath) {
-    if (!copyWhole(backupPath.c_str(), environmentPath.c_str()))
+    if (!File::copyFile(backupPath.c_str(), environmentPath.c_str()))
         std::printf("cannot put `%s' back from `%s'\n", environmentPath.c_str(),
                     backupPath.c_str());
     return 1;
@@ -168,7 +168,7 @@ int runClvault(int argc, char** argv) {
     int status = 0;
     if (options.mode == Options::update) {
         // The environment file is rewritten only once a whole copy of it exists.
-        if (!copyWhole(environmentPath.c_str(), backupPath.c_str())) {
+        if (!File::copyFile(environmentPath.c_str(), backupPath.c_str())) {
             std::printf("cannot write the backup `%s'; `%s' left as it was\n", backupPath.c_str(),
                         environmentPath.c_str());
             status = 1;
