@@ -3,6 +3,7 @@
 #include "BrowseFile.h"
 
 #include "Thunk.h"
+#include "WriteFailure.h"
 #include "containers/Dictionary.h"
 #include "containers/IntAssoc.h"
 #include "containers/Iterator.h"
@@ -303,7 +304,7 @@ void BrowseFile::saveArchive(int release) {
         // A lost write keeps the parse results: releasing them now would
         // leave the unit with no archive to come back from.
         if (!archiver->close()) {
-            std::printf("cannot write `%s'\n", archiver->name.text());
+            reportWriteFailure(archiver->name.text());
             archiver->destroy();
             return;
         }

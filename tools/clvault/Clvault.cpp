@@ -7,6 +7,7 @@
 #include "NameList.h"
 #include "Options.h"
 #include "Settings.h"
+#include "WriteFailure.h"
 #include "streams/File.h"
 
 #include <cstdio>
@@ -192,5 +193,6 @@ int runClvault(int argc, char** argv) {
     }
     if (environment != nullptr)
         environment->destroy();
-    return status;
+    // An output that could not be written whole fails the run.
+    return status != 0 || writeFailures() != 0 ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "DocumentFormat.h"
 #include "Settings.h"
 #include "Thunk.h"
+#include "WriteFailure.h"
 #include "containers/Iterator.h"
 #include "containers/Set.h"
 #include "containers/String.h"
@@ -129,7 +130,11 @@ int BrowseFile::writeDocumentation() {
         documentText(*headerSkeleton);
     docFile = nullptr;
     // A file that lost data is not left in place of the old one.
-    return out.close() ? 1 : 0;
+    if (!out.close()) {
+        reportWriteFailure(out.name.text());
+        return 0;
+    }
+    return 1;
 }
 
 uint32_t BrowseFile::writeUsedClasses(OrdCollect& includes) {

@@ -3,6 +3,7 @@
 #include "EnvironmentLine.h"
 
 #include "Settings.h"
+#include "WriteFailure.h"
 #include "streams/File.h"
 #include "streams/Stream.h"
 
@@ -238,7 +239,7 @@ int EnvironmentLine::finish() {
         if (!file.close())
             ok = 0;
         if (!ok)
-            std::printf("cannot write `%s'\n", done->path.text());
+            reportWriteFailure(done->path.text());
     }
     delete done;
     return ok;

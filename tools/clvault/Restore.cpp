@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "Thunk.h"
 #include "TokenTables.h"
+#include "WriteFailure.h"
 #include "containers/Dictionary.h"
 #include "containers/Iterator.h"
 #include "streams/Stream.h"
@@ -319,7 +320,7 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     skeleton->seek(0);
     skeleton->flags = savedFlags;
     if (!close()) {
-        std::printf("cannot write `%s'\n", name.text());
+        reportWriteFailure(name.text());
         return 0;
     }
     return 1;
