@@ -142,6 +142,10 @@ void TokenStream::clear() {
     TagStream::clear();
 }
 
+uint32_t TokenStream::takeRun(RunKind, uint8_t*, uint32_t) {
+    return 0;
+}
+
 int TokenStream::nextToken() {
     if (tokens == nullptr)
         tokens = sharedDefaultTokens();
@@ -163,9 +167,12 @@ int TokenStream::nextToken() {
 
     for (;;) {
         int c;
-        do
+        for (;;) {
+            takeRun(skippedRun, nullptr, 0);
             c = getChar();
-        while (c != -1 && (c > 127 || set.charTable[c] == 0));
+            if (c == -1 || (c <= 127 && set.charTable[c] != 0))
+                break;
+        }
         if (c == -1) {
             setLength(0);
             return tokenEnd;
@@ -230,6 +237,10 @@ int TokenStream::nextToken() {
 
         uint32_t n = 1;
         for (;;) {
+            // A word beyond the room is read whole; only its start is kept.
+            const uint32_t room = maxTokenLength - n;
+            const uint32_t taken = takeRun(wordRun, text + n, room);
+            n += taken < room ? taken : room;
             int d = getChar();
             if (d == -1)
                 break;

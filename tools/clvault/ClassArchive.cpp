@@ -2,6 +2,7 @@
 // its ".arc" file, reading them back whole or not at all, and unloading.
 #include "BrowseFile.h"
 
+#include "ReadWindow.h"
 #include "Thunk.h"
 #include "containers/Dictionary.h"
 #include "containers/IntAssoc.h"
@@ -15,6 +16,9 @@
 #include <new>
 
 namespace {
+
+/// The write window of a class archive being written.
+constexpr uint32_t archiveWindow = 64u << 10;
 
 constexpr uint16_t archivedBits = BrowseFile::abstractClass | BrowseFile::hasPrivate |
                                   BrowseFile::hasProtected | BrowseFile::hasPublic;
@@ -275,6 +279,9 @@ void BrowseFile::saveArchive(int release) {
             archiver->destroy();
             return;
         }
+        // A new file written from start to end: a wide window writes it in
+        // few system calls, the same bytes as through the usual one.
+        archiver->resize(archiveWindow);
         ArchiveItems it;
         it.bits = flags & archivedBits;
         it.className = &className;
@@ -322,6 +329,7 @@ int BrowseFile::loadArchive() {
 
     // Everything is read apart and checked before the unit changes, so a
     // damaged archive leaves the unit as it was.
+    ReadWindow::widen(*archiver);
     ArchiveItems it;
     Claims claims(*archiver);
     int sound = readItems(*archiver, it) && itemsAreSound(it) && encodesAs(it, *archiver);

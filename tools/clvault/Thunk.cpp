@@ -2,6 +2,7 @@
 #include "Thunk.h"
 
 #include "streams/Archiver.h"
+#include "streams/Tokens.h"
 
 #include <cstring>
 #include <string>
@@ -104,6 +105,97 @@ int Thunk::rawChar() {
         return c;
     }
     return ToFromStream::getChar();
+}
+
+template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, uint32_t room) {
+    Stream* in = from;
+    if (in == nullptr || in != plainInput || to != nullptr || folding)
+        return 0;
+    uint32_t total = 0;
+    while (in->position < in->length) {
+        if (position >= capacity) {
+            // The echo grows the buffer as putChar would, or stops when it cannot.
+            if ((flags & growable) == 0)
+                break;
+            grow();
+            if (position >= capacity)
+                break;
+        }
+        const uint8_t* src = in->data + in->position;
+        uint32_t n = in->length - in->position;
+        if (n > capacity - position)
+            n = capacity - position;
+        uint32_t i = 0;
+        while (i < n && src[i] >= '0' && accept(src[i]))
+            ++i;
+        if (i != 0) {
+            std::memcpy(data + position, src, i);
+            if (copy != nullptr && total < room)
+                std::memcpy(copy + total, src, room - total < i ? room - total : i);
+            position += i;
+            if (position > length)
+                length = position;
+            in->position += i;
+            total += i;
+            lastFolded = false;
+        }
+        if (i < n)
+            break;
+    }
+    return total;
+}
+
+uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
+    if (kind == wordRun)
+        return takePlain(
+            [](uint8_t c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_';
+            },
+            copy, room);
+    if (tokens == nullptr)
+        return 0;
+    const uint8_t* table = tokens->charTable;
+    return takePlain([table](uint8_t c) { return c > 127 || table[c] == 0; }, copy, room);
+}
+
+int Thunk::skipTo(int c) {
+    // Bytes of a run are neither `c` nor a backslash: each just becomes the
+    // previous character.
+    int previous = -1;
+    for (;;) {
+        if (takePlain([c](uint8_t b) { return b != c && b != '\\'; }, nullptr, 0) != 0)
+            previous = data[position - 1];
+        int ch = getChar();
+        if (ch < 0)
+            return 0;
+        if (ch == 0)
+            return 1;
+        if (ch == '\\' && previous == '\\') {
+            previous = -1;
+            continue;
+        }
+        if (ch == c && previous != '\\')
+            return 1;
+        previous = ch;
+    }
+}
+
+int Thunk::skipBalanced(int open, int close) {
+    uint32_t depth = 0;
+    for (;;) {
+        takePlain([open, close](uint8_t b) { return b != open && b != close; }, nullptr, 0);
+        int ch = getChar();
+        if (ch < 0)
+            return 0;
+        if (ch == open) {
+            ++depth;
+        } else if (ch == close) {
+            if (depth == 0)
+                return 1;
+            --depth;
+        }
+    }
 }
 
 void Thunk::readPlainly(Stream* input) {
