@@ -107,10 +107,21 @@ int Thunk::rawChar() {
     return ToFromStream::getChar();
 }
 
-template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, uint32_t room) {
+template <class Accept> uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, uint32_t room) {
     Stream* in = from;
-    if (in == nullptr || in != plainInput || to != nullptr || folding)
+    if (to != nullptr || (in != nullptr && in != plainInput))
         return 0;
+    if (in == nullptr) {
+        // The own text, read without an echo.
+        uint32_t i = position;
+        while (i < length && accept(data[i]))
+            ++i;
+        const uint32_t n = i - position;
+        if (copy != nullptr && room != 0)
+            std::memcpy(copy, data + position, room < n ? room : n);
+        position = i;
+        return n;
+    }
     uint32_t total = 0;
     while (in->position < in->length) {
         if (position >= capacity) {
@@ -126,7 +137,7 @@ template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, 
         if (n > capacity - position)
             n = capacity - position;
         uint32_t i = 0;
-        while (i < n && src[i] >= '0' && accept(src[i]))
+        while (i < n && accept(src[i]))
             ++i;
         if (i != 0) {
             std::memcpy(data + position, src, i);
@@ -137,12 +148,21 @@ template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, 
                 length = position;
             in->position += i;
             total += i;
-            lastFolded = false;
         }
         if (i < n)
             break;
     }
     return total;
+}
+
+template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, uint32_t room) {
+    if (folding)
+        return 0;
+    // The reader returns every byte from '0' up as it is; below that it may fold.
+    const uint32_t n = takeBytes([accept](uint8_t b) { return b >= '0' && accept(b); }, copy, room);
+    if (n != 0)
+        lastFolded = false;
+    return n;
 }
 
 uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
@@ -218,9 +238,12 @@ int Thunk::getChar() {
             continue;
         if (c == '"') {
             // A string literal: dropped, with its escapes.
-            for (int d = rawChar(); d != -1 && d != '"'; d = rawChar())
-                if (d == '\\' && rawChar() == -1)
+            for (;;) {
+                takeBytes([](uint8_t b) { return b != '"' && b != '\\'; });
+                int d = rawChar();
+                if (d == -1 || d == '"' || (d == '\\' && rawChar() == -1))
                     break;
+            }
             continue;
         }
         if (c == '\'') {
@@ -235,7 +258,19 @@ int Thunk::getChar() {
             uint32_t n = 1;
             int previous = -1;
             int beforePrevious = -1;
-            for (int d = rawChar(); d != -1; d = rawChar()) {
+            for (;;) {
+                // A run holds no line end and no backslash: only its last
+                // two bytes can matter to what follows.
+                if (uint32_t k = takeBytes(
+                        [](uint8_t b) { return b != '\n' && b != '\r' && b != '\\'; });
+                    k != 0) {
+                    n += k;
+                    beforePrevious = k >= 2 ? data[position - 2] : previous;
+                    previous = data[position - 1];
+                }
+                int d = rawChar();
+                if (d == -1)
+                    break;
                 ++n;
                 if (d == '\n' && previous != '\\' && !(previous == '\r' && beforePrevious == '\\'))
                     break;
@@ -252,8 +287,12 @@ int Thunk::getChar() {
             if (d == '/') {
                 uint32_t n = 2;
                 int e;
-                while ((e = rawChar()) != -1 && e != '\n')
+                for (;;) {
+                    n += takeBytes([](uint8_t b) { return b != '\n'; });
+                    if ((e = rawChar()) == -1 || e == '\n')
+                        break;
                     ++n;
+                }
                 if (e == '\n')
                     ToFromStream::ungetChar(e);
                 commentLength = n;
@@ -264,7 +303,14 @@ int Thunk::getChar() {
             if (d == '*') {
                 uint32_t n = 2;
                 int previous = -1;
-                for (int e = rawChar(); e != -1; e = rawChar()) {
+                for (;;) {
+                    if (uint32_t k = takeBytes([](uint8_t b) { return b != '/'; }); k != 0) {
+                        n += k;
+                        previous = data[position - 1];
+                    }
+                    int e = rawChar();
+                    if (e == -1)
+                        break;
                     ++n;
                     if (e == '/' && previous == '*')
                         break;

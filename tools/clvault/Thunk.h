@@ -95,11 +95,15 @@ protected:
 private:
     /// The plain reader: the next character of the input, copied to the output.
     int rawChar();
-    /// Reads at once the bytes at the input, up to the first that `accept`
-    /// refuses, as `getChar` would; the first `room` go to `copy` as well.
-    /// Takes only bytes that the reader returns unchanged (from '0' up), and
-    /// only from the input vouched for; answers the count (0: none taken).
+    /// `takeBytes` for the reader outside of folding: only the bytes it
+    /// returns unchanged (from '0' up) that `accept` takes.
     template <class Accept> uint32_t takePlain(Accept accept, uint8_t* copy, uint32_t room);
+    /// Reads at once the bytes at the input up to the first that `accept`
+    /// refuses, as the plain reader would one by one; the first `room` go to
+    /// `copy` as well. Only the own text, or the input vouched for echoed into
+    /// the own buffer; answers the count (0: none taken, read on by the byte).
+    template <class Accept>
+    uint32_t takeBytes(Accept accept, uint8_t* copy = nullptr, uint32_t room = 0);
 
     /// Set while the folding reader runs, so reads made from inside it are plain.
     bool folding = false;
