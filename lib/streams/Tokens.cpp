@@ -74,9 +74,13 @@ void Tokens::copyTo(Object& dest) const {
     other->classes = static_cast<uint16_t>(classes | stale);
 }
 
-void Tokens::readFrom(Archiver& archiver) { Object::readFrom(archiver); }
+void Tokens::readFrom(Archiver& archiver) {
+    Object::readFrom(archiver);
+}
 
-void Tokens::storeOn(Archiver& archiver) { Object::storeOn(archiver); }
+void Tokens::storeOn(Archiver& archiver) {
+    Object::storeOn(archiver);
+}
 
 int Tokens::destroy() {
     delete this;
@@ -268,7 +272,35 @@ void Tokens::prepare() {
         if (const Assoc* a = kindCast<Assoc>(array.slot(i)); a != nullptr)
             if (const String* key = kindCast<String>(a->key); key != nullptr && key->length != 0)
                 mark(charTable[key->data[0] & 0x7F]);
+    buildShapes();
     classes &= static_cast<uint16_t>(~stale);
+}
+
+void Tokens::buildShapes() {
+    std::memset(keywordShapes, 0, sizeof keywordShapes);
+    shapedCount = -1;
+    int32_t count = 0;
+    for (uint32_t i = 0; i < array.capacity; ++i) {
+        const Assoc* a = kindCast<Assoc>(array.slot(i));
+        if (a == nullptr)
+            continue;
+        // Only a key of class String itself compares as its bytes do.
+        const String* key = kindCast<String>(a->key);
+        if (key == nullptr || key->isA() != StringCls || key->length == 0 || key->data == nullptr ||
+            key->data[0] == 0 || key->data[0] > 127)
+            return;
+        keywordShapes[key->data[0]] |= uint64_t(1) << (key->length < 63 ? key->length : 63);
+        ++count;
+    }
+    if (count == numElements)
+        shapedCount = count;
+}
+
+bool Tokens::mayBeKeyword(const uint8_t* text, uint32_t n) const {
+    if ((classes & stale) != 0 || shapedCount < 0 || shapedCount != numElements || n == 0 ||
+        text == nullptr || text[0] == 0 || text[0] > 127)
+        return true;
+    return ((keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) != 0;
 }
 
 void Tokens::allClasses() {

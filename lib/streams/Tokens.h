@@ -42,6 +42,13 @@ public:
     String* extraChars = nullptr;
     char* extraText = nullptr;
     uint8_t charTable[128] = {};
+    /// For each first character of a keyword, a bit per keyword length (bit
+    /// 63 for 63 and more); built by `prepare` so that most words are known
+    /// to be no keyword without a search.
+    uint64_t keywordShapes[128] = {};
+    /// `numElements` when `keywordShapes` was built, -1 when it could not be
+    /// (a key that is not a plain string): the shapes then decide nothing.
+    int32_t shapedCount = -1;
 
     Tokens();
     Tokens(const Tokens&) = delete;
@@ -77,10 +84,18 @@ public:
     void removeTokens(int code, ...);
     /// The code of the keyword equal to `text`, 0 when none.
     int keywordCode(const char* text);
-    /// Rebuilds the character table and the extra text when stale.
+    /// 0 when no keyword can equal the `n` bytes at `text` (it has another
+    /// first character or length than all of them), 1 when one may.
+    bool mayBeKeyword(const uint8_t* text, uint32_t n) const;
+    /// Rebuilds the character table, the keyword shapes and the extra text
+    /// when stale.
     void prepare();
     /// Drops everything, then enables all six classes.
     void allClasses();
+
+private:
+    /// Fills `keywordShapes` and `shapedCount` from the keywords.
+    void buildShapes();
 };
 
 #endif

@@ -261,8 +261,8 @@ int Thunk::getChar() {
             for (;;) {
                 // A run holds no line end and no backslash: only its last
                 // two bytes can matter to what follows.
-                if (uint32_t k = takeBytes(
-                        [](uint8_t b) { return b != '\n' && b != '\r' && b != '\\'; });
+                if (uint32_t k =
+                        takeBytes([](uint8_t b) { return b != '\n' && b != '\r' && b != '\\'; });
                     k != 0) {
                     n += k;
                     beforePrevious = k >= 2 ? data[position - 2] : previous;
