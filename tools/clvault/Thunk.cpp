@@ -158,10 +158,25 @@ template <class Accept> uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, 
 template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, uint32_t room) {
     if (folding)
         return 0;
-    // The reader returns every byte from '0' up as it is; below that it may fold.
-    const uint32_t n = takeBytes([accept](uint8_t b) { return b >= '0' && accept(b); }, copy, room);
-    if (n != 0)
-        lastFolded = false;
+    if ((flags & skipComments) == 0)
+        return takeBytes(accept, copy, room);
+    // The folding reader returns every byte as it is but the ones that may
+    // begin folded or dropped text; a control character among them stands
+    // for itself alone.
+    const uint32_t n = takeBytes(
+        [accept](uint8_t b) {
+            return (b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/')) &&
+                   accept(b);
+        },
+        copy, room);
+    if (n == 0)
+        return 0;
+    lastFolded = false;
+    for (uint32_t i = position - n; i < position; ++i)
+        if (data[i] < 32) {
+            commentLength = 1;
+            break;
+        }
     return n;
 }
 
