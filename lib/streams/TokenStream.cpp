@@ -74,9 +74,11 @@ int lookUp(Tokens& set, String& text) {
     if (text.length == 1 && text.data[0] != 0 && set.extraText != nullptr &&
         std::strchr(set.extraText, static_cast<char>(text.data[0])) != nullptr)
         return text.data[0];
-    if (set.numElements != 0 && set.mayBeKeyword(text.data, text.length))
-        return static_cast<int16_t>(reinterpret_cast<intptr_t>(set.at(&text)));
-    return 0;
+    if (set.numElements == 0)
+        return 0;
+    if (int code = 0; set.findKeyword(text.data, text.length, code))
+        return code;
+    return static_cast<int16_t>(reinterpret_cast<intptr_t>(set.at(&text)));
 }
 
 Tokens* sharedDefaultTokens() {

@@ -53,6 +53,8 @@ Tokens::~Tokens() {
     extraChars = nullptr;
     reallocate(extraText, 0);
     extraText = nullptr;
+    reallocate(keywordList, 0);
+    keywordList = nullptr;
 }
 
 void Tokens::copyTo(Object& dest) const {
@@ -278,29 +280,64 @@ void Tokens::prepare() {
 
 void Tokens::buildShapes() {
     std::memset(keywordShapes, 0, sizeof keywordShapes);
+    std::memset(keywordStart, 0, sizeof keywordStart);
     shapedCount = -1;
     int32_t count = 0;
+    std::size_t bytes = 0;
+    uint32_t perFirst[128] = {};
     for (uint32_t i = 0; i < array.capacity; ++i) {
         const Assoc* a = kindCast<Assoc>(array.slot(i));
         if (a == nullptr)
             continue;
-        // Only a key of class String itself compares as its bytes do.
+        // Only a key of class String itself, without a NUL, compares as its
+        // bytes do.
         const String* key = kindCast<String>(a->key);
         if (key == nullptr || key->isA() != StringCls || key->length == 0 || key->data == nullptr ||
-            key->data[0] == 0 || key->data[0] > 127)
+            key->data[0] > 127 || std::memchr(key->data, 0, key->length) != nullptr ||
+            count == 0xFFFF)
             return;
         keywordShapes[key->data[0]] |= uint64_t(1) << (key->length < 63 ? key->length : 63);
+        ++perFirst[key->data[0]];
         ++count;
+        bytes += key->length;
     }
-    if (count == numElements)
-        shapedCount = count;
+    if (count != numElements || bytes > 0xFFFFFF)
+        return;
+    // The list holds copies of the keywords' bytes after its entries.
+    const std::size_t entries = sizeof(Keyword) * static_cast<std::size_t>(count + 1);
+    keywordList =
+        static_cast<Keyword*>(reallocate(keywordList, static_cast<unsigned>(entries + bytes)));
+    if (keywordList == nullptr)
+        return;
+    uint8_t* pool = reinterpret_cast<uint8_t*>(keywordList) + entries;
+    for (int c = 0; c < 128; ++c)
+        keywordStart[c + 1] = static_cast<uint16_t>(keywordStart[c] + perFirst[c]);
+    uint16_t next[128];
+    std::memcpy(next, keywordStart, sizeof next);
+    for (uint32_t i = 0; i < array.capacity; ++i)
+        if (const Assoc* a = kindCast<Assoc>(array.slot(i)); a != nullptr) {
+            const String* key = kindCast<String>(a->key);
+            std::memcpy(pool, key->data, key->length);
+            keywordList[next[key->data[0]]++] = {
+                pool, key->length, static_cast<int16_t>(reinterpret_cast<intptr_t>(a->value))};
+            pool += key->length;
+        }
+    shapedCount = count;
 }
 
-bool Tokens::mayBeKeyword(const uint8_t* text, uint32_t n) const {
-    if ((classes & stale) != 0 || shapedCount < 0 || shapedCount != numElements || n == 0 ||
-        text == nullptr || text[0] == 0 || text[0] > 127)
-        return true;
-    return ((keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) != 0;
+int Tokens::findKeyword(const uint8_t* text, uint32_t n, int& code) const {
+    code = 0;
+    if ((classes & stale) != 0 || shapedCount < 0 || shapedCount != numElements ||
+        keywordList == nullptr || n == 0 || text == nullptr || text[0] > 127)
+        return 0;
+    if (((keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) == 0)
+        return 1;
+    for (uint32_t i = keywordStart[text[0]]; i < keywordStart[text[0] + 1]; ++i)
+        if (keywordList[i].length == n && std::memcmp(keywordList[i].text, text, n) == 0) {
+            code = keywordList[i].code;
+            return 1;
+        }
+    return 1;
 }
 
 void Tokens::allClasses() {

@@ -49,6 +49,17 @@ public:
     /// `numElements` when `keywordShapes` was built, -1 when it could not be
     /// (a key that is not a plain string): the shapes then decide nothing.
     int32_t shapedCount = -1;
+    /// A keyword as `prepare` lists it: a copy of its bytes and its code.
+    struct Keyword {
+        const uint8_t* text;
+        uint32_t length;
+        int code;
+    };
+    /// The keywords in order of their first character; those beginning with
+    /// `c` are `keywordList[keywordStart[c]]` up to `keywordStart[c + 1]`.
+    /// Valid while `shapedCount` is.
+    Keyword* keywordList = nullptr;
+    uint16_t keywordStart[129] = {};
 
     Tokens();
     Tokens(const Tokens&) = delete;
@@ -84,9 +95,10 @@ public:
     void removeTokens(int code, ...);
     /// The code of the keyword equal to `text`, 0 when none.
     int keywordCode(const char* text);
-    /// 0 when no keyword can equal the `n` bytes at `text` (it has another
-    /// first character or length than all of them), 1 when one may.
-    bool mayBeKeyword(const uint8_t* text, uint32_t n) const;
+    /// Decides from the list `prepare` built whether the `n` bytes at `text`
+    /// (no NUL among them) are a keyword: 1 with its code in `code` (0 for
+    /// none), or 0 when the list cannot decide and the table must be searched.
+    int findKeyword(const uint8_t* text, uint32_t n, int& code) const;
     /// Rebuilds the character table, the keyword shapes and the extra text
     /// when stale.
     void prepare();
@@ -94,7 +106,7 @@ public:
     void allClasses();
 
 private:
-    /// Fills `keywordShapes` and `shapedCount` from the keywords.
+    /// Fills `keywordShapes`, `keywordList` and `shapedCount` from the keywords.
     void buildShapes();
 };
 
