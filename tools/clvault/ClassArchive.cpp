@@ -17,9 +17,6 @@
 
 namespace {
 
-/// The write window of a class archive being written.
-constexpr uint32_t archiveWindow = 64u << 10;
-
 constexpr uint16_t archivedBits = BrowseFile::abstractClass | BrowseFile::hasPrivate |
                                   BrowseFile::hasProtected | BrowseFile::hasPublic;
 
@@ -279,9 +276,6 @@ void BrowseFile::saveArchive(int release) {
             archiver->destroy();
             return;
         }
-        // A new file written from start to end: a wide window writes it in
-        // few system calls, the same bytes as through the usual one.
-        archiver->resize(archiveWindow);
         ArchiveItems it;
         it.bits = flags & archivedBits;
         it.className = &className;
@@ -297,10 +291,21 @@ void BrowseFile::saveArchive(int release) {
         it.sourceMembers = sourceMembers;
         it.sourceSkeleton = sourceSkeleton;
         it.sourceIncludes = &sourceIncludes;
-        storeItems(*archiver, it);
+        // Made in memory and written as one block: the bytes are those the
+        // file would get item by item (the load checks an archive by the
+        // same means), without a call into the file per byte.
+        Archiver memory;
+        memory.open(File::fileMemory);
+        memory.seek(0);
+        storeItems(memory, it);
+        // A window as wide as the archive writes it with one system call.
+        if (memory.length > archiver->capacity)
+            archiver->resize(memory.length);
+        const bool written =
+            archiver->write(memory.data, memory.length) == static_cast<int32_t>(memory.length);
         // A lost write keeps the parse results: releasing them now would
         // leave the unit with no archive to come back from.
-        if (!archiver->close()) {
+        if (!archiver->close() || !written) {
             std::printf("cannot write `%s'\n", archiver->name.text());
             archiver->destroy();
             return;
