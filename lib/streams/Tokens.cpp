@@ -274,6 +274,8 @@ void Tokens::prepare() {
         if (const Assoc* a = kindCast<Assoc>(array.slot(i)); a != nullptr)
             if (const String* key = kindCast<String>(a->key); key != nullptr && key->length != 0)
                 mark(charTable[key->data[0] & 0x7F]);
+    for (int c = 0; c < 256; ++c)
+        skipTable[c] = c > 127 || charTable[c] == 0 ? 1 : 0;
     buildShapes();
     classes &= static_cast<uint16_t>(~stale);
 }

@@ -42,6 +42,9 @@ public:
     String* extraChars = nullptr;
     char* extraText = nullptr;
     uint8_t charTable[128] = {};
+    /// 1 for each byte that begins no token (above 127, or 0 in
+    /// `charTable`); `prepare` builds it with the character table.
+    uint8_t skipTable[256] = {};
     /// For each first character of a keyword, a bit per keyword length (bit
     /// 63 for 63 and more); built by `prepare` so that most words are known
     /// to be no keyword without a search.

@@ -10,6 +10,27 @@
 ZQ_DEFINE_CLASS(Thunk, TokenStream)
 
 namespace {
+// A byte table built at compile time from a test of one byte.
+template <class Test> struct ByteTable {
+    uint8_t value[256] = {};
+    constexpr explicit ByteTable(Test test) {
+        for (int c = 0; c < 256; ++c)
+            value[c] = test(static_cast<uint8_t>(c)) ? 1 : 0;
+    }
+    constexpr uint8_t operator[](uint8_t c) const { return value[c]; }
+};
+
+// The bytes the folding reader returns as they are: all but those that may
+// begin folded or dropped text (a control character among them stands for
+// itself alone).
+constexpr ByteTable returnedAsIs([](uint8_t b) {
+    return b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/');
+});
+
+constexpr ByteTable wordByte([](uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+});
+
 void copyText(String& to, const String& from) {
     if (from.length == 0 || from.data == nullptr) {
         to.put("");
@@ -160,15 +181,8 @@ template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, 
         return 0;
     if ((flags & skipComments) == 0)
         return takeBytes(accept, copy, room);
-    // The folding reader returns every byte as it is but the ones that may
-    // begin folded or dropped text; a control character among them stands
-    // for itself alone.
-    const uint32_t n = takeBytes(
-        [accept](uint8_t b) {
-            return (b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/')) &&
-                   accept(b);
-        },
-        copy, room);
+    const uint32_t n =
+        takeBytes([accept](uint8_t b) { return (returnedAsIs[b] & accept(b)) != 0; }, copy, room);
     if (n == 0)
         return 0;
     lastFolded = false;
@@ -182,16 +196,11 @@ template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, 
 
 uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
     if (kind == wordRun)
-        return takePlain(
-            [](uint8_t c) {
-                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '_';
-            },
-            copy, room);
+        return takePlain([](uint8_t c) { return wordByte[c]; }, copy, room);
     if (tokens == nullptr)
         return 0;
-    const uint8_t* table = tokens->charTable;
-    return takePlain([table](uint8_t c) { return c > 127 || table[c] == 0; }, copy, room);
+    const uint8_t* table = tokens->skipTable;
+    return takePlain([table](uint8_t c) { return table[c]; }, copy, room);
 }
 
 int Thunk::skipTo(int c) {
