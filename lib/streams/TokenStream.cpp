@@ -148,6 +148,10 @@ uint32_t TokenStream::takeRun(RunKind, uint8_t*, uint32_t) {
     return 0;
 }
 
+int TokenStream::readAndGiveBack() {
+    return -2;
+}
+
 int TokenStream::nextToken() {
     if (tokens == nullptr)
         tokens = sharedDefaultTokens();
@@ -206,6 +210,11 @@ int TokenStream::nextToken() {
             // since everything after the accepted prefix is read again.
             uint32_t run = 1;
             for (;;) {
+                // A byte that ends the run may stay where it is when reading
+                // it and giving it back is all that would happen to it.
+                if (int next = readAndGiveBack();
+                    next >= 0 && (!isPunct(next) || run == maxTokenLength))
+                    break;
                 int d = getChar();
                 if (d == -1)
                     break;
@@ -243,6 +252,9 @@ int TokenStream::nextToken() {
             const uint32_t room = maxTokenLength - n;
             const uint32_t taken = takeRun(wordRun, text + n, room);
             n += taken < room ? taken : room;
+            if (int next = readAndGiveBack();
+                next >= 0 && !isWordChar(next) && !(next == '.' && floats && takesPoint(text, n)))
+                break;
             int d = getChar();
             if (d == -1)
                 break;

@@ -47,6 +47,11 @@ protected:
     /// buffer), and 0 means nothing was taken: the caller reads on with
     /// `getChar`. This stream has no such shortcut and always answers 0.
     virtual uint32_t takeRun(RunKind kind, uint8_t* copy, uint32_t room);
+    /// `c = getChar(); ungetChar(c); return c;` done at once, for a next byte
+    /// that this pair reads and gives back whole; -2, with nothing done, when
+    /// that cannot be told (and always for this stream): the caller then
+    /// reads on with `getChar`.
+    virtual int readAndGiveBack();
 };
 
 #endif

@@ -203,6 +203,40 @@ uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
     return takePlain([table](uint8_t c) { return table[c]; }, copy, room);
 }
 
+int Thunk::readAndGiveBack() {
+    if (folding)
+        return -2;
+    Stream* in = from;
+    if (to != nullptr || (in != nullptr && in != plainInput))
+        return -2;
+    uint8_t b = 0;
+    if (in == nullptr) {
+        if (position >= length)
+            return -2;
+        b = data[position];
+    } else {
+        // The echo must find room without growing the buffer.
+        if (in->position >= in->length || position >= capacity)
+            return -2;
+        b = in->data[in->position];
+    }
+    // 0xFF is never given back and the comment marker not by this reader;
+    // the folding reader may take more than the byte.
+    const bool folds = (flags & skipComments) != 0;
+    if (b == 0xFF || b == commentMark || (folds && !returnedAsIs[b]))
+        return -2;
+    // What the pair leaves: the echo withdrawn but its byte still in the
+    // buffer, and the reader's state after a byte returned as it is.
+    if (in != nullptr)
+        data[position] = b;
+    if (folds) {
+        lastFolded = false;
+        if (b < 32)
+            commentLength = 1;
+    }
+    return b;
+}
+
 int Thunk::skipTo(int c) {
     // Bytes of a run are neither `c` nor a backslash: each just becomes the
     // previous character.

@@ -91,6 +91,7 @@ public:
 
 protected:
     uint32_t takeRun(RunKind kind, uint8_t* copy, uint32_t room) override;
+    int readAndGiveBack() override;
 
 private:
     /// The plain reader: the next character of the input, copied to the output.

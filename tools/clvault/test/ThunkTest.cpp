@@ -195,9 +195,18 @@ std::string scanTrace(File& file, Tokens* set, bool vouched) {
     t.seek(0);
     t.tokens = set;
     std::string trace;
+    uint32_t count = 0;
+    int32_t lastBack = -1;
     for (int token = t.nextToken(); token != tokenEnd; token = t.nextToken()) {
         trace += std::to_string(token) + " " + textOf(t.tag) + " " + std::to_string(t.tagInPos) +
                  " " + std::to_string(t.tagOutPos) + " " + std::to_string(t.commentLength);
+        // Every third token is read again once, the copy written over itself.
+        if (++count % 3 == 0 && t.tagInPos != lastBack && token != Thunk::commentMark) {
+            lastBack = t.tagInPos;
+            t.backToTag();
+            trace += " back\n";
+            continue;
+        }
         if (token == '{')
             trace += " {" + std::to_string(t.skipBalanced('{', '}'));
         if (token == ';')
