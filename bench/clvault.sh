@@ -72,7 +72,9 @@ for size in 10 40; do
   printf '  clvault -a  %6.2f s  %7.2f MB/s\n' "$archive" "$(echo "$mb / $archive" | bc -l)"
   printf '  clvault -u  %6.2f s  %7.2f MB/s\n' "$unarchive" "$(echo "$mb / $unarchive" | bc -l)"
   if command -v ctags >/dev/null; then
-    ctags_time=$(cd "$dir/src" && seconds ctags -f "$dir/tags" ./*.h ./*.cpp)
+    # The same job: classes and their members, member-function declarations
+    # (off by default) included; no extra fields, written to a file.
+    ctags_time=$(cd "$dir/src" && seconds ctags --c++-kinds=+p -f "$dir/tags" ./*.h ./*.cpp)
     printf '  ctags       %6.2f s  %7.2f MB/s   clvault -a / ctags throughput: %.2f\n' \
       "$ctags_time" "$(echo "$mb / $ctags_time" | bc -l)" "$(echo "$ctags_time / $archive" | bc -l)"
   else

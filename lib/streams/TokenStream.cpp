@@ -74,9 +74,11 @@ int lookUp(Tokens& set, String& text) {
     if (text.length == 1 && text.data[0] != 0 && set.extraText != nullptr &&
         std::strchr(set.extraText, static_cast<char>(text.data[0])) != nullptr)
         return text.data[0];
-    if (set.numElements != 0)
-        return static_cast<int16_t>(reinterpret_cast<intptr_t>(set.at(&text)));
-    return 0;
+    if (set.numElements == 0)
+        return 0;
+    if (int code = 0; set.findKeyword(text.data, text.length, code))
+        return code;
+    return static_cast<int16_t>(reinterpret_cast<intptr_t>(set.at(&text)));
 }
 
 Tokens* sharedDefaultTokens() {
@@ -142,6 +144,14 @@ void TokenStream::clear() {
     TagStream::clear();
 }
 
+uint32_t TokenStream::takeRun(RunKind, uint8_t*, uint32_t) {
+    return 0;
+}
+
+int TokenStream::readAndGiveBack() {
+    return -2;
+}
+
 int TokenStream::nextToken() {
     if (tokens == nullptr)
         tokens = sharedDefaultTokens();
@@ -163,9 +173,12 @@ int TokenStream::nextToken() {
 
     for (;;) {
         int c;
-        do
+        for (;;) {
+            takeRun(skippedRun, nullptr, 0);
             c = getChar();
-        while (c != -1 && (c > 127 || set.charTable[c] == 0));
+            if (c == -1 || (c <= 127 && set.charTable[c] != 0))
+                break;
+        }
         if (c == -1) {
             setLength(0);
             return tokenEnd;
@@ -197,6 +210,11 @@ int TokenStream::nextToken() {
             // since everything after the accepted prefix is read again.
             uint32_t run = 1;
             for (;;) {
+                // A byte that ends the run may stay where it is when reading
+                // it and giving it back is all that would happen to it.
+                if (int next = readAndGiveBack();
+                    next >= 0 && (!isPunct(next) || run == maxTokenLength))
+                    break;
                 int d = getChar();
                 if (d == -1)
                     break;
@@ -230,6 +248,13 @@ int TokenStream::nextToken() {
 
         uint32_t n = 1;
         for (;;) {
+            // A word beyond the room is read whole; only its start is kept.
+            const uint32_t room = maxTokenLength - n;
+            const uint32_t taken = takeRun(wordRun, text + n, room);
+            n += taken < room ? taken : room;
+            if (int next = readAndGiveBack();
+                next >= 0 && !isWordChar(next) && !(next == '.' && floats && takesPoint(text, n)))
+                break;
             int d = getChar();
             if (d == -1)
                 break;

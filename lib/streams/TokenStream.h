@@ -32,6 +32,26 @@ public:
 
     /// Reads the next token; answers its type (0 at the end of the input).
     virtual int nextToken();
+
+    /// The runs of bytes that `takeRun` is asked for.
+    enum RunKind : int {
+        skippedRun = 0, ///< bytes that begin no token of `tokens` (above 127, or 0 in `charTable`)
+        wordRun = 1,    ///< letters, digits and '_'
+    };
+
+protected:
+    /// Reads at once the bytes at the input that `kind` accepts, up to the
+    /// first one it does not, exactly as `getChar` would read them one by one
+    /// (echo included), and copies the first `room` of them to `copy`.
+    /// Answers how many were read; it may stop early (at the end of a
+    /// buffer), and 0 means nothing was taken: the caller reads on with
+    /// `getChar`. This stream has no such shortcut and always answers 0.
+    virtual uint32_t takeRun(RunKind kind, uint8_t* copy, uint32_t room);
+    /// `c = getChar(); ungetChar(c); return c;` done at once, for a next byte
+    /// that this pair reads and gives back whole; -2, with nothing done, when
+    /// that cannot be told (and always for this stream): the caller then
+    /// reads on with `getChar`.
+    virtual int readAndGiveBack();
 };
 
 #endif

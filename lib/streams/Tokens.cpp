@@ -53,6 +53,8 @@ Tokens::~Tokens() {
     extraChars = nullptr;
     reallocate(extraText, 0);
     extraText = nullptr;
+    reallocate(keywordList, 0);
+    keywordList = nullptr;
 }
 
 void Tokens::copyTo(Object& dest) const {
@@ -74,9 +76,13 @@ void Tokens::copyTo(Object& dest) const {
     other->classes = static_cast<uint16_t>(classes | stale);
 }
 
-void Tokens::readFrom(Archiver& archiver) { Object::readFrom(archiver); }
+void Tokens::readFrom(Archiver& archiver) {
+    Object::readFrom(archiver);
+}
 
-void Tokens::storeOn(Archiver& archiver) { Object::storeOn(archiver); }
+void Tokens::storeOn(Archiver& archiver) {
+    Object::storeOn(archiver);
+}
 
 int Tokens::destroy() {
     delete this;
@@ -268,7 +274,72 @@ void Tokens::prepare() {
         if (const Assoc* a = kindCast<Assoc>(array.slot(i)); a != nullptr)
             if (const String* key = kindCast<String>(a->key); key != nullptr && key->length != 0)
                 mark(charTable[key->data[0] & 0x7F]);
+    for (int c = 0; c < 256; ++c)
+        skipTable[c] = c > 127 || charTable[c] == 0 ? 1 : 0;
+    buildShapes();
     classes &= static_cast<uint16_t>(~stale);
+}
+
+void Tokens::buildShapes() {
+    std::memset(keywordShapes, 0, sizeof keywordShapes);
+    std::memset(keywordStart, 0, sizeof keywordStart);
+    shapedCount = -1;
+    int32_t count = 0;
+    std::size_t bytes = 0;
+    uint32_t perFirst[128] = {};
+    for (uint32_t i = 0; i < array.capacity; ++i) {
+        const Assoc* a = kindCast<Assoc>(array.slot(i));
+        if (a == nullptr)
+            continue;
+        // Only a key of class String itself, without a NUL, compares as its
+        // bytes do.
+        const String* key = kindCast<String>(a->key);
+        if (key == nullptr || key->isA() != StringCls || key->length == 0 || key->data == nullptr ||
+            key->data[0] > 127 || std::memchr(key->data, 0, key->length) != nullptr ||
+            count == 0xFFFF)
+            return;
+        keywordShapes[key->data[0]] |= uint64_t(1) << (key->length < 63 ? key->length : 63);
+        ++perFirst[key->data[0]];
+        ++count;
+        bytes += key->length;
+    }
+    if (count != numElements || bytes > 0xFFFFFF)
+        return;
+    // The list holds copies of the keywords' bytes after its entries.
+    const std::size_t entries = sizeof(Keyword) * static_cast<std::size_t>(count + 1);
+    keywordList =
+        static_cast<Keyword*>(reallocate(keywordList, static_cast<unsigned>(entries + bytes)));
+    if (keywordList == nullptr)
+        return;
+    uint8_t* pool = reinterpret_cast<uint8_t*>(keywordList) + entries;
+    for (int c = 0; c < 128; ++c)
+        keywordStart[c + 1] = static_cast<uint16_t>(keywordStart[c] + perFirst[c]);
+    uint16_t next[128];
+    std::memcpy(next, keywordStart, sizeof next);
+    for (uint32_t i = 0; i < array.capacity; ++i)
+        if (const Assoc* a = kindCast<Assoc>(array.slot(i)); a != nullptr) {
+            const String* key = kindCast<String>(a->key);
+            std::memcpy(pool, key->data, key->length);
+            keywordList[next[key->data[0]]++] = {
+                pool, key->length, static_cast<int16_t>(reinterpret_cast<intptr_t>(a->value))};
+            pool += key->length;
+        }
+    shapedCount = count;
+}
+
+int Tokens::findKeyword(const uint8_t* text, uint32_t n, int& code) const {
+    code = 0;
+    if ((classes & stale) != 0 || shapedCount < 0 || shapedCount != numElements ||
+        keywordList == nullptr || n == 0 || text == nullptr || text[0] > 127)
+        return 0;
+    if (((keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) == 0)
+        return 1;
+    for (uint32_t i = keywordStart[text[0]]; i < keywordStart[text[0] + 1]; ++i)
+        if (keywordList[i].length == n && std::memcmp(keywordList[i].text, text, n) == 0) {
+            code = keywordList[i].code;
+            return 1;
+        }
+    return 1;
 }
 
 void Tokens::allClasses() {

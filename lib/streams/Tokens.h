@@ -42,6 +42,27 @@ public:
     String* extraChars = nullptr;
     char* extraText = nullptr;
     uint8_t charTable[128] = {};
+    /// 1 for each byte that begins no token (above 127, or 0 in
+    /// `charTable`); `prepare` builds it with the character table.
+    uint8_t skipTable[256] = {};
+    /// For each first character of a keyword, a bit per keyword length (bit
+    /// 63 for 63 and more); built by `prepare` so that most words are known
+    /// to be no keyword without a search.
+    uint64_t keywordShapes[128] = {};
+    /// `numElements` when `keywordShapes` was built, -1 when it could not be
+    /// (a key that is not a plain string): the shapes then decide nothing.
+    int32_t shapedCount = -1;
+    /// A keyword as `prepare` lists it: a copy of its bytes and its code.
+    struct Keyword {
+        const uint8_t* text;
+        uint32_t length;
+        int code;
+    };
+    /// The keywords in order of their first character; those beginning with
+    /// `c` are `keywordList[keywordStart[c]]` up to `keywordStart[c + 1]`.
+    /// Valid while `shapedCount` is.
+    Keyword* keywordList = nullptr;
+    uint16_t keywordStart[129] = {};
 
     Tokens();
     Tokens(const Tokens&) = delete;
@@ -77,10 +98,19 @@ public:
     void removeTokens(int code, ...);
     /// The code of the keyword equal to `text`, 0 when none.
     int keywordCode(const char* text);
-    /// Rebuilds the character table and the extra text when stale.
+    /// Decides from the list `prepare` built whether the `n` bytes at `text`
+    /// (no NUL among them) are a keyword: 1 with its code in `code` (0 for
+    /// none), or 0 when the list cannot decide and the table must be searched.
+    int findKeyword(const uint8_t* text, uint32_t n, int& code) const;
+    /// Rebuilds the character table, the keyword shapes and the extra text
+    /// when stale.
     void prepare();
     /// Drops everything, then enables all six classes.
     void allClasses();
+
+private:
+    /// Fills `keywordShapes`, `keywordList` and `shapedCount` from the keywords.
+    void buildShapes();
 };
 
 #endif

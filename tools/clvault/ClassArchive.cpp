@@ -2,6 +2,7 @@
 // its ".arc" file, reading them back whole or not at all, and unloading.
 #include "BrowseFile.h"
 
+#include "ReadWindow.h"
 #include "Thunk.h"
 #include "WriteFailure.h"
 #include "containers/Dictionary.h"
@@ -300,10 +301,25 @@ void BrowseFile::saveArchive(int release) {
         it.sourceMembers = sourceMembers;
         it.sourceSkeleton = sourceSkeleton;
         it.sourceIncludes = &sourceIncludes;
-        storeItems(*archiver, it);
+        // Made in memory and written as one block: the bytes are those the
+        // file would get item by item (the load checks an archive by the
+        // same means), without a call into the file per byte.
+        Archiver memory;
+        memory.open(File::fileMemory);
+        memory.seek(0);
+        storeItems(memory, it);
+        // A window as wide as the archive writes it with one system call.
+        if (memory.length > archiver->capacity)
+            archiver->resize(memory.length);
+        const bool written =
+            archiver->write(memory.data, memory.length) == static_cast<int32_t>(memory.length);
         // A lost write keeps the parse results: releasing them now would
         // leave the unit with no archive to come back from.
-        if (!archiver->close()) {
+        // A short write gives the output up, so that no part of an archive
+        // replaces the old one.
+        if (!written)
+            archiver->discard();
+        if (!written || !archiver->close()) {
             reportWriteFailure(archiver->name.text());
             archiver->destroy();
             return;
@@ -332,6 +348,7 @@ int BrowseFile::loadArchive() {
 
     // Everything is read apart and checked before the unit changes, so a
     // damaged archive leaves the unit as it was.
+    ReadWindow::widen(*archiver);
     ArchiveItems it;
     Claims claims(*archiver);
     int sound = readItems(*archiver, it) && itemsAreSound(it) && encodesAs(it, *archiver);

@@ -1,5 +1,6 @@
 // Splitting a header's class into the class head, member records and a skeleton.
 #include "BrowseFile.h"
+#include "ReadWindow.h"
 #include "Settings.h"
 #include "Thunk.h"
 #include "TokenTables.h"
@@ -89,6 +90,7 @@ int BrowseFile::parseHeader() {
         releaseParse(0);
         return 0;
     }
+    ReadWindow window(*this);
     changeTime = static_cast<int32_t>(std::time(nullptr));
     if (memberPool == nullptr)
         memberPool = new OrdCollect();

@@ -1,6 +1,7 @@
 // Splitting a source file's member definitions out of its skeleton, and the
 // quoted includes of both files.
 #include "BrowseFile.h"
+#include "ReadWindow.h"
 #include "Settings.h"
 #include "Thunk.h"
 #include "TokenTables.h"
@@ -63,6 +64,7 @@ int BrowseFile::parseSource() {
         close();
         return 0;
     }
+    ReadWindow window(*this);
     if (sourceSkeleton != nullptr)
         sourceSkeleton->destroy();
     if (sourceMembers != nullptr)

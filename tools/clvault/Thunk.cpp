@@ -2,6 +2,7 @@
 #include "Thunk.h"
 
 #include "streams/Archiver.h"
+#include "streams/Tokens.h"
 
 #include <cstring>
 #include <string>
@@ -9,6 +10,27 @@
 ZQ_DEFINE_CLASS(Thunk, TokenStream)
 
 namespace {
+// A byte table built at compile time from a test of one byte.
+template <class Test> struct ByteTable {
+    uint8_t value[256] = {};
+    constexpr explicit ByteTable(Test test) {
+        for (int c = 0; c < 256; ++c)
+            value[c] = test(static_cast<uint8_t>(c)) ? 1 : 0;
+    }
+    constexpr uint8_t operator[](uint8_t c) const { return value[c]; }
+};
+
+// The bytes the folding reader returns as they are: all but those that may
+// begin folded or dropped text (a control character among them stands for
+// itself alone).
+constexpr ByteTable returnedAsIs([](uint8_t b) {
+    return b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/');
+});
+
+constexpr ByteTable wordByte([](uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+});
+
 void copyText(String& to, const String& from) {
     if (from.length == 0 || from.data == nullptr) {
         to.put("");
@@ -106,6 +128,154 @@ int Thunk::rawChar() {
     return ToFromStream::getChar();
 }
 
+template <class Accept> uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, uint32_t room) {
+    Stream* in = from;
+    if (to != nullptr || (in != nullptr && in != plainInput))
+        return 0;
+    if (in == nullptr) {
+        // The own text, read without an echo.
+        uint32_t i = position;
+        while (i < length && accept(data[i]))
+            ++i;
+        const uint32_t n = i - position;
+        if (copy != nullptr && room != 0)
+            std::memcpy(copy, data + position, room < n ? room : n);
+        position = i;
+        return n;
+    }
+    uint32_t total = 0;
+    while (in->position < in->length) {
+        if (position >= capacity) {
+            // The echo grows the buffer as putChar would, or stops when it cannot.
+            if ((flags & growable) == 0)
+                break;
+            grow();
+            if (position >= capacity)
+                break;
+        }
+        const uint8_t* src = in->data + in->position;
+        uint32_t n = in->length - in->position;
+        if (n > capacity - position)
+            n = capacity - position;
+        uint32_t i = 0;
+        while (i < n && accept(src[i]))
+            ++i;
+        if (i != 0) {
+            std::memcpy(data + position, src, i);
+            if (copy != nullptr && total < room)
+                std::memcpy(copy + total, src, room - total < i ? room - total : i);
+            position += i;
+            if (position > length)
+                length = position;
+            in->position += i;
+            total += i;
+        }
+        if (i < n)
+            break;
+    }
+    return total;
+}
+
+template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, uint32_t room) {
+    if (folding)
+        return 0;
+    if ((flags & skipComments) == 0)
+        return takeBytes(accept, copy, room);
+    const uint32_t n =
+        takeBytes([accept](uint8_t b) { return (returnedAsIs[b] & accept(b)) != 0; }, copy, room);
+    if (n == 0)
+        return 0;
+    lastFolded = false;
+    for (uint32_t i = position - n; i < position; ++i)
+        if (data[i] < 32) {
+            commentLength = 1;
+            break;
+        }
+    return n;
+}
+
+uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
+    if (kind == wordRun)
+        return takePlain([](uint8_t c) { return wordByte[c]; }, copy, room);
+    if (tokens == nullptr)
+        return 0;
+    const uint8_t* table = tokens->skipTable;
+    return takePlain([table](uint8_t c) { return table[c]; }, copy, room);
+}
+
+int Thunk::readAndGiveBack() {
+    if (folding)
+        return -2;
+    Stream* in = from;
+    if (to != nullptr || (in != nullptr && in != plainInput))
+        return -2;
+    uint8_t b = 0;
+    if (in == nullptr) {
+        if (position >= length)
+            return -2;
+        b = data[position];
+    } else {
+        // The echo must find room without growing the buffer.
+        if (in->position >= in->length || position >= capacity)
+            return -2;
+        b = in->data[in->position];
+    }
+    // 0xFF is never given back and the comment marker not by this reader;
+    // the folding reader may take more than the byte.
+    const bool folds = (flags & skipComments) != 0;
+    if (b == 0xFF || b == commentMark || (folds && !returnedAsIs[b]))
+        return -2;
+    // What the pair leaves: the echo withdrawn but its byte still in the
+    // buffer, and the reader's state after a byte returned as it is.
+    if (in != nullptr)
+        data[position] = b;
+    if (folds) {
+        lastFolded = false;
+        if (b < 32)
+            commentLength = 1;
+    }
+    return b;
+}
+
+int Thunk::skipTo(int c) {
+    // Bytes of a run are neither `c` nor a backslash: each just becomes the
+    // previous character.
+    int previous = -1;
+    for (;;) {
+        if (takePlain([c](uint8_t b) { return b != c && b != '\\'; }, nullptr, 0) != 0)
+            previous = data[position - 1];
+        int ch = getChar();
+        if (ch < 0)
+            return 0;
+        if (ch == 0)
+            return 1;
+        if (ch == '\\' && previous == '\\') {
+            previous = -1;
+            continue;
+        }
+        if (ch == c && previous != '\\')
+            return 1;
+        previous = ch;
+    }
+}
+
+int Thunk::skipBalanced(int open, int close) {
+    uint32_t depth = 0;
+    for (;;) {
+        takePlain([open, close](uint8_t b) { return b != open && b != close; }, nullptr, 0);
+        int ch = getChar();
+        if (ch < 0)
+            return 0;
+        if (ch == open) {
+            ++depth;
+        } else if (ch == close) {
+            if (depth == 0)
+                return 1;
+            --depth;
+        }
+    }
+}
+
 void Thunk::readPlainly(Stream* input) {
     plainInput = input;
 }
@@ -126,9 +296,12 @@ int Thunk::getChar() {
             continue;
         if (c == '"') {
             // A string literal: dropped, with its escapes.
-            for (int d = rawChar(); d != -1 && d != '"'; d = rawChar())
-                if (d == '\\' && rawChar() == -1)
+            for (;;) {
+                takeBytes([](uint8_t b) { return b != '"' && b != '\\'; });
+                int d = rawChar();
+                if (d == -1 || d == '"' || (d == '\\' && rawChar() == -1))
                     break;
+            }
             continue;
         }
         if (c == '\'') {
@@ -143,7 +316,19 @@ int Thunk::getChar() {
             uint32_t n = 1;
             int previous = -1;
             int beforePrevious = -1;
-            for (int d = rawChar(); d != -1; d = rawChar()) {
+            for (;;) {
+                // A run holds no line end and no backslash: only its last
+                // two bytes can matter to what follows.
+                if (uint32_t k =
+                        takeBytes([](uint8_t b) { return b != '\n' && b != '\r' && b != '\\'; });
+                    k != 0) {
+                    n += k;
+                    beforePrevious = k >= 2 ? data[position - 2] : previous;
+                    previous = data[position - 1];
+                }
+                int d = rawChar();
+                if (d == -1)
+                    break;
                 ++n;
                 if (d == '\n' && previous != '\\' && !(previous == '\r' && beforePrevious == '\\'))
                     break;
@@ -160,8 +345,12 @@ int Thunk::getChar() {
             if (d == '/') {
                 uint32_t n = 2;
                 int e;
-                while ((e = rawChar()) != -1 && e != '\n')
+                for (;;) {
+                    n += takeBytes([](uint8_t b) { return b != '\n'; });
+                    if ((e = rawChar()) == -1 || e == '\n')
+                        break;
                     ++n;
+                }
                 if (e == '\n')
                     ToFromStream::ungetChar(e);
                 commentLength = n;
@@ -172,7 +361,14 @@ int Thunk::getChar() {
             if (d == '*') {
                 uint32_t n = 2;
                 int previous = -1;
-                for (int e = rawChar(); e != -1; e = rawChar()) {
+                for (;;) {
+                    if (uint32_t k = takeBytes([](uint8_t b) { return b != '/'; }); k != 0) {
+                        n += k;
+                        previous = data[position - 1];
+                    }
+                    int e = rawChar();
+                    if (e == -1)
+                        break;
                     ++n;
                     if (e == '/' && previous == '*')
                         break;

@@ -66,6 +66,12 @@ public:
     /// Pushes `c` back, except the comment marker, which is never pushed back.
     void ungetChar(int c) override;
 
+    /// `Stream::skipTo` and `Stream::skipBalanced` with the same result,
+    /// taking the runs of plain bytes between the characters that matter at
+    /// once while the input is vouched for (see `readPlainly`).
+    int skipTo(int c);
+    int skipBalanced(int open, int close);
+
     /// Cuts the text to `n` bytes, keeping the room when it shrinks.
     int setLength(int32_t n) override;
     /// Gives back the room beyond the text.
@@ -83,9 +89,22 @@ public:
     /// of both, or up to a position where both hold '.' (an ellipsis).
     static int signaturesMatch(const Thunk& a, const Thunk& b);
 
+protected:
+    uint32_t takeRun(RunKind kind, uint8_t* copy, uint32_t room) override;
+    int readAndGiveBack() override;
+
 private:
     /// The plain reader: the next character of the input, copied to the output.
     int rawChar();
+    /// `takeBytes` for the reader outside of folding: only the bytes it
+    /// returns unchanged (from '0' up) that `accept` takes.
+    template <class Accept> uint32_t takePlain(Accept accept, uint8_t* copy, uint32_t room);
+    /// Reads at once the bytes at the input up to the first that `accept`
+    /// refuses, as the plain reader would one by one; the first `room` go to
+    /// `copy` as well. Only the own text, or the input vouched for echoed into
+    /// the own buffer; answers the count (0: none taken, read on by the byte).
+    template <class Accept>
+    uint32_t takeBytes(Accept accept, uint8_t* copy = nullptr, uint32_t room = 0);
 
     /// Set while the folding reader runs, so reads made from inside it are plain.
     bool folding = false;

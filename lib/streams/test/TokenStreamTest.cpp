@@ -418,3 +418,33 @@ TEST(Tokens, IsNotArchivable) {
     EXPECT_EQ(back->isA(), TokensCls);
     ar.destroyReadObjects();
 }
+
+TEST(Tokens, KeywordShapesNeverHideAKeyword) {
+    // Keywords sharing first letters and lengths with plain words, and one
+    // as long as a token can be.
+    const std::string longest(49, 'k');
+    Tokens set;
+    build(set, {{4}, "", {{0x81, "in"}, {0x82, "int"}, {0x83, "inline"}, {0x84, longest.c_str()}}});
+    String other("iz");
+    Stream in;
+    fill(in, "i in int inx inline inlinx " + longest + " " + longest.substr(1) + " iz");
+    TokenStream ts;
+    ts.setStreams(&in, &in);
+    ts.tokens = &set;
+    const std::vector<Token> before = {{4, "i"},        {0x81, "in"},           {0x82, "int"},
+                                       {4, "inx"},      {0x83, "inline"},       {4, "inlinx"},
+                                       {0x84, longest}, {4, longest.substr(1)}, {4, "iz"}};
+    EXPECT_EQ(readAll(ts), before);
+
+    // Keywords added or removed after `prepare` count at once.
+    EXPECT_EQ(set.addKeyword(0x85, other), 1);
+    EXPECT_EQ(set.removeToken(0x82), 1);
+    in.seek(0);
+    std::vector<Token> after = before;
+    after[2] = {4, "int"};
+    after[8] = {0x85, "iz"};
+    EXPECT_EQ(readAll(ts), after);
+    set.prepare();
+    in.seek(0);
+    EXPECT_EQ(readAll(ts), after);
+}
