@@ -11,32 +11,18 @@
 #include "containers/Iterator.h"
 #include "containers/String.h"
 #include "streams/Archiver.h"
+#include "support/FuzzScratch.h"
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
-void writeFile(const char* name, const uint8_t* data, size_t size) {
-    if (FILE* f = std::fopen(name, "wb")) {
-        if (size != 0)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-}
-
-std::string scratch;
-
-void removeScratch() {
-    for (const char* name : {"f.env", "f.arc"})
-        unlink((scratch + "/" + name).c_str());
-    rmdir(scratch.c_str());
-}
+// Made at the start; each input moves into it and back.
+const char* scratch = nullptr;
 
 // Looks up everything the environment holds; aborts on a wrong answer.
 void lookThrough(BrowseApp& app) {
@@ -63,11 +49,7 @@ void lookThrough(BrowseApp& app) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::error_code ec;
-    scratch = (std::filesystem::temp_directory_path(ec) / "clvault-env-fuzz-XXXXXX").string();
-    if (ec || mkdtemp(scratch.data()) == nullptr)
-        std::abort();
-    std::atexit(removeScratch);
+    scratch = FuzzScratch::create("clvault-env-fuzz-");
     unsetenv("BROWSE");
     return 0;
 }
@@ -75,10 +57,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The corpus paths were resolved before; only this input's files move.
     char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(scratch.c_str()) != 0)
+    if (getcwd(here, sizeof here) == nullptr || chdir(scratch) != 0)
         std::abort();
     unlink("f.arc");
-    writeFile("f.env", data, size);
+    FuzzScratch::writeFile("f.env", data, size);
     int status = BrowseApp::malformed;
     BrowseApp* app = new BrowseApp("f", status);
     if (status == BrowseApp::loaded) {
@@ -93,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         app->destroy();
         // Replace the text, so that only the cache can give the units back.
-        writeFile("f.env", reinterpret_cast<const uint8_t*>("\n"), 1);
+        FuzzScratch::writeFile("f.env", "\n", 1);
         std::filesystem::last_write_time("f.env", std::filesystem::file_time_type::clock::now() -
                                                       std::chrono::hours(1));
         status = BrowseApp::malformed;
