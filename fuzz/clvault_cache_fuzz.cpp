@@ -17,13 +17,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 const char environmentText[] = "$w\r\na|A|1|| b.h |a |\r\nb|B|2|A |||\r\nc|C|3|A B |||\r\n";
-
-// Made at the start; each input moves into it and back.
-const char* scratch = nullptr;
 
 // The environment text, an hour old.
 void writeEnvironment() {
@@ -67,15 +63,13 @@ void lookThrough(BrowseApp& app) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    scratch = FuzzScratch::create("clvault-cache-fuzz-");
+    FuzzScratch::create("clvault-cache-fuzz-");
     unsetenv("BROWSE");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(scratch) != 0)
-        std::abort();
+    FuzzScratch::visit();
     writeEnvironment();
     FuzzScratch::writeFile("c.arc", data, size);
     int status = BrowseApp::malformed;
@@ -103,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lookThrough(*app);
     }
     app->destroy();
-    if (chdir(here) != 0)
-        std::abort();
+    FuzzScratch::leave();
     return 0;
 }

@@ -21,9 +21,6 @@
 #include <unistd.h>
 
 namespace {
-// Made at the start; each input moves into it and back.
-const char* scratch = nullptr;
-
 // Looks up everything the environment holds; aborts on a wrong answer.
 void lookThrough(BrowseApp& app) {
     app.unitForFile(""); // the first lookup leaves the names without extension
@@ -49,16 +46,14 @@ void lookThrough(BrowseApp& app) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    scratch = FuzzScratch::create("clvault-env-fuzz-");
+    FuzzScratch::create("clvault-env-fuzz-");
     unsetenv("BROWSE");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The corpus paths were resolved before; only this input's files move.
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(scratch) != 0)
-        std::abort();
+    FuzzScratch::visit();
     unlink("f.arc");
     FuzzScratch::writeFile("f.env", data, size);
     int status = BrowseApp::malformed;
@@ -85,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lookThrough(*app);
     }
     app->destroy();
-    if (chdir(here) != 0)
-        std::abort();
+    FuzzScratch::leave();
     return 0;
 }

@@ -20,6 +20,9 @@ char start[4096];
 // Whether the run moved into the folder from `start`.
 bool entered = false;
 
+// The working directory that `visit` left.
+char visitor[4096];
+
 void removeScratch() {
     // Out of the folder before it goes; it goes all the same if the way
     // back is gone.
@@ -76,6 +79,16 @@ const char* FuzzScratch::enter(int* argc, char*** argv, const char* prefix) {
         std::abort();
     entered = true;
     return scratch;
+}
+
+void FuzzScratch::visit() {
+    if (getcwd(visitor, sizeof visitor) == nullptr || chdir(scratch) != 0)
+        std::abort();
+}
+
+void FuzzScratch::leave() {
+    if (chdir(visitor) != 0)
+        std::abort();
 }
 
 void FuzzScratch::absolutePaths(int argc, char** argv) {

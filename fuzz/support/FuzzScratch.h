@@ -6,11 +6,11 @@
 
 /// One scratch folder a run, made in LLVMFuzzerInitialize and removed with
 /// everything in it when the run exits normally (a run that crashes leaves
-/// it, next to its finding). A target either works inside it (`enter`: the
-/// code under test reads and writes the current directory) or names files
-/// in it by absolute path (`create`). All operations abort the
-/// run, rather than fuzz in a wrong place, when the folder cannot be made or
-/// entered.
+/// it). A target works inside it for the whole run (`enter`: the code under
+/// test reads and writes the current directory), for each input (`visit`
+/// and `leave`), or names files in it by absolute path (`create`). The
+/// operations abort the run, rather than fuzz in a wrong place, when the
+/// folder cannot be made or entered.
 class FuzzScratch {
 public:
     /// Makes the folder `<temporary folder>/<prefix>XXXXXX`, the temporary
@@ -25,6 +25,12 @@ public:
     /// it started in before the folder is removed. Returns the folder's
     /// absolute path.
     static const char* enter(int* argc, char*** argv, const char* prefix);
+
+    /// For a target that works in the folder for each input only, leaving
+    /// libFuzzer's paths as given: makes the folder the working directory
+    /// until `leave`, which goes back to the one that was current here.
+    static void visit();
+    static void leave();
 
     /// Rewrites `argv[1]` to `argv[argc - 1]` in place so that they name the
     /// same files from any working directory: libFuzzer reads them after
