@@ -12,23 +12,21 @@
 
 namespace {
 
-// Plain arrays, not strings: the exit handler may run after the
-// destructors of this file's objects.
+// Plain arrays, which the exit handler can use whatever the order in which
+// objects are destroyed.
 char scratch[4096];
 char start[4096];
+char beforeVisit[4096];
 
 // Whether the run moved into the folder from `start`.
 bool entered = false;
 
-// The working directory that `visit` left.
-char visitor[4096];
-
 void removeScratch() {
     // Out of the folder before it goes; it goes all the same if the way
     // back is gone.
-    if (entered && chdir(start) != 0)
-        entered = false;
     std::error_code ec;
+    if (entered)
+        std::filesystem::current_path(start, ec);
     std::filesystem::remove_all(scratch, ec);
 }
 
@@ -82,12 +80,12 @@ const char* FuzzScratch::enter(int* argc, char*** argv, const char* prefix) {
 }
 
 void FuzzScratch::visit() {
-    if (getcwd(visitor, sizeof visitor) == nullptr || chdir(scratch) != 0)
+    if (getcwd(beforeVisit, sizeof beforeVisit) == nullptr || chdir(scratch) != 0)
         std::abort();
 }
 
 void FuzzScratch::leave() {
-    if (chdir(visitor) != 0)
+    if (chdir(beforeVisit) != 0)
         std::abort();
 }
 
