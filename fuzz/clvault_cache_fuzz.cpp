@@ -11,39 +11,19 @@
 #include "containers/Iterator.h"
 #include "containers/String.h"
 #include "streams/Archiver.h"
+#include "support/FuzzScratch.h"
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace {
 const char environmentText[] = "$w\r\na|A|1|| b.h |a |\r\nb|B|2|A |||\r\nc|C|3|A B |||\r\n";
 
-void writeFile(const char* name, const uint8_t* data, size_t size) {
-    if (FILE* f = std::fopen(name, "wb")) {
-        if (size != 0)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-}
-
-std::string scratch;
-
-void removeScratch() {
-    for (const char* name : {"c.env", "c.arc"})
-        unlink((scratch + "/" + name).c_str());
-    rmdir(scratch.c_str());
-}
-
 // The environment text, an hour old.
 void writeEnvironment() {
-    writeFile("c.env", reinterpret_cast<const uint8_t*>(environmentText),
-              sizeof environmentText - 1);
+    FuzzScratch::writeFile("c.env", environmentText, sizeof environmentText - 1);
     std::filesystem::last_write_time("c.env", std::filesystem::file_time_type::clock::now() -
                                                   std::chrono::hours(1));
 }
@@ -83,21 +63,15 @@ void lookThrough(BrowseApp& app) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::error_code ec;
-    scratch = (std::filesystem::temp_directory_path(ec) / "clvault-cache-fuzz-XXXXXX").string();
-    if (ec || mkdtemp(scratch.data()) == nullptr)
-        std::abort();
-    std::atexit(removeScratch);
+    FuzzScratch::create("clvault-cache-fuzz-");
     unsetenv("BROWSE");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(scratch.c_str()) != 0)
-        std::abort();
+    FuzzScratch::visit();
     writeEnvironment();
-    writeFile("c.arc", data, size);
+    FuzzScratch::writeFile("c.arc", data, size);
     int status = BrowseApp::malformed;
     BrowseApp* app = new BrowseApp("c", status);
     if (status != BrowseApp::loaded)
@@ -123,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lookThrough(*app);
     }
     app->destroy();
-    if (chdir(here) != 0)
-        std::abort();
+    FuzzScratch::leave();
     return 0;
 }

@@ -11,33 +11,16 @@
 #include "containers/Iterator.h"
 #include "containers/String.h"
 #include "streams/Archiver.h"
+#include "support/FuzzScratch.h"
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
-void writeFile(const char* name, const uint8_t* data, size_t size) {
-    if (FILE* f = std::fopen(name, "wb")) {
-        if (size != 0)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-}
-
-std::string scratch;
-
-void removeScratch() {
-    for (const char* name : {"f.env", "f.arc"})
-        unlink((scratch + "/" + name).c_str());
-    rmdir(scratch.c_str());
-}
-
 // Looks up everything the environment holds; aborts on a wrong answer.
 void lookThrough(BrowseApp& app) {
     app.unitForFile(""); // the first lookup leaves the names without extension
@@ -63,22 +46,16 @@ void lookThrough(BrowseApp& app) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::error_code ec;
-    scratch = (std::filesystem::temp_directory_path(ec) / "clvault-env-fuzz-XXXXXX").string();
-    if (ec || mkdtemp(scratch.data()) == nullptr)
-        std::abort();
-    std::atexit(removeScratch);
+    FuzzScratch::create("clvault-env-fuzz-");
     unsetenv("BROWSE");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The corpus paths were resolved before; only this input's files move.
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(scratch.c_str()) != 0)
-        std::abort();
+    FuzzScratch::visit();
     unlink("f.arc");
-    writeFile("f.env", data, size);
+    FuzzScratch::writeFile("f.env", data, size);
     int status = BrowseApp::malformed;
     BrowseApp* app = new BrowseApp("f", status);
     if (status == BrowseApp::loaded) {
@@ -93,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         app->destroy();
         // Replace the text, so that only the cache can give the units back.
-        writeFile("f.env", reinterpret_cast<const uint8_t*>("\n"), 1);
+        FuzzScratch::writeFile("f.env", "\n", 1);
         std::filesystem::last_write_time("f.env", std::filesystem::file_time_type::clock::now() -
                                                       std::chrono::hours(1));
         status = BrowseApp::malformed;
@@ -103,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lookThrough(*app);
     }
     app->destroy();
-    if (chdir(here) != 0)
-        std::abort();
+    FuzzScratch::leave();
     return 0;
 }

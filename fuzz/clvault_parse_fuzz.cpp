@@ -2,46 +2,29 @@
 // first NUL byte), parsed as the archiver does.
 #include "BrowseFile.h"
 
+#include "support/FuzzScratch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-char scratch[512];
 std::string unitName;
 
 void writeFile(const std::string& name, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr)
+    if (!FuzzScratch::writeFile(name.c_str(), data, size))
         std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
-}
-
-void removeScratch() {
-    unlink((unitName + ".h").c_str());
-    unlink((unitName + ".cpp").c_str());
-    rmdir(scratch);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = std::getenv("TMPDIR");
-    std::snprintf(scratch, sizeof scratch, "%s/clvault_parse_fuzz_XXXXXX",
-                  base != nullptr && base[0] != 0 ? base : P_tmpdir);
-    if (mkdtemp(scratch) == nullptr)
-        std::abort();
-    unitName = std::string(scratch) + "/unit";
-    std::atexit(removeScratch);
+    unitName = std::string(FuzzScratch::create("clvault_parse_fuzz_")) + "/unit";
     // The member analysis prints its diagnostics on standard output.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::abort();
+    FuzzScratch::silenceOutput();
     return 0;
 }
 
