@@ -194,9 +194,21 @@ template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, 
     return n;
 }
 
+uint32_t Thunk::takeWords(uint8_t* copy, uint32_t room) {
+    // Word bytes are all returned as they are and none is a control
+    // character: the folding reader's run is the plain one, and it only
+    // clears the marker state.
+    if (folding)
+        return 0;
+    const uint32_t n = takeBytes([](uint8_t c) { return wordByte[c]; }, copy, room);
+    if (n != 0 && (flags & skipComments) != 0)
+        lastFolded = false;
+    return n;
+}
+
 uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
     if (kind == wordRun)
-        return takePlain([](uint8_t c) { return wordByte[c]; }, copy, room);
+        return takeWords(copy, room);
     if (tokens == nullptr)
         return 0;
     const uint8_t* table = tokens->skipTable;

@@ -99,6 +99,8 @@ private:
     /// `takeBytes` for the reader outside of folding: only the bytes it
     /// returns unchanged (from '0' up) that `accept` takes.
     template <class Accept> uint32_t takePlain(Accept accept, uint8_t* copy, uint32_t room);
+    /// `takePlain` for a run of word bytes.
+    uint32_t takeWords(uint8_t* copy, uint32_t room);
     /// Reads at once the bytes at the input up to the first that `accept`
     /// refuses, as the plain reader would one by one; the first `room` go to
     /// `copy` as well. Only the own text, or the input vouched for echoed into
