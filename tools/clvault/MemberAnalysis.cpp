@@ -139,18 +139,24 @@ private:
                 continue;
             }
             if (t == tokenIdent || t == codeClassName) {
+                // A look at the token after the name decides whether the name
+                // is a type; a type name is then taken as read the first
+                // time, and any other name is given back whole.
                 const int32_t start = member.tagInPos;
+                const Thunk::ReadMark afterName = member.mark();
+                const std::string name = recordTypes ? tagText() : std::string();
                 const int u = next();
                 const bool follows = u == '(' || u == ',' || u == ')' || u == codeClassName ||
                                      u == codeScope || u == ';' || u == '=';
-                member.seek(start);
                 if ((n == 0 && typeFirst) || !follows) {
+                    member.restore(afterName);
+                    last = t;
                     ++n;
-                    next();
                     if (recordTypes)
-                        appendWord(tagText());
+                        appendWord(name);
                     continue;
                 }
+                member.seek(start);
                 return;
             }
             back();

@@ -422,6 +422,24 @@ void Thunk::ungetChar(int c) {
     ToFromStream::ungetChar(c);
 }
 
+Thunk::ReadMark Thunk::mark() const {
+    ReadMark at;
+    at.position = position;
+    at.tagInPos = tagInPos;
+    at.tagOutPos = tagOutPos;
+    at.commentLength = commentLength;
+    at.lastFolded = lastFolded;
+    return at;
+}
+
+void Thunk::restore(const ReadMark& at) {
+    position = at.position <= length ? at.position : length;
+    tagInPos = at.tagInPos;
+    tagOutPos = at.tagOutPos;
+    commentLength = at.commentLength;
+    lastFolded = at.lastFolded;
+}
+
 void Thunk::setMemberName(const char* text) {
     if (text == nullptr) {
         memberName.put("");

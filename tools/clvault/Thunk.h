@@ -82,6 +82,20 @@ public:
     /// `from`. The scanners vouch for their unit's file during a parse.
     void readPlainly(Stream* input);
 
+    /// Where the reader of the own text stands after a token, with the
+    /// state of the folding reader: `restore` comes back to it, as reading
+    /// the token again from its start would (the tag text aside).
+    struct ReadMark {
+        uint32_t position = 0;
+        int32_t tagInPos = 0;
+        int32_t tagOutPos = 0;
+        uint32_t commentLength = 0;
+        bool lastFolded = false;
+    };
+    ReadMark mark() const;
+    /// Only for a stream that reads its own text (no `from`, no `to`).
+    void restore(const ReadMark& at);
+
     /// Replaces `memberName` by `text` cut to `maxMemberName` characters.
     void setMemberName(const char* text);
 
