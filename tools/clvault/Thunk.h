@@ -113,6 +113,13 @@ private:
     /// `takeBytes` for the reader outside of folding: only the bytes it
     /// returns unchanged (from '0' up) that `accept` takes.
     template <class Accept> uint32_t takePlain(Accept accept, uint8_t* copy, uint32_t room);
+    /// `takePlain` for an `accept` that takes no byte that the folding
+    /// reader would not return as it is.
+    template <class Accept>
+    uint32_t takeReturned(Accept accept, uint8_t* copy = nullptr, uint32_t room = 0);
+    /// Fills `taken` (256 entries) with 1 for the bytes a run of the reader
+    /// in force may take and that are neither `stop1` nor `stop2`, else 0.
+    void runTable(uint8_t* taken, int stop1, int stop2) const;
     /// `takePlain` for a run of word bytes.
     uint32_t takeWords(uint8_t* copy, uint32_t room);
     /// Reads at once the bytes at the input up to the first that `accept`
