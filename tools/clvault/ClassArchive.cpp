@@ -308,9 +308,9 @@ void BrowseFile::saveArchive(int release) {
         memory.open(File::fileMemory);
         memory.seek(0);
         storeItems(memory, it);
-        // A window as wide as the archive writes it with one system call.
-        if (memory.length > archiver->capacity)
-            archiver->resize(memory.length);
+        // Without a window the file takes the block with one system call,
+        // neither cleared nor copied first.
+        archiver->resize(0);
         const bool written =
             archiver->write(memory.data, memory.length) == static_cast<int32_t>(memory.length);
         // A lost write keeps the parse results: releasing them now would

@@ -54,19 +54,64 @@ public:
     }
 
     int next() {
+        if (given.valid && static_cast<uint32_t>(member.tell()) == given.at) {
+            // The word given back last is read again as it was read first.
+            member.restore(given.after);
+            String& tag = member.tag;
+            const uint32_t n = static_cast<uint32_t>(given.text.size());
+            std::memcpy(tag.data, given.text.data(), n);
+            tag.data[n] = 0;
+            tag.length = n;
+            last = given.token;
+            return last;
+        }
         last = member.nextToken();
         return last;
     }
 
     // Gives the last token back; the end of the text stays where it is.
     void back() {
-        if (last != tokenEnd)
-            member.backToTag();
+        if (last == tokenEnd)
+            return;
+        // Given back already, the reader stands at the token's start.
+        if (member.tell() != member.tagInPos)
+            keep(last, member.tagInPos, member.mark(), member.tag.data, member.tag.length);
+        member.backToTag();
     }
 
 private:
     Thunk& member;
     int last = tokenEnd;
+    // The last word token given back: read from `at` again it is the same
+    // word (its first byte is a word byte that the folding reader returns as
+    // it is), with the reader where the first reading left it. The member's
+    // text does not change during the analysis.
+    struct GivenBack {
+        bool valid = false;
+        int token = tokenEnd;
+        uint32_t at = 0;
+        Thunk::ReadMark after;
+        std::string text;
+    } given;
+
+    // Keeps the word `text` (`n` bytes) that was read from `at` on, with
+    // the reader `after` it; anything else forgets what was kept.
+    void keep(int token, int32_t at, const Thunk::ReadMark& after, const uint8_t* text,
+              uint32_t n) {
+        given.valid = false;
+        if (at < 0 || static_cast<uint32_t>(at) >= member.length ||
+            after.position <= static_cast<uint32_t>(at) || n == 0 || text == nullptr ||
+            n >= member.tag.capacity || !isWordByte(text[0]) || member.data[at] != text[0] ||
+            member.from != nullptr || member.to != nullptr)
+            return;
+        given.valid = true;
+        given.token = token;
+        given.at = static_cast<uint32_t>(at);
+        given.after = after;
+        given.text.assign(reinterpret_cast<const char*>(text), n);
+    }
+
+    static bool isWordByte(uint8_t c) { return isAlnum(c) || c == '_'; }
 
     std::string tagText() const {
         const String& t = member.tag;
@@ -139,18 +184,26 @@ private:
                 continue;
             }
             if (t == tokenIdent || t == codeClassName) {
+                // A look at the token after the name decides whether the name
+                // is a type; a type name is then taken as read the first
+                // time, and any other name is given back whole.
                 const int32_t start = member.tagInPos;
+                const Thunk::ReadMark afterName = member.mark();
+                const std::string name = tagText();
                 const int u = next();
                 const bool follows = u == '(' || u == ',' || u == ')' || u == codeClassName ||
                                      u == codeScope || u == ';' || u == '=';
-                member.seek(start);
                 if ((n == 0 && typeFirst) || !follows) {
+                    member.restore(afterName);
+                    last = t;
                     ++n;
-                    next();
                     if (recordTypes)
-                        appendWord(tagText());
+                        appendWord(name);
                     continue;
                 }
+                member.seek(start);
+                keep(t, start, afterName, reinterpret_cast<const uint8_t*>(name.data()),
+                     static_cast<uint32_t>(name.size()));
                 return;
             }
             back();

@@ -27,6 +27,8 @@ constexpr ByteTable returnedAsIs([](uint8_t b) {
     return b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/');
 });
 
+constexpr ByteTable anyByte([](uint8_t) { return true; });
+
 constexpr ByteTable wordByte([](uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 });
@@ -177,14 +179,18 @@ template <class Accept> uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, 
 }
 
 template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, uint32_t room) {
+    if ((flags & skipComments) == 0)
+        return folding ? 0 : takeBytes(accept, copy, room);
+    return takeReturned([accept](uint8_t b) { return (returnedAsIs[b] & accept(b)) != 0; }, copy,
+                        room);
+}
+
+template <class Accept> uint32_t Thunk::takeReturned(Accept accept, uint8_t* copy, uint32_t room) {
     if (folding)
         return 0;
-    if ((flags & skipComments) == 0)
-        return takeBytes(accept, copy, room);
-    const uint32_t n =
-        takeBytes([accept](uint8_t b) { return (returnedAsIs[b] & accept(b)) != 0; }, copy, room);
-    if (n == 0)
-        return 0;
+    const uint32_t n = takeBytes(accept, copy, room);
+    if (n == 0 || (flags & skipComments) == 0)
+        return n;
     lastFolded = false;
     for (uint32_t i = position - n; i < position; ++i)
         if (data[i] < 32) {
@@ -194,9 +200,29 @@ template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, 
     return n;
 }
 
+void Thunk::runTable(uint8_t* taken, int stop1, int stop2) const {
+    std::memcpy(taken, (flags & skipComments) != 0 ? returnedAsIs.value : anyByte.value, 256);
+    if (stop1 >= 0 && stop1 < 256)
+        taken[stop1] = 0;
+    if (stop2 >= 0 && stop2 < 256)
+        taken[stop2] = 0;
+}
+
+uint32_t Thunk::takeWords(uint8_t* copy, uint32_t room) {
+    // Word bytes are all returned as they are and none is a control
+    // character: the folding reader's run is the plain one, and it only
+    // clears the marker state.
+    if (folding)
+        return 0;
+    const uint32_t n = takeBytes([](uint8_t c) { return wordByte[c]; }, copy, room);
+    if (n != 0 && (flags & skipComments) != 0)
+        lastFolded = false;
+    return n;
+}
+
 uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
     if (kind == wordRun)
-        return takePlain([](uint8_t c) { return wordByte[c]; }, copy, room);
+        return takeWords(copy, room);
     if (tokens == nullptr)
         return 0;
     const uint8_t* table = tokens->skipTable;
@@ -260,9 +286,11 @@ int Thunk::skipTo(int c) {
 }
 
 int Thunk::skipBalanced(int open, int close) {
+    uint8_t taken[256];
+    runTable(taken, open, close);
     uint32_t depth = 0;
     for (;;) {
-        takePlain([open, close](uint8_t b) { return b != open && b != close; }, nullptr, 0);
+        takeReturned([&taken](uint8_t b) { return taken[b] != 0; }, nullptr, 0);
         int ch = getChar();
         if (ch < 0)
             return 0;
@@ -408,6 +436,24 @@ void Thunk::ungetChar(int c) {
         return;
     }
     ToFromStream::ungetChar(c);
+}
+
+Thunk::ReadMark Thunk::mark() const {
+    ReadMark at;
+    at.position = position;
+    at.tagInPos = tagInPos;
+    at.tagOutPos = tagOutPos;
+    at.commentLength = commentLength;
+    at.lastFolded = lastFolded;
+    return at;
+}
+
+void Thunk::restore(const ReadMark& at) {
+    position = at.position <= length ? at.position : length;
+    tagInPos = at.tagInPos;
+    tagOutPos = at.tagOutPos;
+    commentLength = at.commentLength;
+    lastFolded = at.lastFolded;
 }
 
 void Thunk::setMemberName(const char* text) {

@@ -82,6 +82,20 @@ public:
     /// `from`. The scanners vouch for their unit's file during a parse.
     void readPlainly(Stream* input);
 
+    /// Where the reader of the own text stands after a token, with the
+    /// state of the folding reader: `restore` comes back to it, as reading
+    /// the token again from its start would (the tag text aside).
+    struct ReadMark {
+        uint32_t position = 0;
+        int32_t tagInPos = 0;
+        int32_t tagOutPos = 0;
+        uint32_t commentLength = 0;
+        bool lastFolded = false;
+    };
+    ReadMark mark() const;
+    /// Only for a stream that reads its own text (no `from`, no `to`).
+    void restore(const ReadMark& at);
+
     /// Replaces `memberName` by `text` cut to `maxMemberName` characters.
     void setMemberName(const char* text);
 
@@ -99,6 +113,15 @@ private:
     /// `takeBytes` for the reader outside of folding: only the bytes it
     /// returns unchanged (from '0' up) that `accept` takes.
     template <class Accept> uint32_t takePlain(Accept accept, uint8_t* copy, uint32_t room);
+    /// `takePlain` for an `accept` that takes no byte that the folding
+    /// reader would not return as it is.
+    template <class Accept>
+    uint32_t takeReturned(Accept accept, uint8_t* copy = nullptr, uint32_t room = 0);
+    /// Fills `taken` (256 entries) with 1 for the bytes a run of the reader
+    /// in force may take and that are neither `stop1` nor `stop2`, else 0.
+    void runTable(uint8_t* taken, int stop1, int stop2) const;
+    /// `takePlain` for a run of word bytes.
+    uint32_t takeWords(uint8_t* copy, uint32_t room);
     /// Reads at once the bytes at the input up to the first that `accept`
     /// refuses, as the plain reader would one by one; the first `room` go to
     /// `copy` as well. Only the own text, or the input vouched for echoed into

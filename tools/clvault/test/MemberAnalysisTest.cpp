@@ -81,6 +81,14 @@ TEST(MemberAnalysisTest, SignatureTable) {
         {data, "enum E { a, b };", "enum E", ""},
         {data, "struct Node* next;", "struct Node*next", "next"},
         {data, "// the count\n    long total; // of all\n", "long total", "total"},
+        // Type names followed by a comment, a directive or a line end before
+        // what decides that they are types.
+        {function, "Vec/* c */length() const;", "Vec length()", "length"},
+        {function, "void f(Vec\n#if A\n  &v, Mat // m\n  m);", "void f(Vec&,Mat)", "f"},
+        {function, "const Vec\r\n  *Buf::at(Index i);", "const Vec*at(Index)", "at"},
+        // A name that ends the text is taken for a type.
+        {data, "Vec v", "Vec v", ""},
+        {data, "Vec", "Vec", ""},
     };
     for (const Case& c : cases) {
         Analysed a = analyse("Buf", c.kind, c.text);

@@ -284,3 +284,56 @@ TEST(ThunkTest, RunsOverTheOwnTextReadAsTheByteReader) {
     EXPECT_EQ(textOf(own), text);
     EXPECT_EQ(textOf(echoed), text);
 }
+
+TEST(ThunkTest, MarkAndRestoreComeBackAfterALookAhead) {
+    // After any token, a look at the next one and a restore leave the record
+    // reading on as if the look had not been made: comments, directives,
+    // line ends and the end of the text right after the token included.
+    buildTokenTables();
+    ASSERT_NE(memberTokens, nullptr);
+    const std::string text = "const Vec/* c */length(Vec\n#if A \\\n B\n  &v, Mat // m\r\n  m)"
+                             "\xff x\n#define Y\nname";
+    auto open = [&](Thunk& t) {
+        t.write(text.data(), static_cast<uint32_t>(text.size()));
+        t.seek(0);
+        t.flags |= Thunk::skipComments;
+        t.tokens = memberTokens;
+    };
+    auto rest = [](Thunk& t) {
+        std::string trace;
+        for (int token = t.nextToken(); token != tokenEnd; token = t.nextToken()) {
+            trace += std::to_string(token) + " " + textOf(t.tag) + " " +
+                     std::to_string(t.tagInPos) + " " + std::to_string(t.tagOutPos) + " " +
+                     std::to_string(t.commentLength) + "\n";
+            // A directive marker given back is read again whole.
+            if (token == Thunk::directiveMark) {
+                t.ungetChar(token);
+                trace += std::to_string(t.getChar()) + " " + std::to_string(t.tell()) + "\n";
+            }
+        }
+        return trace + std::to_string(t.tell());
+    };
+    for (int skip = 0;; ++skip) {
+        Thunk straightOn;
+        Thunk looked;
+        open(straightOn);
+        open(looked);
+        int token = tokenIdent;
+        for (int i = 0; i < skip && token != tokenEnd; ++i) {
+            token = straightOn.nextToken();
+            looked.nextToken();
+        }
+        if (token == tokenEnd)
+            break;
+        const Thunk::ReadMark at = looked.mark();
+        looked.nextToken();
+        looked.restore(at);
+        EXPECT_EQ(looked.commentLength, straightOn.commentLength) << "after " << skip << " tokens";
+        // The folding state comes back too: a directive marker given back at
+        // once moves both alike (only after a folded line does it move).
+        looked.ungetChar(Thunk::directiveMark);
+        straightOn.ungetChar(Thunk::directiveMark);
+        EXPECT_EQ(looked.tell(), straightOn.tell()) << "after " << skip << " tokens";
+        EXPECT_EQ(rest(looked), rest(straightOn)) << "after " << skip << " tokens";
+    }
+}
