@@ -112,9 +112,10 @@ void BM_ParseUnits(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseUnits)->Unit(benchmark::kMillisecond);
 
-// The floor: every token of both files read by a token stream under the
-// class-body token set, echoing into its own buffer as the scanners do.
-void BM_TokenizerFloor(benchmark::State& state) {
+// Every token of both files of every pair read by a `Reader` under the
+// class-body token set, echoing into its own buffer as the scanners do;
+// `folding` turns the member records' folding reader on.
+template <class Reader> void tokenizeAll(benchmark::State& state, bool folding) {
     if (pairs().empty()) {
         state.SkipWithError("corpus not present");
         return;
@@ -127,7 +128,9 @@ void BM_TokenizerFloor(benchmark::State& state) {
                 File file(path->c_str());
                 if (!file.open(File::fileRead))
                     continue;
-                TokenStream stream;
+                Reader stream;
+                if (folding)
+                    stream.flags |= Thunk::skipComments;
                 stream.setStreams(&file, nullptr);
                 stream.tokens = headTokens;
                 int count = 0;
@@ -141,38 +144,14 @@ void BM_TokenizerFloor(benchmark::State& state) {
     }
     state.SetBytesProcessed(bytes);
 }
+
+// The floor: the library's token stream alone.
+void BM_TokenizerFloor(benchmark::State& state) { tokenizeAll<TokenStream>(state, false); }
 BENCHMARK(BM_TokenizerFloor)->Unit(benchmark::kMillisecond);
 
 // The same with the folding reader of the member records (comments,
 // preprocessor lines and literals folded).
-void BM_FoldingTokenizer(benchmark::State& state) {
-    if (pairs().empty()) {
-        state.SkipWithError("corpus not present");
-        return;
-    }
-    buildTokenTables();
-    int64_t bytes = 0;
-    for (auto _ : state) {
-        for (const Pair& p : pairs()) {
-            for (const std::string* path : {&p.header, &p.source}) {
-                File file(path->c_str());
-                if (!file.open(File::fileRead))
-                    continue;
-                Thunk stream;
-                stream.flags |= Thunk::skipComments;
-                stream.setStreams(&file, nullptr);
-                stream.tokens = headTokens;
-                int count = 0;
-                while (stream.nextToken() != tokenEnd)
-                    ++count;
-                benchmark::DoNotOptimize(count);
-                file.close();
-            }
-            bytes += p.bytes;
-        }
-    }
-    state.SetBytesProcessed(bytes);
-}
+void BM_FoldingTokenizer(benchmark::State& state) { tokenizeAll<Thunk>(state, true); }
 BENCHMARK(BM_FoldingTokenizer)->Unit(benchmark::kMillisecond);
 } // namespace
 
