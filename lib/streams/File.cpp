@@ -71,6 +71,7 @@ int File::open(int mode) {
 
     uint16_t access = 0;
     bool owned = true;
+    int64_t openedSize = -1;
     switch (mode) {
     case fileCreate:
         handle = createOutput();
@@ -83,15 +84,15 @@ int File::open(int mode) {
         access = static_cast<uint16_t>(mode);
         break;
     case fileRead:
-        handle = openOnPath(sys::readOnly);
+        handle = openOnPath(sys::readOnly, openedSize);
         access = 2;
         break;
     case fileWrite:
-        handle = openOnPath(sys::writeOnly);
+        handle = openOnPath(sys::writeOnly, openedSize);
         access = 4;
         break;
     case fileReadWrite:
-        handle = openOnPath(sys::readWrite);
+        handle = openOnPath(sys::readWrite, openedSize);
         access = 6;
         break;
     case filePrinter:
@@ -129,36 +130,36 @@ int File::open(int mode) {
     default:
         break;
     }
-    // A device, pipe or directory opened by name would never end or block.
-    if (handle >= 0 && (mode == fileRead || mode == fileWrite || mode == fileReadWrite) &&
-        !sys::isRegular(handle)) {
-        sys::closeFile(handle);
-        handle = -1;
-    }
     writeLost = false;
     flags = static_cast<uint16_t>((flags & ~accessMask) | access);
     ownsHandle = handle >= 0 && owned;
     // A file just created is empty, so its size is known from the start.
     if (handle >= 0 && (mode == fileCreate || mode == fileTemp))
         knownSize = 0;
+    if (handle >= 0 && openedSize >= 0 && openedSize <= maxOffset)
+        knownSize = static_cast<int32_t>(openedSize);
     return handle >= 0 ? 1 : 0;
 }
 
 int File::createOutput() {
     std::string target;
-    switch (sys::outputTarget(name.text(), target)) {
+    sys::OutputKind kind = sys::outputTarget(name.text(), target);
+    switch (kind) {
     case sys::outputRegular:
         // A file that may not be written is not replaced either.
         if (!sys::checkAccess(target.c_str(), false, true))
             return -1;
         [[fallthrough]];
     case sys::outputNew: {
+        // A new file's temporary is made with its final permissions; one
+        // replacing a file stays the owner's until it takes the old file's.
+        bool replacing = kind == sys::outputRegular;
         std::string temporary;
-        int fd = sys::createTemporary(target.c_str(), temporary);
+        int fd = sys::createTemporary(target.c_str(), temporary, !replacing);
         if (fd < 0)
             return -1;
-        sys::shareMode(fd, sys::pathKind(target.c_str()) == sys::pathRegular ? target.c_str()
-                                                                             : nullptr);
+        if (replacing)
+            sys::shareMode(fd, target.c_str());
         temporaryName.put(temporary.c_str());
         replacedName.put(target.c_str());
         return fd;
@@ -201,11 +202,14 @@ int File::discard() {
     return 1;
 }
 
-int File::openOnPath(int access) {
-    // The name is tried whole: cutting it would open some other file.
-    int fd = sys::openFile(name.text(), access);
+int File::openOnPath(int access, int64_t& size) {
+    // The name is tried whole: cutting it would open some other file. A
+    // device, pipe or directory opened by name would never end or block.
+    int fd = sys::openRegular(name.text(), access, size);
     if (fd >= 0)
         return fd;
+    if (fd == sys::notRegular)
+        return -1;
     if (searchPath == nullptr || searchPath->data == nullptr)
         return -1;
     std::string base = baseName();
@@ -232,10 +236,10 @@ int File::openOnPath(int access) {
                 candidate[len++] = '/';
             std::memcpy(candidate + len, base.c_str(), base.size() + 1);
             if (hasAccess(candidate, static_cast<unsigned>(access)) == 1) {
-                fd = sys::openFile(candidate, access);
-                if (fd >= 0) {
+                fd = sys::openRegular(candidate, access, size);
+                if (fd >= 0 || fd == sys::notRegular) {
                     name.put(candidate);
-                    return fd;
+                    return fd >= 0 ? fd : -1;
                 }
             }
         }

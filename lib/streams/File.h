@@ -142,9 +142,10 @@ protected:
     int fillBuffer();
     /// Opens `name` with the system access code (0 read, 1 write, 2 both),
     /// then its base name in each directory of the search path; the handle
-    /// or -1. A directory whose candidate path would exceed 199 characters is
-    /// skipped.
-    int openOnPath(int access);
+    /// or -1, also when the first name found is no regular file. Stores the
+    /// size of the file opened in `size` (-1 when none is). A directory whose
+    /// candidate path would exceed 199 characters is skipped.
+    int openOnPath(int access, int64_t& size);
 
     /// 1 when `handle` was opened by this file and so is closed by it; the
     /// standard handles that modes 9-11 take are never closed.

@@ -19,11 +19,10 @@ namespace sys {
 namespace {
 constexpr off_t maxOffset = 0x7FFFFFFF;
 
-// Clears O_NONBLOCK again after an open that must not wait for a peer.
-void makeBlocking(int fd) {
-    int fl = fcntl(fd, F_GETFL);
-    if (fl >= 0 && (fl & O_NONBLOCK) != 0)
-        fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+// Clears O_NONBLOCK again after an open that must not wait for a peer. The
+// other status flags are those the open gave, so they need not be asked for.
+void makeBlocking(int fd, int how) {
+    fcntl(fd, F_SETFL, how & ~O_NONBLOCK);
 }
 
 int openRetrying(const char* path, int how, mode_t perms) {
@@ -33,9 +32,10 @@ int openRetrying(const char* path, int how, mode_t perms) {
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
-} // namespace
 
-int openFile(const char* path, int access) {
+// Opens `path` without waiting for a peer and examines what it leads to;
+// -1 when it cannot be opened or is a directory.
+int openExamined(const char* path, int access, struct stat& st) {
     if (path == nullptr)
         return -1;
     int how;
@@ -55,12 +55,31 @@ int openFile(const char* path, int access) {
     int fd = openRetrying(path, how | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0)
         return -1;
-    struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return -1;
     }
-    makeBlocking(fd);
+    makeBlocking(fd, how);
+    return fd;
+}
+} // namespace
+
+int openFile(const char* path, int access) {
+    struct stat st;
+    return openExamined(path, access, st);
+}
+
+int openRegular(const char* path, int access, int64_t& size) {
+    size = -1;
+    struct stat st;
+    int fd = openExamined(path, access, st);
+    if (fd < 0)
+        return -1;
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular;
+    }
+    size = static_cast<int64_t>(st.st_size);
     return fd;
 }
 
@@ -71,11 +90,16 @@ int createFile(const char* path) {
 }
 
 int createNew(const char* path, bool& exists) {
+    return createNew(path, exists, 0600);
+}
+
+int createNew(const char* path, bool& exists, unsigned perms) {
     exists = false;
     if (path == nullptr)
         return -1;
     // O_EXCL also refuses a symbolic link, dangling or not.
-    int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          static_cast<mode_t>(perms));
     if (fd < 0)
         exists = errno == EEXIST;
     return fd;
@@ -110,7 +134,7 @@ OutputKind outputTarget(const char* path, std::string& resolved) {
     return S_ISDIR(st.st_mode) ? outputRefused : outputDevice;
 }
 
-int createTemporary(const char* beside, std::string& path) {
+int createTemporary(const char* beside, std::string& path, bool ordinary) {
     path.clear();
     if (beside == nullptr || beside[0] == 0)
         return -1;
@@ -132,7 +156,7 @@ int createTemporary(const char* beside, std::string& path) {
             candidate += digits[c % 36];
         candidate += ".tmp";
         bool exists = false;
-        int fd = createNew(candidate.c_str(), exists);
+        int fd = createNew(candidate.c_str(), exists, ordinary ? 0666 : 0600);
         if (fd >= 0) {
             path = candidate;
             return fd;

@@ -20,6 +20,13 @@ enum Access { readOnly = 0, writeOnly = 1, readWrite = 2 };
 /// directory, or `access` is not one of the codes. Does not wait for a peer
 /// on a pipe or device.
 int openFile(const char* path, int access);
+/// What `openRegular` returns for a name that opens on something other than
+/// a regular file (which it closes again).
+constexpr int notRegular = -2;
+/// Opens `path` like `openFile`, but only on a regular file, and stores its
+/// size in `size` (-1 when none is opened). Returns the handle, -1 when
+/// nothing could be opened, or `notRegular`.
+int openRegular(const char* path, int access, int64_t& size);
 /// Creates `path` for writing, truncating an existing file (ordinary
 /// permissions). Returns the handle or -1.
 int createFile(const char* path);
@@ -27,6 +34,8 @@ int createFile(const char* path);
 /// dangling link) exists under that name; permissions for the owner only.
 /// Returns the handle, or -1 with `exists` telling whether the name was taken.
 int createNew(const char* path, bool& exists);
+/// `createNew` with the permissions `perms`, less the umask.
+int createNew(const char* path, bool& exists, unsigned perms);
 /// Closes `handle`; 1 on success.
 int closeFile(int handle);
 
@@ -43,7 +52,9 @@ OutputKind outputTarget(const char* path, std::string& resolved);
 /// Creates, exclusively and for the owner only, a new file with an
 /// unpredictable name in the directory of `beside`, open for reading and
 /// writing; stores its name in `path`. Returns the handle or -1.
-int createTemporary(const char* beside, std::string& path);
+/// With `ordinary`, the file gets at once the permissions of a new ordinary
+/// file (0666 less the umask) instead.
+int createTemporary(const char* beside, std::string& path, bool ordinary = false);
 /// Gives the file of `handle` the permissions of the file `like`, or, when
 /// `like` is null or cannot be examined, those of a new ordinary file.
 void shareMode(int handle, const char* like);
