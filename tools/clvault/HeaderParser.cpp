@@ -61,7 +61,9 @@ Thunk* newSkeleton(File& file, uint16_t kind) {
     skeleton->flags |= Thunk::skipComments;
     skeleton->setStreams(&file, nullptr);
     skeleton->readPlainly(&file);
-    file.seek(0);
+    // A file just opened by name stands at its start: no call to the system.
+    if (file.tell() != 0)
+        file.seek(0);
     skeleton->seek(0);
     skeleton->memberKind = kind;
     skeleton->tokens = fileTokens;

@@ -80,7 +80,9 @@ int BrowseFile::parseSource() {
     sk.flags |= Thunk::skipComments;
     sk.setStreams(this, nullptr);
     sk.readPlainly(this);
-    seek(0);
+    // A file just opened by name stands at its start: no call to the system.
+    if (tell() != 0)
+        seek(0);
     sk.seek(0);
     sk.memberKind = Thunk::sourceSkeletonKind;
     sk.tokens = fileTokens;
