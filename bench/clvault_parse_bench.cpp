@@ -8,6 +8,7 @@
 #include "streams/File.h"
 #include "streams/TokenStream.h"
 #include "streams/Tokens.h"
+#include "support/CorpusPairs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,23 +35,14 @@ struct Pair {
 std::vector<Pair> loadPairs() {
     std::vector<Pair> pairs;
     const fs::path root = fs::path(ZQ_CORPUS_DIR) / "cxx";
-    std::ifstream paths(root / "PATHS.tsv");
-    std::string row;
-    std::getline(paths, row);
-    while (std::getline(paths, row)) {
-        std::istringstream fields(row);
-        std::string directory, header, originalHeader, source;
-        std::getline(fields, directory, '\t');
-        std::getline(fields, header, '\t');
-        std::getline(fields, originalHeader, '\t');
-        std::getline(fields, source, '\t');
-        fs::path h = root / directory / header;
-        fs::path s = root / directory / source;
+    for (const CorpusPair& row : corpusPairs(root.string())) {
+        fs::path h = row.headerPath;
+        fs::path s = row.sourcePath;
         std::error_code ec;
         if (!fs::exists(h, ec) || !fs::exists(s, ec) || s.extension() != ".cpp")
             continue;
         Pair p;
-        p.base = (root / directory / h.stem()).string();
+        p.base = (h.parent_path() / h.stem()).string();
         p.header = h.string();
         p.source = s.string();
         p.bytes = static_cast<int64_t>(fs::file_size(h) + fs::file_size(s));

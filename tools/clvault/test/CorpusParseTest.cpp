@@ -5,6 +5,7 @@
 #include "Thunk.h"
 
 #include "containers/Iterator.h"
+#include "support/CorpusPairs.h"
 
 #include <gtest/gtest.h>
 
@@ -124,11 +125,9 @@ bool regenerable(const std::string& line) {
 
 TEST(CorpusParseTest, EveryPairParsesAndHeadersComeBack) {
     const fs::path root = fs::path(ZQ_CORPUS_DIR) / "cxx";
-    if (!fs::exists(root / "PATHS.tsv"))
+    const std::vector<CorpusPair> corpus = corpusPairs(root.string());
+    if (corpus.empty())
         GTEST_SKIP() << "corpus not present";
-    std::ifstream paths(root / "PATHS.tsv");
-    std::string row;
-    std::getline(paths, row);
     int pairs = 0;
     int headersParsed = 0;
     int sourcesParsed = 0;
@@ -139,14 +138,10 @@ TEST(CorpusParseTest, EveryPairParsesAndHeadersComeBack) {
     // and sources in which no definition was recognised.
     std::vector<std::string> otherClass;
     int sourcesWithoutDefinitions = 0;
-    while (std::getline(paths, row)) {
-        std::istringstream fields(row);
-        std::string directory, header, originalHeader, source;
-        std::getline(fields, directory, '\t');
-        std::getline(fields, header, '\t');
-        std::getline(fields, originalHeader, '\t');
-        std::getline(fields, source, '\t');
-        fs::path headerPath = root / directory / header;
+    for (const CorpusPair& pair : corpus) {
+        const std::string& directory = pair.folder;
+        const std::string& header = pair.header;
+        fs::path headerPath = pair.headerPath;
         if (!fs::exists(headerPath))
             continue;
         ++pairs;

@@ -6,6 +6,7 @@
 
 #include "BrowseFile.h"
 #include "TokenTables.h"
+#include "support/CorpusPairs.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -167,26 +168,6 @@ std::string unexplained(const Hunk& h, const std::string& className) {
     return "";
 }
 
-struct Pair {
-    std::string folder, header, source;
-};
-
-std::vector<Pair> corpusPairs(const std::string& root) {
-    std::vector<Pair> out;
-    std::ifstream in(root + "/PATHS.tsv");
-    std::string line;
-    std::getline(in, line); // the column names
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Pair p;
-        std::string skip;
-        if (std::getline(fields, p.folder, '\t') && std::getline(fields, p.header, '\t') &&
-            std::getline(fields, skip, '\t') && std::getline(fields, p.source, '\t'))
-            out.push_back(p);
-    }
-    return out;
-}
-
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -194,21 +175,21 @@ std::string readAll(const std::string& path) {
 
 TEST(CorpusRoundTrip, EveryPairComesBackButTheRegeneratedLines) {
     const std::string root = std::string(ZQ_CORPUS_DIR) + "/cxx";
-    std::vector<Pair> pairs = corpusPairs(root);
+    std::vector<CorpusPair> pairs = corpusPairs(root);
     if (pairs.empty())
         GTEST_SKIP() << "no corpus at " << root;
     unsetenv("BROWSE");
     int parsed = 0;
     int whole = 0;
     std::string report;
-    for (const Pair& p : pairs) {
+    for (const CorpusPair& p : pairs) {
         SCOPED_TRACE(p.folder + "/" + p.header);
         ScratchDir dir;
         ASSERT_TRUE(dir.ok());
         dir.makeDir("src");
         dir.makeDir("out");
-        std::string header = readAll(root + "/" + p.folder + "/" + p.header);
-        std::string source = readAll(root + "/" + p.folder + "/" + p.source);
+        std::string header = readAll(p.headerPath);
+        std::string source = readAll(p.sourcePath);
         std::string base = p.header.substr(0, p.header.rfind('.'));
         dir.write("src/" + base + ".h", header);
         dir.write("src/" + base + ".cpp", source);

@@ -4,6 +4,7 @@
 #include "BrowseFile.h"
 #include "DocumentFormat.h"
 
+#include "support/CorpusPairs.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -179,28 +180,21 @@ TEST_F(DocFiles, FileThatCannotBeCreatedAnswersZero) {
 // the file is a sequence of whole records.
 TEST_F(DocFiles, CorpusPairsGiveWholeRecords) {
     const std::string root = std::string(ZQ_CORPUS_DIR) + "/cxx";
-    std::ifstream paths(root + "/PATHS.tsv");
-    if (!paths)
+    const std::vector<CorpusPair> corpus = corpusPairs(root);
+    if (corpus.empty())
         GTEST_SKIP() << "no corpus at " << root;
-    std::string line;
-    std::getline(paths, line); // the column names
     int pairs = 0, documented = 0, commentRecords = 0;
-    while (std::getline(paths, line)) {
-        std::istringstream fields(line);
-        std::string folder, header, skip, source;
-        if (!std::getline(fields, folder, '\t') || !std::getline(fields, header, '\t') ||
-            !std::getline(fields, skip, '\t') || !std::getline(fields, source, '\t'))
-            continue;
+    for (const CorpusPair& pair : corpus) {
         ++pairs;
-        SCOPED_TRACE(header);
+        SCOPED_TRACE(pair.header);
         auto convert = [](std::string text) {
             for (std::size_t at = text.find("/**"); at != std::string::npos;
                  at = text.find("/**", at + 3))
                 text[at + 2] = '@';
             return text;
         };
-        dir.write("unit.h", convert(readPath(root + "/" + folder + "/" + header)));
-        dir.write("unit.cpp", convert(readPath(root + "/" + folder + "/" + source)));
+        dir.write("unit.h", convert(readPath(pair.headerPath)));
+        dir.write("unit.cpp", convert(readPath(pair.sourcePath)));
         BrowseFile unit;
         unit.name.put("unit");
         if (!unit.parseHeader())
