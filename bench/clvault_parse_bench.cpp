@@ -138,12 +138,16 @@ template <class Reader> void tokenizeAll(benchmark::State& state, bool folding) 
 }
 
 // The floor: the library's token stream alone.
-void BM_TokenizerFloor(benchmark::State& state) { tokenizeAll<TokenStream>(state, false); }
+void BM_TokenizerFloor(benchmark::State& state) {
+    tokenizeAll<TokenStream>(state, false);
+}
 BENCHMARK(BM_TokenizerFloor)->Unit(benchmark::kMillisecond);
 
 // The same with the folding reader of the member records (comments,
 // preprocessor lines and literals folded).
-void BM_FoldingTokenizer(benchmark::State& state) { tokenizeAll<Thunk>(state, true); }
+void BM_FoldingTokenizer(benchmark::State& state) {
+    tokenizeAll<Thunk>(state, true);
+}
 BENCHMARK(BM_FoldingTokenizer)->Unit(benchmark::kMillisecond);
 } // namespace
 
