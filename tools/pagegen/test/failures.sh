@@ -12,11 +12,7 @@ definitions=$2
 docs=$3
 work=$4
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "${BASH_SOURCE[0]%/*}/../../../test/support/checks.sh"
 
 # A fresh folder with word.def, many copies of the documentation files (so
 # that classes.out outgrows the size limit below) and an old classes.out.
@@ -122,8 +118,4 @@ run
 expect_line "cannot open definition file" "endless word.def"
 [ "$(cat classes.out)" = "the old document" ] || fail "endless word.def: classes.out changed"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all failure cases behave"
+finish "all failure cases behave"

@@ -12,11 +12,7 @@ case_dir=$2
 share=$3
 work=$4
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "${BASH_SOURCE[0]%/*}/../../../test/support/checks.sh"
 
 # A fresh folder with the dialog script, the templates and the user's two
 # files, each grown by a long comment of the user's outside the generated
@@ -161,8 +157,4 @@ run prefs
 [ $((SECONDS - start)) -lt 5 ] || fail "endless output: took $((SECONDS - start)) s"
 expect_status 0 "endless output (written to the device in place)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all failure cases behave"
+finish "all failure cases behave"

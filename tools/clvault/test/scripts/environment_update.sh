@@ -6,11 +6,7 @@
 set -u
 clvault=$1
 work=$2
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "${BASH_SOURCE[0]%/*}/../../../../test/support/checks.sh"
 expect_file() { # <file> <expected text>
     if [ "$(cat "$1" 2>/dev/null)" != "$2" ]; then
         fail "$1 holds:"
@@ -87,5 +83,4 @@ case "$out" in *$'\nbase'*) fail "backup: the update ran: $out" ;; esac
 expect_file proj.env 'base'
 ls | grep -q '\.tmp$' && fail "backup: a temporary file was left"
 
-[ $failures -eq 0 ] && echo "environment update: all cases pass"
-exit $((failures > 0))
+finish "environment update: all cases pass"

@@ -8,11 +8,7 @@
 set -u
 clvault=$1
 work=$2
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "${BASH_SOURCE[0]%/*}/../../../../test/support/checks.sh"
 
 # A fresh folder with a unit `big' whose header and source are large
 # (about 600 KB each), and its archive written by a clean run.
@@ -121,8 +117,4 @@ for delay in 0 0.002 0.005 0.01 0.02 0.03 0.05 0.08; do
 done
 cd ..
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "clvault failures: all passed"
+finish "clvault failures: all passed"

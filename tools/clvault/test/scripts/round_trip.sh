@@ -6,11 +6,7 @@
 set -u
 clvault=$1
 work=$2
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "${BASH_SOURCE[0]%/*}/../../../../test/support/checks.sh"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
@@ -42,5 +38,4 @@ touch -d @1000000000 list.arc
 "$clvault" -u list >/dev/null
 [ "$(stat -c %Y list.arc)" -eq 1000000000 ] || fail "-u without an environment rewrote list.arc"
 
-[ $failures -eq 0 ] && echo "round trip: all cases pass"
-exit $((failures > 0))
+finish "round trip: all cases pass"
