@@ -148,6 +148,15 @@ private:
     static const char* lineEndAt(const Stream& text, uint32_t end);
     /// Writes `name` into `skeleton` as a tag followed by `lineEnd`.
     static void writeTagLine(Thunk& skeleton, const char* name, const char* lineEnd);
+    /// Finds the unit's class in the header skeleton being read, splits its
+    /// head out and reads it (`parseClassHead`); `headEnd` becomes the line
+    /// end the head's tag takes. 0 when there is no class or its head fails.
+    int findClassHead(Thunk& skeleton, const char*& headEnd);
+    /// Splits the class body, which the skeleton stands in, into member
+    /// records and tags, through the closing brace (`endClassBody`).
+    void splitClassBody(Thunk& skeleton);
+    /// Replaces the closing brace line, just read, by the "class end" tag.
+    void endClassBody(Thunk& skeleton);
     /// Replaces the access label from `labelStart` through its colon (and
     /// through its line end when nothing else stands on the line) by its tag.
     void replaceLabel(Thunk& skeleton, int32_t labelStart, uint16_t access);

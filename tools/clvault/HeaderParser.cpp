@@ -112,17 +112,37 @@ int BrowseFile::parseHeader() {
     }
     Thunk& sk = *headerSkeleton;
     beginIncludes("header include", headerIncludes);
+    const char* headEnd = "";
+    if (!findClassHead(sk, headEnd)) {
+        close();
+        releaseParse(0);
+        return 0;
+    }
+    headerMembers = new OrdCollect();
+    sk.putChar(' ');
+    writeTagLine(sk, "class declaration", headEnd);
+    splitClassBody(sk);
 
+    // The rest of the file; a NUL byte does not end it.
+    while (sk.skipTo(0) == 1) {
+    }
+    sk.truncate();
+    sk.compact();
+    close();
+    sk.setStreams(nullptr, nullptr);
+    sk.readPlainly(nullptr);
+    sk.seek(0);
+    return 1;
+}
+
+int BrowseFile::findClassHead(Thunk& sk, const char*& headEnd) {
     // The class: the last "class" before the first brace that follows one.
     int32_t headStart = -1;
     int pending = 0;
     for (;;) {
         int t = sk.nextToken();
-        if (t == tokenEnd) {
-            close();
-            releaseParse(0);
+        if (t == tokenEnd)
             return 0;
-        }
         if (t == Thunk::directiveMark) {
             takeDirective(sk);
         } else if (t == codeClass) {
@@ -143,23 +163,39 @@ int BrowseFile::parseHeader() {
     if (!headLine)
         giveBack(sk, afterBrace, inputAfterBrace);
     Thunk* head = kindCast<Thunk>(sk.split(headStart));
-    if (head == nullptr) {
-        close();
-        releaseParse(0);
+    if (head == nullptr)
         return 0;
-    }
-    const char* headEnd = headLine ? lineEndAt(*head, head->length) : "";
+    headEnd = headLine ? lineEndAt(*head, head->length) : "";
     int headOk = parseClassHead(*head);
     head->destroy();
-    if (!headOk) {
-        close();
-        releaseParse(0);
-        return 0;
-    }
+    return headOk;
+}
 
-    headerMembers = new OrdCollect();
-    sk.putChar(' ');
-    writeTagLine(sk, "class declaration", headEnd);
+void BrowseFile::endClassBody(Thunk& sk) {
+    // The closing brace line becomes the end tag; text after
+    // "};" on that line stays in the skeleton.
+    sk.backToTag();
+    sk.truncate();
+    const int32_t at = sk.tell();
+    const int32_t inputAt = sk.tagInPos;
+    sk.skipTo('\n');
+    uint32_t cut = static_cast<uint32_t>(at) + 1;
+    while (cut < sk.length && (sk.data[cut] == ' ' || sk.data[cut] == '\t'))
+        ++cut;
+    const bool semicolon = cut < sk.length && sk.data[cut] == ';';
+    if (semicolon && !blankFrom(sk, cut + 1)) {
+        const int32_t kept = static_cast<int32_t>(cut + 1) - at;
+        giveBack(sk, at, inputAt + kept);
+        sk.writeText(TagStream::tagDelimit, "class end");
+    } else {
+        const char* end = lineEndAt(sk, sk.length);
+        sk.seek(at);
+        sk.truncate();
+        writeTagLine(sk, "class end", end);
+    }
+}
+
+void BrowseFile::splitClassBody(Thunk& sk) {
     sk.tokens = headTokens;
     int32_t start = sk.tell();
     uint16_t access = Thunk::accessPrivate;
@@ -189,31 +225,10 @@ int BrowseFile::parseHeader() {
                 case Thunk::commentMark:
                     start = clampTo(sk.tell() - static_cast<int32_t>(sk.commentLength), sk);
                     break;
-                case '}': {
-                    // The closing brace line becomes the end tag; text after
-                    // "};" on that line stays in the skeleton.
-                    sk.backToTag();
-                    sk.truncate();
-                    const int32_t at = sk.tell();
-                    const int32_t inputAt = sk.tagInPos;
-                    sk.skipTo('\n');
-                    uint32_t cut = static_cast<uint32_t>(at) + 1;
-                    while (cut < sk.length && (sk.data[cut] == ' ' || sk.data[cut] == '\t'))
-                        ++cut;
-                    const bool semicolon = cut < sk.length && sk.data[cut] == ';';
-                    if (semicolon && !blankFrom(sk, cut + 1)) {
-                        const int32_t kept = static_cast<int32_t>(cut + 1) - at;
-                        giveBack(sk, at, inputAt + kept);
-                        sk.writeText(TagStream::tagDelimit, "class end");
-                    } else {
-                        const char* end = lineEndAt(sk, sk.length);
-                        sk.seek(at);
-                        sk.truncate();
-                        writeTagLine(sk, "class end", end);
-                    }
+                case '}':
+                    endClassBody(sk);
                     bodyOpen = false;
                     break;
-                }
                 case codeFriend:
                     ++friends;
                     break;
@@ -314,17 +329,6 @@ int BrowseFile::parseHeader() {
         memberPool->add(member);
         start = sk.tell();
     }
-
-    // The rest of the file; a NUL byte does not end it.
-    while (sk.skipTo(0) == 1) {
-    }
-    sk.truncate();
-    sk.compact();
-    close();
-    sk.setStreams(nullptr, nullptr);
-    sk.readPlainly(nullptr);
-    sk.seek(0);
-    return 1;
 }
 
 void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
