@@ -12,7 +12,8 @@ ZQ_DEFINE_CLASS(TokenStream, TagStream)
 Tokens* defaultTokens = nullptr;
 
 namespace {
-// A token keeps at most 49 characters; `tag` holds them and a NUL.
+// `tag` starts with room for 49 characters and a NUL; a run of
+// punctuation is read no longer than that.
 constexpr uint32_t tokenRoom = 50;
 constexpr uint32_t maxTokenLength = tokenRoom - 1;
 
@@ -117,10 +118,11 @@ void TokenStream::copyTo(Object& dest) const {
     TokenStream* other = kindCast<TokenStream>(&dest);
     if (other == nullptr || other == this)
         return;
+    other->longestToken = longestToken;
     String& t = other->tag;
-    if (t.length > maxTokenLength)
-        t.length = maxTokenLength;
-    t.resize(tokenRoom);
+    if (t.length > longestToken)
+        t.length = longestToken;
+    t.resize(t.length < tokenRoom ? tokenRoom : t.length + 1);
     t.data[t.length] = 0;
     other->tokens = tokens;
 }
@@ -247,11 +249,25 @@ int TokenStream::nextToken() {
         }
 
         uint32_t n = 1;
+        const uint32_t keep = longestToken != 0 ? longestToken : 1;
+        // Room for one more character and the NUL, while the word is kept.
+        auto makeRoom = [&]() {
+            if (n < keep && n + 1 >= tag.capacity) {
+                tag.resize(tag.capacity * 2);
+                text = tag.data;
+            }
+        };
         for (;;) {
-            // A word beyond the room is read whole; only its start is kept.
-            const uint32_t room = maxTokenLength - n;
-            const uint32_t taken = takeRun(wordRun, text + n, room);
+            // A word beyond what is kept is read whole; only its start stays.
+            makeRoom();
+            const uint32_t most = keep < tag.capacity - 1 ? keep : tag.capacity - 1;
+            const uint32_t room = most > n ? most - n : 0;
+            const uint32_t taken = room != 0 ? takeRun(wordRun, text + n, room)
+                                   : n >= keep ? takeRun(wordRun, nullptr, 0)
+                                               : 0;
             n += taken < room ? taken : room;
+            if (room != 0 && taken == room)
+                continue;
             if (int next = readAndGiveBack();
                 next >= 0 && !isWordChar(next) && !(next == '.' && floats && takesPoint(text, n)))
                 break;
@@ -259,7 +275,8 @@ int TokenStream::nextToken() {
             if (d == -1)
                 break;
             if (isWordChar(d) || (d == '.' && floats && takesPoint(text, n))) {
-                if (n < maxTokenLength)
+                makeRoom();
+                if (n < keep)
                     text[n++] = static_cast<uint8_t>(d);
                 continue;
             }

@@ -13,12 +13,16 @@ extern Class* TokenStreamCls;
 extern Tokens* defaultTokens;
 
 /// A `TagStream` that reads tokens by the set in `tokens` (not owned). The
-/// token text is kept in `tag` (at most 49 characters); `tagInPos` and
-/// `tagOutPos` hold where the token began.
+/// token text is kept in `tag` (at most `longestToken` characters);
+/// `tagInPos` and `tagOutPos` hold where the token began.
 class TokenStream : public TagStream {
     ZQ_CLASS(TokenStream)
 public:
     Tokens* tokens = nullptr;
+    /// The most characters of a word kept in `tag`: the rest of a longer one
+    /// is read and dropped. 49 unless a reader that needs whole names sets
+    /// more (runs of punctuation are always read 49 at a time).
+    uint32_t longestToken = 49;
 
     TokenStream();
     ~TokenStream() override;
@@ -42,9 +46,9 @@ public:
 protected:
     /// Reads at once the bytes at the input that `kind` accepts, up to the
     /// first one it does not, exactly as `getChar` would read them one by one
-    /// (echo included), and copies the first `room` of them to `copy`.
-    /// Answers how many were read; it may stop early (at the end of a
-    /// buffer), and 0 means nothing was taken: the caller reads on with
+    /// (echo included); with `copy`, no more than `room`, which go to `copy`
+    /// as well. Answers how many were read; it may stop early (at the end of
+    /// a buffer), and 0 means nothing was taken: the caller reads on with
     /// `getChar`. This stream has no such shortcut and always answers 0.
     virtual uint32_t takeRun(RunKind kind, uint8_t* copy, uint32_t room);
     /// `c = getChar(); ungetChar(c); return c;` done at once, for a next byte

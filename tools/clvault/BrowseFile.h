@@ -35,6 +35,12 @@ public:
         unloaded = 0x200,
         sourceDue = 0x400,
         headerDue = 0x800,
+        /// The skeletons keep the include lines, the class head and every
+        /// '$' of the text as written, and a restore ends the lines it
+        /// generates as the file's lines end. Set by a header parse; stored
+        /// in the archive with the bits above (archives written before it
+        /// was known lack it and restore as they always did).
+        exactForm = 0x1000,
     };
 
     /// The environment that owns this unit, or null.
@@ -92,10 +98,12 @@ public:
     /// Splits the source's member definitions out of the source skeleton.
     int parseSource();
     /// Prepares the include handling of one file: empties `list` (destroying
-    /// its strings), remembers it and `tagName`, clears the tag-written mark.
+    /// its strings) and remembers it. `tagName`, the section that stands for
+    /// the include lines in archives of the old form, is not written: the
+    /// lines stay in the skeleton.
     void beginIncludes(const char* tagName, OrdCollect& list);
-    /// Examines the preprocessor line `stream` just read: a quoted include is
-    /// recorded and leaves the skeleton.
+    /// Examines the preprocessor line `stream` just read: the name of a
+    /// quoted include is recorded; the line stays in the skeleton.
     void takeDirective(TokenStream& stream);
     /// Destroys the parse results; with `withClassData` also the class data.
     void releaseParse(int withClassData);
@@ -137,8 +145,6 @@ public:
 private:
     /// Include handling of the file being scanned (`beginIncludes`).
     OrdCollect* includeList = nullptr;
-    const char* includeTag = nullptr;
-    bool includeTagWritten = false;
     /// The documentation file while it is being written.
     File* docFile = nullptr;
 
@@ -148,10 +154,11 @@ private:
     static const char* lineEndAt(const Stream& text, uint32_t end);
     /// Writes `name` into `skeleton` as a tag followed by `lineEnd`.
     static void writeTagLine(Thunk& skeleton, const char* name, const char* lineEnd);
-    /// Finds the unit's class in the header skeleton being read, splits its
-    /// head out and reads it (`parseClassHead`); `headEnd` becomes the line
-    /// end the head's tag takes. 0 when there is no class or its head fails.
-    int findClassHead(Thunk& skeleton, const char*& headEnd);
+    /// Finds the unit's class in the header (`ClassHead::find`), reads the
+    /// skeleton through its opening brace and reads its head
+    /// (`parseClassHead`); the head stays in the skeleton as written. 0 when
+    /// there is no class or its head fails.
+    int findClassHead(Thunk& skeleton);
     /// Splits the class body, which the skeleton stands in, into member
     /// records and tags, through the closing brace (`endClassBody`).
     void splitClassBody(Thunk& skeleton);

@@ -19,7 +19,8 @@
 namespace {
 
 constexpr uint16_t archivedBits = BrowseFile::abstractClass | BrowseFile::hasPrivate |
-                                  BrowseFile::hasProtected | BrowseFile::hasPublic;
+                                  BrowseFile::hasProtected | BrowseFile::hasPublic |
+                                  BrowseFile::exactForm;
 
 /// `object` as a `T` when it is of class `T` itself: an archive item of a
 /// subclass (a `Dictionary` where a `Set` belongs) is as wrong as any other.

@@ -2,6 +2,8 @@
 // source, and the new environment file they make up.
 #include "EnvironmentLine.h"
 
+#include "ClassHead.h"
+#include "ReadWindow.h"
 #include "Settings.h"
 #include "WriteFailure.h"
 #include "streams/File.h"
@@ -29,32 +31,6 @@ const char* headerExtension() {
 }
 const char* sourceExtension() {
     return settings != nullptr ? settings->sourceExtension : "cpp";
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-/// The words of `text` from `from` on, separated by blanks, tabs and line
-/// ends, and also by commas when `commas` is set; at most `most` of them.
-/// `end` becomes the position after the last word taken.
-std::vector<std::string> words(const std::string& text, std::size_t from, bool commas,
-                               std::size_t most, std::size_t& end) {
-    std::vector<std::string> out;
-    std::size_t i = from;
-    auto separates = [commas](char c) { return isBlank(c) || (commas && c == ','); };
-    while (out.size() < most) {
-        while (i < text.size() && separates(text[i]))
-            ++i;
-        if (i == text.size())
-            break;
-        std::size_t start = i;
-        while (i < text.size() && !separates(text[i]))
-            ++i;
-        out.push_back(text.substr(start, i - start));
-    }
-    end = i;
-    return out;
 }
 
 /// The include name of a quoted include text: without the extension of its
@@ -176,6 +152,19 @@ int EnvironmentLine::quickScan(const char* unitName, int pass) {
     }
     time = file.modifiedTime() + 3600;
     OrdCollect& includes = pass == 1 ? headerIncludes : sourceIncludes;
+    ReadWindow::widen(file);
+    if (pass == 1) {
+        // The class and its bases as the header parser reads them, so that
+        // the line names the class a parse of the unit finds.
+        ClassHead head;
+        ClassHead::Place place;
+        if (ClassHead::find(file, unitName, head, place)) {
+            className.put(head.name.c_str());
+            for (const ClassHead::Base& b : head.bases)
+                addName(bases, b.name);
+        }
+        file.seek(0);
+    }
 
     // Lines of any length: a long line is one line, not several.
     std::string line;
@@ -199,25 +188,6 @@ int EnvironmentLine::quickScan(const char* unitName, int pass) {
                 if (!include.empty())
                     addName(includes, include);
             }
-        }
-        if (pass != 1 || (at = line.find("class")) == std::string::npos)
-            continue;
-        std::size_t after = 0;
-        std::vector<std::string> head = words(line, at, false, 3, after);
-        if (head.size() < 3)
-            continue;
-        const std::string& w3 = head[2];
-        if (w3[0] != ':' && w3[0] != '{')
-            continue;
-        className.put(head[1].c_str());
-        if (w3[0] != ':')
-            continue;
-        // The bases follow the word that begins with the colon.
-        for (const std::string& w : words(line, after, true, line.size(), after)) {
-            if (w[0] == '{')
-                break;
-            if (w != "public" && w != "private")
-                addName(bases, w);
         }
     }
     file.close();

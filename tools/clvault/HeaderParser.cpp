@@ -1,5 +1,6 @@
 // Splitting a header's class into the class head, member records and a skeleton.
 #include "BrowseFile.h"
+#include "ClassHead.h"
 #include "ReadWindow.h"
 #include "Settings.h"
 #include "Thunk.h"
@@ -80,7 +81,7 @@ const char* BrowseFile::lineEndAt(const Stream& text, uint32_t end) {
 }
 
 void BrowseFile::writeTagLine(Thunk& skeleton, const char* name, const char* lineEnd) {
-    skeleton.writeText(TagStream::tagDelimit, name);
+    skeleton.writeTag(name);
     skeleton.put(lineEnd);
 }
 
@@ -112,21 +113,19 @@ int BrowseFile::parseHeader() {
     }
     Thunk& sk = *headerSkeleton;
     beginIncludes("header include", headerIncludes);
-    const char* headEnd = "";
-    if (!findClassHead(sk, headEnd)) {
+    if (!findClassHead(sk)) {
         close();
         releaseParse(0);
         return 0;
     }
     headerMembers = new OrdCollect();
-    sk.putChar(' ');
-    writeTagLine(sk, "class declaration", headEnd);
     splitClassBody(sk);
 
     // The rest of the file; a NUL byte does not end it.
     while (sk.skipTo(0) == 1) {
     }
     sk.truncate();
+    sk.escapeDollars();
     sk.compact();
     close();
     sk.setStreams(nullptr, nullptr);
@@ -135,45 +134,49 @@ int BrowseFile::parseHeader() {
     return 1;
 }
 
-int BrowseFile::findClassHead(Thunk& sk, const char*& headEnd) {
-    // The class: the last "class" before the first brace that follows one.
+int BrowseFile::findClassHead(Thunk& sk) {
+    // Which class is the unit's is told by a scan of its own; the skeleton
+    // then reads up to that class's brace, taking the include lines on its way.
+    ClassHead found;
+    ClassHead::Place place;
+    const int located = ClassHead::find(*this, name.text(), found, place);
+    seek(0);
+    if (!located)
+        return 0;
     int32_t headStart = -1;
-    int pending = 0;
     for (;;) {
         int t = sk.nextToken();
         if (t == tokenEnd)
             return 0;
-        if (t == Thunk::directiveMark) {
+        if (t == Thunk::directiveMark)
             takeDirective(sk);
-        } else if (t == codeClass) {
+        else if (t == codeClass && sk.tagInPos == place.keyword)
             headStart = sk.tell();
-            ++pending;
-        } else if (t == ';') {
-            pending = 0;
-        } else if (t == '{' && pending != 0) {
+        else if (t == '{' && sk.tagInPos == place.brace)
             break;
-        }
     }
-    // The head takes the rest of the brace's line when that is blank; text
-    // after the brace stays for the body.
+    // The head stays in the skeleton as written; it is read from a copy.
     const int32_t afterBrace = sk.tell();
+    if (headStart < 0 || headStart > afterBrace)
+        return 0;
+    Thunk head;
+    head.write(sk.data + headStart, static_cast<uint32_t>(afterBrace - headStart));
+    if (!parseClassHead(head))
+        return 0;
+    flags |= exactForm;
+    // The body begins on the next line when the rest of the brace's line is
+    // blank; text after the brace stays for the body.
     const int32_t inputAfterBrace = sk.from != nullptr ? sk.from->tell() : afterBrace;
     sk.skipTo('\n');
-    const bool headLine = blankFrom(sk, static_cast<uint32_t>(afterBrace));
-    if (!headLine)
+    if (!blankFrom(sk, static_cast<uint32_t>(afterBrace)))
         giveBack(sk, afterBrace, inputAfterBrace);
-    Thunk* head = kindCast<Thunk>(sk.split(headStart));
-    if (head == nullptr)
-        return 0;
-    headEnd = headLine ? lineEndAt(*head, head->length) : "";
-    int headOk = parseClassHead(*head);
-    head->destroy();
-    return headOk;
+    return 1;
 }
 
 void BrowseFile::endClassBody(Thunk& sk) {
-    // The closing brace line becomes the end tag; text after
-    // "};" on that line stays in the skeleton.
+    // "};" becomes the end tag, and so does the whole line when nothing else
+    // stands on it. A closing brace that "};" does not follow (trailing
+    // declarators, "} a, b;") stays as written.
     sk.backToTag();
     sk.truncate();
     const int32_t at = sk.tell();
@@ -183,10 +186,12 @@ void BrowseFile::endClassBody(Thunk& sk) {
     while (cut < sk.length && (sk.data[cut] == ' ' || sk.data[cut] == '\t'))
         ++cut;
     const bool semicolon = cut < sk.length && sk.data[cut] == ';';
-    if (semicolon && !blankFrom(sk, cut + 1)) {
+    if (!semicolon)
+        return;
+    if (!blankFrom(sk, cut + 1)) {
         const int32_t kept = static_cast<int32_t>(cut + 1) - at;
         giveBack(sk, at, inputAt + kept);
-        sk.writeText(TagStream::tagDelimit, "class end");
+        sk.writeTag("class end");
     } else {
         const char* end = lineEndAt(sk, sk.length);
         sk.seek(at);
@@ -349,18 +354,15 @@ void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
     if (alone)
         writeTagLine(sk, accessLabel(access), end);
     else
-        sk.writeText(TagStream::tagDelimit, accessLabel(access));
+        sk.writeTag(accessLabel(access));
 }
 
 int BrowseFile::parseClassHead(Thunk& head) {
-    head.tokens = headTokens;
-    head.setStreams(nullptr, nullptr);
-    head.seek(0);
-    if (head.nextToken() != tokenIdent)
+    ClassHead read;
+    if (!read.read(head.data, head.length))
         return 0;
-    if (className.length != 0 && head.tag.isEqual(className) == 0)
+    if (className.length != 0 && className.compareText(read.name.c_str()) != 0)
         return 0;
-    String headName(head.tag);
 
     struct Base {
         String* name;
@@ -369,25 +371,12 @@ int BrowseFile::parseClassHead(Thunk& head) {
     };
     std::vector<Base> found;
     Set names;
-    bool privateMark = true;
-    bool virtualMark = false;
-    for (int t = head.nextToken(); t != tokenEnd; t = head.nextToken()) {
-        if (t == tokenIdent) {
-            String* base = new String(head.tag);
-            if (names.add(base) == nullptr) {
-                base->destroy();
-            } else {
-                found.push_back({base, privateMark, virtualMark});
-            }
-            privateMark = true;
-            virtualMark = false;
-        } else if (t == codeVirtual) {
-            virtualMark = true;
-        } else if (t == codePublic) {
-            privateMark = false;
-        } else if (t == codePrivate) {
-            privateMark = true;
-        }
+    for (const ClassHead::Base& b : read.bases) {
+        String* base = new String(b.name.c_str());
+        if (names.add(base) == nullptr)
+            base->destroy();
+        else
+            found.push_back({base, b.isPrivate, b.isVirtual});
     }
 
     bool adopt = baseClasses.count() == 0;
@@ -401,7 +390,7 @@ int BrowseFile::parseClassHead(Thunk& head) {
         }
     }
     if (className.length == 0)
-        className.put(headName.text());
+        className.put(read.name.c_str());
     for (const Base& b : found) {
         String* kept = b.name;
         if (adopt) {

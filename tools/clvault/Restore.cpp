@@ -13,6 +13,7 @@
 #include "streams/TagStream.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <string>
@@ -130,6 +131,34 @@ bool spansLines(const String& name) {
 /// Writes `text` at the stream's position.
 void emit(Stream& s, const char* text) {
     s.append(text);
+}
+
+/// The line end of a skeleton's text: that of its first line, "\r\n" when
+/// it has none.
+const char* firstLineEnd(const Stream& text) {
+    const void* at = text.length != 0 ? std::memchr(text.data, '\n', text.length) : nullptr;
+    if (at == nullptr)
+        return lineEnd;
+    const uint8_t* nl = static_cast<const uint8_t*>(at);
+    return nl > text.data && nl[-1] == '\r' ? "\r\n" : "\n";
+}
+
+/// A section value as its lines end in the file being written: each "\r\n"
+/// becomes `end`, and a final one is dropped when `last` is false (the tag
+/// stood within a line, whose own end follows).
+std::string withLineEnds(const String& value, const char* end, bool last) {
+    std::string out;
+    const uint32_t n = value.length;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (value.data[i] == '\r' && i + 1 < n && value.data[i + 1] == '\n') {
+            ++i;
+            if (last || i + 1 < n)
+                out += end;
+            continue;
+        }
+        out += static_cast<char>(value.data[i]);
+    }
+    return out;
 }
 
 } // namespace
@@ -285,8 +314,18 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     // Tags are filled as by replaceTags with tagValue, tagEatNewline and
     // tagDropUnknown: a known tag gives its value and takes the line end
     // after it along; an unknown one on one line is deleted.
+    // Skeletons of the exact form end the lines the restore generates as the
+    // file's lines end; older ones get "\r\n" as they always did.
+    const bool exact = (flags & exactForm) != 0;
+    const char* fileLineEnd = firstLineEnd(*skeleton);
     while (skeleton->findTag() != nullptr) {
+        if (skeleton->tag.length == 1 && skeleton->tag.data[0] == Thunk::dollarTag[0]) {
+            seek(skeleton->tagOutPos);
+            putChar('$');
+            continue;
+        }
         String* value = kindCast<String>(sections.table->at(&skeleton->tag));
+        const bool section = value != nullptr;
         if (value == nullptr) {
             auto found = records.find(keyOf(skeleton->tag));
             if (found != records.end()) {
@@ -307,13 +346,23 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
         if (value == nullptr)
             continue;
         int c = skeleton->peekChar();
-        if (c == '\r' || c == '\n') {
+        const char* end = fileLineEnd;
+        const bool lineFollows = c == '\r' || c == '\n';
+        if (lineFollows) {
             skeleton->getChar();
-            if (c == '\r' && skeleton->peekChar() == '\n')
+            end = "\n";
+            if (c == '\r' && skeleton->peekChar() == '\n') {
                 skeleton->getChar();
+                end = "\r\n";
+            }
             seek(skeleton->tagOutPos);
         }
-        skeleton->writeText(TagStream::tagValue, value);
+        if (exact && section) {
+            std::string text = withLineEnds(*value, end, lineFollows);
+            write(text.data(), static_cast<uint32_t>(text.size()));
+        } else {
+            skeleton->writeText(TagStream::tagValue, value);
+        }
     }
     truncate();
     skeleton->setStreams(nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include "containers/Iterator.h"
 #include "streams/Tokens.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -34,6 +35,29 @@ std::string includeName(const std::string& quoted) {
     if (dot != std::string::npos && dot >= from)
         return quoted.substr(0, dot);
     return quoted;
+}
+
+bool isWordByte(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// 1 when the macro call written in `text` from `from` to its end names
+// `className` as its first argument: a call for another class is no
+// definition of this one.
+bool callNamesClass(const Stream& text, uint32_t from, const String& className) {
+    uint32_t i = from;
+    const uint32_t end = text.length;
+    while (i < end && text.data[i] != '(')
+        ++i;
+    for (++i; i < end && (text.data[i] == ' ' || text.data[i] == '\t' || text.data[i] == '\r' ||
+                          text.data[i] == '\n');
+         ++i) {
+    }
+    uint32_t start = i;
+    while (i < end && isWordByte(text.data[i]))
+        ++i;
+    return i - start == className.length && className.length != 0 &&
+           std::memcmp(text.data + start, className.data, className.length) == 0;
 }
 } // namespace
 
@@ -123,9 +147,10 @@ int BrowseFile::parseSource() {
             break;
         case ')':
             if (inMacro != 0) {
-                if (macroStart >= settled && macroStart <= static_cast<int32_t>(sk.length)) {
+                if (macroStart >= settled && macroStart <= static_cast<int32_t>(sk.length) &&
+                    callNamesClass(sk, static_cast<uint32_t>(macroStart), className)) {
                     sk.setLength(macroStart);
-                    sk.writeText(TagStream::tagDelimit, "class define");
+                    sk.writeTag("class define");
                     settled = sk.tell();
                     if (start > settled)
                         start = settled;
@@ -173,6 +198,7 @@ int BrowseFile::parseSource() {
     fileTokens->removeToken(codeFriend);
     fileTokens->prepare();
     sk.truncate();
+    sk.escapeDollars();
     sk.compact();
     sk.setStreams(nullptr, nullptr);
     sk.readPlainly(nullptr);
@@ -180,12 +206,10 @@ int BrowseFile::parseSource() {
     return 1;
 }
 
-void BrowseFile::beginIncludes(const char* tagName, OrdCollect& list) {
+void BrowseFile::beginIncludes(const char*, OrdCollect& list) {
     buildTokenTables();
     list.destroyAll();
     includeList = &list;
-    includeTag = tagName;
-    includeTagWritten = false;
 }
 
 void BrowseFile::takeDirective(TokenStream& stream) {
@@ -202,43 +226,31 @@ void BrowseFile::takeDirective(TokenStream& stream) {
     const int32_t inEnd = in.tell();
     const int32_t lineLength = static_cast<int32_t>(line->commentLength);
     const int32_t lineStart = outEnd - lineLength >= 0 ? outEnd - lineLength : 0;
-    const char* lineEnd = lineEndAt(out, static_cast<uint32_t>(outEnd));
     in.seek(inEnd - lineLength + 1);
     if (&out != &in)
         out.seek(lineStart + 1);
 
-    bool quoted = false;
-    std::string quotedName;
     // Only a line that begins with '#' can be an include: a stray control
     // byte taken for the marker is not one.
     const bool directive =
         static_cast<uint32_t>(lineStart) < out.length && out.data[lineStart] == '#';
     if (directive && line->nextToken() == codeInclude && line->nextToken() == '"') {
-        // The quoted text is read whole: a token keeps only 49 characters.
+        // The quoted text is read whole, however long.
+        std::string quotedName;
         for (int c = line->getChar(); c != -1 && c != '"' && c != '\n' && c != '\r';
              c = line->getChar())
             quotedName += static_cast<char>(c);
         quotedName = includeName(quotedName);
-        quoted = !quotedName.empty();
+        if (!quotedName.empty() && includeList != nullptr)
+            includeList->add(new String(quotedName.c_str()));
     }
-    if (quoted && includeList != nullptr) {
-        includeList->add(new String(quotedName.c_str()));
-        out.seek(lineStart);
-        out.setLength(lineStart);
-        in.seek(inEnd);
-        if (!includeTagWritten && includeTag != nullptr) {
-            writeTagLine(*line, includeTag, lineEnd);
-            includeTagWritten = true;
-        }
-    } else {
-        // Giving back the character after the last word withdrew its copy
-        // from the end of the output; the line's bytes are all still there.
-        if (out.length < static_cast<uint32_t>(outEnd) &&
-            static_cast<uint32_t>(outEnd) <= out.capacity)
-            out.length = static_cast<uint32_t>(outEnd);
-        out.seek(outEnd);
-        in.seek(inEnd);
-    }
+    // The line stays in the skeleton as written, at its own place. Giving
+    // back the character after the last word withdrew its copy from the end
+    // of the output; the line's bytes are all still there.
+    if (out.length < static_cast<uint32_t>(outEnd) && static_cast<uint32_t>(outEnd) <= out.capacity)
+        out.length = static_cast<uint32_t>(outEnd);
+    out.seek(outEnd);
+    in.seek(inEnd);
     line->flags |= Thunk::skipComments;
     line->tokens = saved == includeTokens ? fileTokens : saved;
 }

@@ -4,7 +4,9 @@
 #include "streams/Archiver.h"
 #include "streams/Tokens.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 ZQ_DEFINE_CLASS(Thunk, TokenStream)
@@ -49,7 +51,10 @@ int32_t readNumber(Archiver& archiver) {
 }
 } // namespace
 
-Thunk::Thunk() : TokenStream() {}
+Thunk::Thunk() : TokenStream() {
+    // Class, base and member names are kept whole, however long.
+    longestToken = std::numeric_limits<uint32_t>::max() - 1;
+}
 
 Thunk::~Thunk() = default;
 
@@ -105,6 +110,48 @@ int Thunk::setLength(int32_t n) {
     if (position > len)
         position = len;
     return 1;
+}
+
+void Thunk::writeTag(const char* name) {
+    const uint32_t at = position;
+    writeText(TagStream::tagDelimit, name);
+    if (position > at + 1)
+        writtenTags.emplace_back(at, position - 1);
+}
+
+void Thunk::escapeDollars() {
+    std::vector<std::pair<uint32_t, uint32_t>> tags;
+    tags.swap(writtenTags);
+    if (length == 0 || std::memchr(data, '$', length) == nullptr)
+        return;
+    std::sort(tags.begin(), tags.end());
+    std::string out;
+    out.reserve(length + 64);
+    std::size_t next = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        while (next < tags.size() && tags[next].first < i)
+            ++next;
+        // A tag still in place is copied whole; a cut skeleton may have
+        // lost or overwritten one.
+        if (next < tags.size() && tags[next].first == i && tags[next].second < length &&
+            data[i] == '$' && data[tags[next].second] == '$') {
+            const uint32_t end = tags[next].second;
+            out.append(reinterpret_cast<const char*>(data + i), end - i + 1);
+            i = end;
+            continue;
+        }
+        if (data[i] == '$') {
+            out += '$';
+            out += dollarTag;
+            out += '$';
+        } else {
+            out += static_cast<char>(data[i]);
+        }
+    }
+    // Into the own text, whatever `to` is.
+    Stream::seek(0);
+    Stream::setLength(0);
+    Stream::write(out.data(), static_cast<uint32_t>(out.size()));
 }
 
 void Thunk::compact() {
@@ -214,7 +261,13 @@ uint32_t Thunk::takeWords(uint8_t* copy, uint32_t room) {
     // clears the marker state.
     if (folding)
         return 0;
-    const uint32_t n = takeBytes([](uint8_t c) { return wordByte[c]; }, copy, room);
+    // With a copy, no more than its room: the caller makes more and goes on.
+    uint32_t left = room;
+    const uint32_t n =
+        copy == nullptr
+            ? takeBytes([](uint8_t c) { return wordByte[c] != 0; })
+            : takeBytes([&left](uint8_t c) { return wordByte[c] != 0 && left != 0 && left-- != 0; },
+                        copy, room);
     if (n != 0 && (flags & skipComments) != 0)
         lastFolded = false;
     return n;

@@ -5,6 +5,7 @@
 #include "streams/TokenStream.h"
 
 #include <cstdint>
+#include <vector>
 
 extern Class* ThunkCls;
 
@@ -35,6 +36,9 @@ public:
     enum : uint16_t { accessPublic = 0, accessProtected = 1, accessPrivate = 2 };
     /// Marker characters of the folding reader.
     enum : int { commentMark = 5, directiveMark = 6 };
+    /// The name of the tag that stands for a '$' of the text in a skeleton
+    /// (`$`, byte 1, `$`); no signature or section name holds that byte.
+    static constexpr char dollarTag[] = "\x01";
     /// Longest `memberName` kept.
     static constexpr uint32_t maxMemberName = 49;
 
@@ -71,6 +75,14 @@ public:
     /// once while the input is vouched for (see `readPlainly`).
     int skipTo(int c);
     int skipBalanced(int open, int close);
+
+    /// Writes `name` as a tag at the position and remembers where it stands,
+    /// so that `escapeDollars` tells it from dollar signs of the text.
+    void writeTag(const char* name);
+    /// Replaces every '$' of the text that is not part of a tag written by
+    /// `writeTag` (and still in place) by the tag `dollarTag`, so that
+    /// expanding the skeleton gives it back; then forgets the tags.
+    void escapeDollars();
 
     /// Cuts the text to `n` bytes, keeping the room when it shrinks.
     int setLength(int32_t n) override;
@@ -135,6 +147,8 @@ private:
     bool lastFolded = false;
     /// The input vouched for by `readPlainly` (not copied, not stored).
     Stream* plainInput = nullptr;
+    /// Where `writeTag` wrote tags: start and end (the closing delimiter).
+    std::vector<std::pair<uint32_t, uint32_t>> writtenTags;
 };
 
 #endif

@@ -1,8 +1,10 @@
 // Real code: every header/source pair of the corpus is parsed, archived,
-// loaded into a fresh unit and restored; every line must come back byte for
-// byte except the lines a restore regenerates (class head, access labels,
-// quoted include lines, the class end line, the macro call, dollar spans).
+// loaded into a fresh unit and restored. The restored files must hold the
+// same tokens as the originals, and every line must come back byte for byte
+// except the lines a restore may regenerate (class head, access labels,
+// quoted include lines, the macro call).
 #include "ArchiveTestSupport.h"
+#include "CodeTokens.h"
 
 #include "BrowseFile.h"
 #include "TokenTables.h"
@@ -67,14 +69,9 @@ bool hasMacro(const std::string& line) {
     return false;
 }
 
-bool isClassEnd(const std::string& line) {
-    return startsWith(trimmed(line), "}");
-}
-
 /// A line of the parsed file that a restore may give back otherwise.
 bool regenerable(const std::string& line) {
-    return isQuotedInclude(line) || isLabel(line) || hasMacro(line) || isClassEnd(line) ||
-           line.find('$') != std::string::npos;
+    return isQuotedInclude(line) || isLabel(line) || hasMacro(line);
 }
 
 /// The lines of `a` and `b` outside a longest common subsequence, as hunks
@@ -142,28 +139,24 @@ bool difference(const std::vector<std::string>& a, const std::vector<std::string
 }
 
 /// Why a hunk is not one of the regenerated parts, or "" when it is. The
-/// class head may have spanned several lines; a dollar span may have taken
-/// the rest of its line and further lines with it.
+/// class head may have spanned several lines.
 std::string unexplained(const Hunk& h, const std::string& className) {
     auto isHead = [&className](const std::string& l) {
         std::string t = trimmed(l);
         return startsWith(l, "class " + className) && !t.empty() && t.back() == '{';
     };
-    bool dollars = false;
     bool classWord = false;
-    for (const std::string& l : h.removed) {
-        dollars = dollars || l.find('$') != std::string::npos;
+    for (const std::string& l : h.removed)
         classWord = classWord || l.find("class") != std::string::npos;
-    }
     bool headLine = false;
     for (const std::string& l : h.added)
         headLine = headLine || isHead(l);
     bool headHunk = headLine && classWord;
     for (const std::string& l : h.removed)
-        if (!regenerable(l) && !headHunk && !dollars)
+        if (!regenerable(l) && !headHunk)
             return "lost: " + l;
     for (const std::string& l : h.added)
-        if (!regenerable(l) && !isHead(l) && !dollars)
+        if (!regenerable(l) && !isHead(l))
             return "gained: " + l;
     return "";
 }
@@ -173,72 +166,119 @@ std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/// One corpus pair archived and restored in a scratch folder: the original
+/// and the restored texts of both files, or `failure` saying why not.
+struct RoundTrip {
+    std::string original[2];
+    std::string restored[2];
+    std::string className;
+    std::string failure;
+};
+
+RoundTrip roundTrip(const CorpusPair& p) {
+    RoundTrip r;
+    ScratchDir dir;
+    if (!dir.ok()) {
+        r.failure = "no scratch folder";
+        return r;
+    }
+    dir.makeDir("src");
+    dir.makeDir("out");
+    r.original[0] = readAll(p.headerPath);
+    r.original[1] = readAll(p.sourcePath);
+    std::string base = p.header.substr(0, p.header.rfind('.'));
+    dir.write("src/" + base + ".h", r.original[0]);
+    dir.write("src/" + base + ".cpp", r.original[1]);
+    {
+        WorkingDir here(dir.path("src"));
+        BrowseFile unit;
+        unit.name.put(base.c_str());
+        testing::internal::CaptureStdout(); // the member analysis' remarks
+        int ok = unit.parseHeader() && unit.parseSource();
+        testing::internal::GetCapturedStdout();
+        if (!ok) {
+            r.failure = "does not parse";
+            return r;
+        }
+        r.className = unit.className.text();
+        unit.saveArchive(1);
+    }
+    setenv("BROWSE", dir.path("src").c_str(), 1);
+    WorkingDir here(dir.path("out"));
+    BrowseFile unit;
+    unit.name.put(base.c_str());
+    testing::internal::CaptureStdout();
+    int loaded = unit.loadArchive();
+    unit.requestHeader(1);
+    unit.requestSource(1);
+    int restored = loaded && unit.restoreFiles(nullptr, nullptr);
+    testing::internal::GetCapturedStdout();
+    unsetenv("BROWSE");
+    if (!restored) {
+        r.failure = "does not restore";
+        return r;
+    }
+    r.restored[0] = dir.read("out/" + base + ".h");
+    r.restored[1] = dir.read("out/" + base + ".cpp");
+    return r;
+}
+
+const char* const fileKind[2] = {"header", "source"};
+
 TEST(CorpusRoundTrip, EveryPairComesBackButTheRegeneratedLines) {
     const std::string root = std::string(ZQ_CORPUS_DIR) + "/cxx";
     std::vector<CorpusPair> pairs = corpusPairs(root);
     if (pairs.empty())
         GTEST_SKIP() << "no corpus at " << root;
     unsetenv("BROWSE");
-    int parsed = 0;
     int whole = 0;
     std::string report;
     for (const CorpusPair& p : pairs) {
-        SCOPED_TRACE(p.folder + "/" + p.header);
-        ScratchDir dir;
-        ASSERT_TRUE(dir.ok());
-        dir.makeDir("src");
-        dir.makeDir("out");
-        std::string header = readAll(p.headerPath);
-        std::string source = readAll(p.sourcePath);
-        std::string base = p.header.substr(0, p.header.rfind('.'));
-        dir.write("src/" + base + ".h", header);
-        dir.write("src/" + base + ".cpp", source);
-        std::string className;
-        {
-            WorkingDir here(dir.path("src"));
-            BrowseFile unit;
-            unit.name.put(base.c_str());
-            testing::internal::CaptureStdout(); // the member analysis' remarks
-            int ok = unit.parseHeader() && unit.parseSource();
-            testing::internal::GetCapturedStdout();
-            if (!ok) {
-                report += "  does not parse: " + p.folder + "/" + p.header + "\n";
-                continue;
-            }
-            className = unit.className.text();
-            unit.saveArchive(1);
-        }
-        ++parsed;
-        setenv("BROWSE", dir.path("src").c_str(), 1);
-        WorkingDir here(dir.path("out"));
-        BrowseFile unit;
-        unit.name.put(base.c_str());
-        ASSERT_EQ(unit.loadArchive(), 1);
-        unit.requestHeader(1);
-        unit.requestSource(1);
-        ASSERT_EQ(unit.restoreFiles(nullptr, nullptr), 1);
-        unsetenv("BROWSE");
-        std::string why;
-        const std::pair<const std::string*, std::string> files[] = {{&header, base + ".h"},
-                                                                    {&source, base + ".cpp"}};
-        for (const auto& f : files) {
+        RoundTrip r = roundTrip(p);
+        std::string why = r.failure;
+        for (int f = 0; f < 2 && why.empty(); ++f) {
             std::vector<Hunk> hunks;
-            if (!difference(lines(*f.first), lines(dir.read("out/" + f.second)), hunks, 3000)) {
-                why = f.second + ": too many differences";
+            if (!difference(lines(r.original[f]), lines(r.restored[f]), hunks, 3000)) {
+                why = std::string(fileKind[f]) + ": too many differences";
                 break;
             }
             for (const Hunk& h : hunks)
-                if (why.empty() && !(why = unexplained(h, className)).empty())
-                    why = f.second + ": " + why;
+                if (why.empty() && !(why = unexplained(h, r.className)).empty())
+                    why = std::string(fileKind[f]) + ": " + why;
         }
         if (why.empty())
             ++whole;
         else
-            report += "  differs: " + p.folder + "/" + base + ": " + why;
+            report += "  differs: " + p.folder + "/" + p.header + ": " + why +
+                      (why.back() == '\n' ? "" : "\n");
     }
-    std::printf("corpus round trip: %d pairs, %d parse, %d of them come back whole\n%s",
-                static_cast<int>(pairs.size()), parsed, whole, report.c_str());
-    EXPECT_EQ(whole, parsed) << report;
+    std::printf("corpus round trip by lines: %d of %d pairs come back whole\n%s", whole,
+                static_cast<int>(pairs.size()), report.c_str());
+    EXPECT_EQ(whole, static_cast<int>(pairs.size())) << report;
+}
+
+TEST(CorpusRoundTrip, EveryPairComesBackTokenForToken) {
+    const std::string root = std::string(ZQ_CORPUS_DIR) + "/cxx";
+    std::vector<CorpusPair> pairs = corpusPairs(root);
+    if (pairs.empty())
+        GTEST_SKIP() << "no corpus at " << root;
+    unsetenv("BROWSE");
+    int same = 0;
+    std::string report;
+    for (const CorpusPair& p : pairs) {
+        RoundTrip r = roundTrip(p);
+        std::string why = r.failure;
+        for (int f = 0; f < 2 && why.empty(); ++f)
+            if (std::string d = tokenDifference(r.original[f], r.restored[f]); !d.empty())
+                why = std::string(fileKind[f]) + " " + d;
+        if (why.empty())
+            ++same;
+        else
+            report += "  differs: " + p.folder + "/" + p.header + ": " + why + "\n";
+    }
+    std::printf("corpus round trip by tokens: %d of %d pairs come back token for token\n%s",
+                same, static_cast<int>(pairs.size()), report.c_str());
+    EXPECT_EQ(same, static_cast<int>(pairs.size())) << report;
 }
 
 } // namespace

@@ -47,15 +47,20 @@ TEST_F(EnvironmentLineTest, ClassLinesOfTheQuickScan) {
         const char* classAndBases; // the class and bases fields with their '|'
     };
     const Case cases[] = {
+        // The class and bases the header parser reads.
         {"class D : public B, private C {\r\n", "D|<t>|B C |"},
-        {"class D: public B {\r\n", "|<t>||"}, // colon attached to the name
-        {"class A {\r\n", "A|<t>||"},          // no base: nothing between the bars
+        {"class D: public B {\r\n", "D|<t>|B |"}, // colon attached to the name
+        {"class A {\r\n", "A|<t>||"},            // no base: nothing between the bars
         {"class D : public B\r\n{\r\n", "D|<t>|B |"},
-        {"class D : virtual B, protected C {\r\n", "D|<t>|virtual B protected C |"},
+        {"class D\n  : public B,\n    protected C\n{\n", "D|<t>|B C |"},
+        {"class D : virtual B, protected C {\r\n", "D|<t>|B C |"},
+        {"class D : public ns::B<T, U>, std::C {\n", "D|<t>|B C |"},
         {"class D;\r\n", "|<t>||"},
-        {"class A {};\r\nclass D : B {\r\n", "D|<t>|B |"},
+        {"class A {};\r\nclass D : B {\r\n", "A|<t>||"}, // the first class head
+        {"class A { class Inner {}; };\nclass Unit : A {\n", "Unit|<t>|A |"}, // named as the file
+        {"class A {\n  class Inner : public B {\n  };\n};\n", "A|<t>||"}, // not the nested head
         {"\tclass\tD\t:\tB\t{\r\n", "D|<t>|B |"},
-        {"// class Old { in a comment\r\n", "Old|<t>||"}, // raw lines: comments count
+        {"// class Old { in a comment\r\n", "|<t>||"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);

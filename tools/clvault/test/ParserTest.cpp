@@ -75,10 +75,10 @@ const std::string exampleSource = "#include \"list.h\"\r\n"
 TEST(ParserTest, HeaderExampleGivesSkeletonAndMembers) {
     Unit u(exampleHeader, &exampleSource);
     ASSERT_EQ(u.file.parseHeader(), 1);
-    EXPECT_EQ(textOf(u.file.headerSkeleton), "$header include$\r\n"
+    EXPECT_EQ(textOf(u.file.headerSkeleton), "#include \"base.h\"\r\n"
                                              "#include <stdio.h>\r\n"
                                              "// A list\r\n"
-                                             "class $class declaration$\r\n"
+                                             "class List : public Base {\r\n"
                                              "$public:$\r\n"
                                              "$int count$\r\n"
                                              "    $int size(int)$\r\n"
@@ -108,7 +108,7 @@ TEST(ParserTest, HeaderExampleGivesSkeletonAndMembers) {
     EXPECT_EQ(u.file.memberPool->count(), 2u);
 
     ASSERT_EQ(u.file.parseSource(), 1);
-    EXPECT_EQ(textOf(u.file.sourceSkeleton), "$source include$\r\n"
+    EXPECT_EQ(textOf(u.file.sourceSkeleton), "#include \"list.h\"\r\n"
                                              "$class define$\r\n"
                                              "$int size(int)$\r\n");
     EXPECT_EQ(namesOf(&u.file.sourceIncludes), std::vector<std::string>{"list"});
@@ -133,7 +133,7 @@ TEST(ParserTest, ClassHeadAndBases) {
     Unit u(header, nullptr);
     ASSERT_EQ(u.file.parseHeader(), 1);
     EXPECT_EQ(textOf(u.file.headerSkeleton),
-              "class A;\nclass $class declaration$\n$int x$\n$class end$\n");
+              "class A;\nclass D : public B, virtual C, private E {\n$int x$\n$class end$\n");
     EXPECT_EQ(textOf(u.file.className), "D");
     std::vector<std::string> bases = namesOf(&u.file.baseClasses);
     std::sort(bases.begin(), bases.end());
@@ -175,7 +175,7 @@ TEST(ParserTest, MembersOfTheClassBody) {
     std::string source = "int f(D& d) { return 0; }\nint other(D& d) { return 1; }\n";
     Unit u(header, &source);
     ASSERT_EQ(u.file.parseHeader(), 1);
-    EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$\n"
+    EXPECT_EQ(textOf(u.file.headerSkeleton), "class D {\n"
                                              "  // first\n"
                                              "  $int a$\n"
                                              "  friend class X;\n"
@@ -230,10 +230,13 @@ TEST(ParserTest, LabelsAndIncludes) {
         "};\r\n";
     Unit u(header, nullptr);
     ASSERT_EQ(u.file.parseHeader(), 1);
-    EXPECT_EQ(textOf(u.file.headerSkeleton), "$header include$\r\n"
-                                             "#include <b.h>\r\n"
-                                             "\006include \"not.h\"\r\n"
-                                             "class $class declaration$\r\n"
+    EXPECT_EQ(textOf(u.file.headerSkeleton),
+              "#include \"a.h\"\r\n"
+              "#include <b.h>\r\n"
+              "#include \"LinearMath/btVector3.h\"\r\n"
+              "#include \"a/directory/name/longer/than/a/token/holds/file.name.h\" // why\r\n"
+              "\006include \"not.h\"\r\n"
+              "class C {\r\n"
                                              "  $public:$\r\n"
                                              "  $private:$$int hidden$\r\n"
                                              "$class end$\r\n");
@@ -259,7 +262,8 @@ TEST(ParserTest, SourceDefinitionsAndMacro) {
     Unit u(header, &source);
     ASSERT_EQ(u.file.parseHeader(), 1);
     ASSERT_EQ(u.file.parseSource(), 1);
-    EXPECT_EQ(textOf(u.file.sourceSkeleton), "$source include$\n"
+    EXPECT_EQ(textOf(u.file.sourceSkeleton), "#include \"d.h\"\n"
+                                             "#include \"more/e.hpp\"\n"
                                              "static int helper(int a);\n"
                                              "$class define$\n"
                                              "$D(int)$\n"
@@ -278,7 +282,7 @@ TEST(ParserTest, TextBesideTheBracesStays) {
     std::string header = "class A { int x; }; // the A\nint after;\n";
     Unit u(header, nullptr);
     ASSERT_EQ(u.file.parseHeader(), 1);
-    EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$$int x$\n$int after$\n");
+    EXPECT_EQ(textOf(u.file.headerSkeleton), "class A {$int x$\n$int after$\n");
     std::vector<Thunk*> m = membersOf(u.file.headerMembers);
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(textOf(*m[0]), " int x; }; // the A\n");
@@ -288,7 +292,7 @@ TEST(ParserTest, TextBesideTheBracesStays) {
     Unit v(second, nullptr);
     ASSERT_EQ(v.file.parseHeader(), 1);
     EXPECT_EQ(textOf(v.file.headerSkeleton),
-              "class $class declaration$ $int y$\n$class end$ // end of B\n");
+              "class B { $int y$\n$class end$ // end of B\n");
     EXPECT_EQ(textOf(*membersOf(v.file.headerMembers)[0]), "// the B\n  int y;\n");
 }
 
@@ -316,7 +320,7 @@ TEST(ParserTest, FailuresAndDamagedInput) {
         ASSERT_EQ(u.file.parseHeader(), 1);
         std::vector<Thunk*> m = membersOf(u.file.headerMembers);
         ASSERT_EQ(m.size(), 1u);
-        EXPECT_EQ(textOf(u.file.headerSkeleton), "class $class declaration$\n$int f()$\n");
+        EXPECT_EQ(textOf(u.file.headerSkeleton), "class C {\n$int f()$\n");
         EXPECT_EQ(textOf(*m[0]), header.substr(10));
     }
 }
