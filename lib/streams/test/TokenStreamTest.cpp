@@ -147,6 +147,28 @@ TEST(TokenStream, ReadsTokensBySet) {
     }
 }
 
+TEST(TokenStream, ALongerLimitKeepsLongerWords) {
+    const std::string word(5000, 'w');
+    struct Case {
+        uint32_t limit;
+        std::size_t kept;
+    };
+    const Case cases[] = {{100, 100}, {5000, 5000}, {1u << 30, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        Tokens set;
+        build(set, {{4}, "", {}});
+        Stream in;
+        fill(in, word + " z");
+        TokenStream ts;
+        ts.longestToken = c.limit;
+        ts.setStreams(&in, nullptr);
+        ts.tokens = &set;
+        EXPECT_EQ(readAll(ts), (std::vector<Token>{{4, word.substr(0, c.kept)}, {4, "z"}}));
+        EXPECT_EQ(contents(ts), word + " z");
+    }
+}
+
 TEST(TokenStream, TokenStartsOnBothSides) {
     Tokens set;
     build(set, {{3, 4}, "", {{0x90, "->"}}});

@@ -4,12 +4,14 @@
 #include "ArchiveTestSupport.h"
 
 #include "BrowseFile.h"
+#include "EnvironmentLine.h"
 #include "Settings.h"
 #include "Thunk.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,120 @@ TEST_F(RestoreTest, ExampleComesBackByteForByte) {
     EXPECT_EQ(dir.read("out/list.cpp"), expected);
     EXPECT_EQ(unit.flags & (BrowseFile::headerDue | BrowseFile::sourceDue), 0);
     EXPECT_GE(unit.changeTime, unit.archiveTime);
+}
+
+namespace {
+const std::string longName(60, 'L');
+const std::string longBase = "Base" + std::string(56, 'b');
+
+/// A unit whose header and source must come back byte for byte, with the
+/// class and bases the parse and the quick scan both find.
+struct ExactCase {
+    const char* about;
+    const char* unit;
+    std::string header;
+    std::string source;
+    std::string className;
+    std::vector<std::string> bases; // in the order written
+};
+
+const ExactCase exactCases[] = {
+    {"quoted includes keep their place, spelling and comments", "mixer",
+     "#include \"Config.h\"\n#ifdef _WITH_XML\n#include \"CXMLReader.h\" // for noXML\n#else\n"
+     "#include <cstdio>\n#include \"kernels/x.cl\"\n#endif\n#include \"detail/Helper.hpp\"\n"
+     "class Mixer {\npublic:\n  int n;\n};\n",
+     "#include \"Mixer.h\"\n#ifdef _WIN32\n#include \"win/Port.hpp\"\n#endif\n"
+     "int Mixer::count() { return n; }\n",
+     "Mixer", {}},
+    {"a protected base", "FileLoop",
+     "class FileLoop : protected FileWvIn\n{\n public:\n  FileLoop();\n};\n",
+     "FileLoop::FileLoop() {}\n", "FileLoop", {"FileWvIn"}},
+    {"qualified and templated bases in their order", "d",
+     "class D : public ns::Base<T, U>, public C4InteractiveThread::Callback, private "
+     "std::ifstream {\n  int x;\n};\n",
+     "", "D", {"Base", "Callback", "ifstream"}},
+    {"a base under a preprocessor condition", "app",
+     "class App : public Window\n#ifdef __APPLE__\n  , public ObjectiveCAssociated\n#endif\n{\n"
+     "  int x;\n};\n",
+     "", "App", {"Window", "ObjectiveCAssociated"}},
+    {"a head over several lines with comments, attributes and an export macro", "w",
+     "class [[nodiscard]] DLL_API W final // the widget\n  : public virtual Base, /* and */\n"
+     "    protected Other\n{\n  int x;\n};\n",
+     "", "W", {"Base", "Other"}},
+    {"dollar signs of the text", "k",
+     "// $Id: k.h,v 1.2 2001/01/01 me Exp $\n// replaces $strings$ by $ values\nclass K {\n"
+     "  int price; // in $\n};\n",
+     "/* $Revision$ */\nint K::f() { return '$'; }\n// $$ and $\n", "K", {}},
+    {"a template function before the class", "timing",
+     "template <class T> T maxOf(T a, T b) { return a > b ? a : b; }\n"
+     "template <typename A, template <class> class B = Def> struct Holder;\n"
+     "class TimingData : public Base {\n  int x;\n};\n",
+     "", "TimingData", {"Base"}},
+    {"an enum class before the class", "source",
+     "enum class Source { a, b };\nclass Voice {\n  Source s;\n};\n", "", "Voice", {}},
+    {"a helper class first: the class named like the file wins", "stk",
+     "class StkError\n{\n  int code;\n};\n\nclass Stk : public Base\n{\npublic:\n  int rate;\n"
+     "};\n",
+     "int Stk::rate() { return 1; }\n", "Stk", {"Base"}},
+    {"trailing declarators and a second class's macro call", "point",
+     "class Point {\n  int x;\n} thePoint, other;\n",
+     "defineTopClass(Helper)\ndefineTopClass(Point)\n", "Point", {}},
+    {"a class and a base of 60 characters", "long",
+     "class " + longName + " : public " + longBase + " {\npublic:\n  " + longName + "();\n};\n",
+     longName + "::" + longName + "() {}\n", longName, {longBase}},
+    {"an LF header and source come back byte for byte", "list",
+     "#include \"base.h\"\n#include <stdio.h>\n// A list\nclass List : public Base {\n"
+     "public:\n    int count;\n  protected: // kept\n    int size(int n);\n}; // end\n",
+     "#include \"list.h\"\ndefineClass(List,Base);\nint List::size(int n)\n{\n    return n;\n}\n",
+     "List", {"Base"}},
+    {"a CR LF header and source", "list",
+     "#include \"base.h\"\r\nclass List : public Base {\r\npublic:\r\n    int count;\r\n};\r\n",
+     "#include \"list.h\"\r\ndefineClass(List,Base)\r\n", "List", {"Base"}},
+};
+} // namespace
+
+TEST_F(RestoreTest, WhatWasArchivedComesBackAsWritten) {
+    for (const ExactCase& c : exactCases) {
+        SCOPED_TRACE(c.about);
+        const std::string unit = c.unit;
+        dir.write("src/" + unit + ".h", c.header);
+        dir.write("src/" + unit + ".cpp", c.source);
+        std::vector<std::string> bases;
+        {
+            WorkingDir here(dir.path("src"));
+            BrowseFile parsed;
+            parsed.name.put(c.unit);
+            testing::internal::CaptureStdout();
+            int ok = parsed.parseHeader() && parsed.parseSource();
+            testing::internal::GetCapturedStdout();
+            ASSERT_EQ(ok, 1);
+            EXPECT_EQ(std::string(parsed.className.text()), c.className);
+            bases = names(parsed.baseClasses);
+            parsed.saveArchive(0);
+
+            // The environment line names the same class and bases.
+            EnvironmentLine env;
+            ASSERT_EQ(env.quickScan(c.unit, 1), 1);
+            EXPECT_EQ(std::string(env.className.text()), c.className);
+            EXPECT_EQ(names(env.bases), c.bases);
+        }
+        std::vector<std::string> expectedBases = c.bases;
+        std::sort(bases.begin(), bases.end());
+        std::sort(expectedBases.begin(), expectedBases.end());
+        EXPECT_EQ(bases, expectedBases);
+
+        setenv("BROWSE", dir.path("src").c_str(), 1);
+        WorkingDir here(dir.path("out"));
+        BrowseFile restored;
+        restored.name.put(c.unit);
+        ASSERT_EQ(restored.loadArchive(), 1);
+        restored.requestHeader(1);
+        restored.requestSource(1);
+        ASSERT_EQ(restored.restoreFiles(nullptr, nullptr), 1);
+        unsetenv("BROWSE");
+        EXPECT_EQ(dir.read("out/" + unit + ".h"), c.header);
+        EXPECT_EQ(dir.read("out/" + unit + ".cpp"), c.source);
+    }
 }
 
 TEST_F(RestoreTest, HeaderOnlyLeavesTheSourceUntouched) {

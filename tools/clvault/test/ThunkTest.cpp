@@ -285,6 +285,38 @@ TEST(ThunkTest, RunsOverTheOwnTextReadAsTheByteReader) {
     EXPECT_EQ(textOf(echoed), text);
 }
 
+TEST(ThunkTest, NamesOfAnyLengthAreKeptWhole) {
+    // Read from the own text and through a file window, runs of the word
+    // reader and the byte reader alike.
+    buildTokenTables();
+    ASSERT_NE(headTokens, nullptr);
+    const std::string name(3000, 'n');
+    const std::string text = "class " + name + " : public B" + name + " {\n";
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    dir.write("unit.h", text);
+    File file;
+    ASSERT_EQ(file.open(File::fileRead, dir.path("unit.h").c_str()), 1);
+    ReadWindow window(file);
+    Thunk echoed;
+    echoed.setStreams(&file, nullptr);
+    echoed.readPlainly(&file);
+    Thunk own;
+    own.write(text.data(), static_cast<uint32_t>(text.size()));
+    own.seek(0);
+    for (Thunk* t : {&own, &echoed}) {
+        t->flags |= Thunk::skipComments;
+        t->tokens = headTokens;
+        std::vector<std::string> words;
+        for (int token = t->nextToken(); token != tokenEnd; token = t->nextToken())
+            if (token == tokenIdent)
+                words.push_back(textOf(t->tag));
+        EXPECT_EQ(words, (std::vector<std::string>{name, "B" + name}));
+        EXPECT_EQ(textOf(*t), text);
+    }
+    echoed.readPlainly(nullptr);
+}
+
 TEST(ThunkTest, MarkAndRestoreComeBackAfterALookAhead) {
     // After any token, a look at the next one and a restore leave the record
     // reading on as if the look had not been made: comments, directives,

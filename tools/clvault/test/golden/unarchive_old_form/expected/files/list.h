@@ -1,0 +1,6 @@
+#include "base.h"
+// A list
+class List : public Base {
+public:
+    int count;
+};
