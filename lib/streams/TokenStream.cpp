@@ -262,7 +262,7 @@ int TokenStream::nextToken() {
             makeRoom();
             const uint32_t most = keep < tag.capacity - 1 ? keep : tag.capacity - 1;
             const uint32_t room = most > n ? most - n : 0;
-            const uint32_t taken = room != 0 ? takeRun(wordRun, text + n, room)
+            const uint32_t taken = room != 0   ? takeRun(wordRun, text + n, room)
                                    : n >= keep ? takeRun(wordRun, nullptr, 0)
                                                : 0;
             n += taken < room ? taken : room;

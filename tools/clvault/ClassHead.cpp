@@ -69,7 +69,8 @@ std::vector<Piece> piecesOf(const uint8_t* t, uint32_t n) {
             uint32_t start = i;
             while (i < n && isWordByte(t[i]))
                 ++i;
-            out.push_back({Piece::word, std::string(reinterpret_cast<const char*>(t + start), i - start), 0});
+            out.push_back(
+                {Piece::word, std::string(reinterpret_cast<const char*>(t + start), i - start), 0});
             continue;
         }
         if (c == ':' && i + 1 < n && t[i + 1] == ':') {
@@ -141,8 +142,8 @@ Tokens* findTokens() {
         owner.set = new (std::nothrow) Tokens();
         if (owner.set == nullptr)
             return nullptr;
-        owner.set->addTokens('{', '}', ';', '<', '>', '(', ')', Thunk::directiveMark,
-                             tokenControl, 0);
+        owner.set->addTokens('{', '}', ';', '<', '>', '(', ')', Thunk::directiveMark, tokenControl,
+                             0);
         owner.set->addKeyword(codeClassWord, "class");
         owner.set->addKeyword(codeEnumWord, "enum");
         owner.set->addKeyword(codeTemplateWord, "template");
@@ -285,8 +286,7 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
                 pending.brace = scan.tagInPos;
                 ClassHead h;
                 const int32_t end = scan.tagOutPos + 1;
-                if (headStart >= 0 && end >= headStart &&
-                    static_cast<uint32_t>(end) <= scan.length)
+                if (headStart >= 0 && end >= headStart && static_cast<uint32_t>(end) <= scan.length)
                     h.read(scan.data + headStart, static_cast<uint32_t>(end - headStart));
                 if (!h.name.empty() && sameIgnoringCase(h.name, stem)) {
                     head = h;

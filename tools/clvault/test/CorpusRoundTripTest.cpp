@@ -276,8 +276,8 @@ TEST(CorpusRoundTrip, EveryPairComesBackTokenForToken) {
         else
             report += "  differs: " + p.folder + "/" + p.header + ": " + why + "\n";
     }
-    std::printf("corpus round trip by tokens: %d of %d pairs come back token for token\n%s",
-                same, static_cast<int>(pairs.size()), report.c_str());
+    std::printf("corpus round trip by tokens: %d of %d pairs come back token for token\n%s", same,
+                static_cast<int>(pairs.size()), report.c_str());
     EXPECT_EQ(same, static_cast<int>(pairs.size())) << report;
 }
 

@@ -50,7 +50,7 @@ TEST_F(EnvironmentLineTest, ClassLinesOfTheQuickScan) {
         // The class and bases the header parser reads.
         {"class D : public B, private C {\r\n", "D|<t>|B C |"},
         {"class D: public B {\r\n", "D|<t>|B |"}, // colon attached to the name
-        {"class A {\r\n", "A|<t>||"},            // no base: nothing between the bars
+        {"class A {\r\n", "A|<t>||"},             // no base: nothing between the bars
         {"class D : public B\r\n{\r\n", "D|<t>|B |"},
         {"class D\n  : public B,\n    protected C\n{\n", "D|<t>|B C |"},
         {"class D : virtual B, protected C {\r\n", "D|<t>|B C |"},
@@ -58,7 +58,7 @@ TEST_F(EnvironmentLineTest, ClassLinesOfTheQuickScan) {
         {"class D;\r\n", "|<t>||"},
         {"class A {};\r\nclass D : B {\r\n", "A|<t>||"}, // the first class head
         {"class A { class Inner {}; };\nclass Unit : A {\n", "Unit|<t>|A |"}, // named as the file
-        {"class A {\n  class Inner : public B {\n  };\n};\n", "A|<t>||"}, // not the nested head
+        {"class A {\n  class Inner : public B {\n  };\n};\n", "A|<t>||"},     // not the nested head
         {"\tclass\tD\t:\tB\t{\r\n", "D|<t>|B |"},
         {"// class Old { in a comment\r\n", "|<t>||"},
     };

@@ -237,9 +237,9 @@ TEST(ParserTest, LabelsAndIncludes) {
               "#include \"a/directory/name/longer/than/a/token/holds/file.name.h\" // why\r\n"
               "\006include \"not.h\"\r\n"
               "class C {\r\n"
-                                             "  $public:$\r\n"
-                                             "  $private:$$int hidden$\r\n"
-                                             "$class end$\r\n");
+              "  $public:$\r\n"
+              "  $private:$$int hidden$\r\n"
+              "$class end$\r\n");
     EXPECT_EQ(namesOf(&u.file.headerIncludes),
               (std::vector<std::string>{"a", "LinearMath/btVector3",
                                         "a/directory/name/longer/than/a/token/holds/file.name"}));
@@ -291,8 +291,7 @@ TEST(ParserTest, TextBesideTheBracesStays) {
     std::string second = "class B { // the B\n  int y;\n}; // end of B\n";
     Unit v(second, nullptr);
     ASSERT_EQ(v.file.parseHeader(), 1);
-    EXPECT_EQ(textOf(v.file.headerSkeleton),
-              "class B { $int y$\n$class end$ // end of B\n");
+    EXPECT_EQ(textOf(v.file.headerSkeleton), "class B { $int y$\n$class end$ // end of B\n");
     EXPECT_EQ(textOf(*membersOf(v.file.headerMembers)[0]), "// the B\n  int y;\n");
 }
 
