@@ -338,11 +338,14 @@ void BrowseFile::splitClassBody(Thunk& sk) {
 
 void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
     // A label alone on its line gives the whole line to the tag; one followed
-    // by more text gives up only itself, so that nothing is lost.
+    // by more text, blanks included, gives up only itself, so that nothing
+    // is lost.
     const int32_t afterColon = sk.tell();
     const int32_t inputAfter = sk.from != nullptr ? sk.from->tell() : afterColon;
     sk.skipTo('\n');
-    const bool alone = blankFrom(sk, static_cast<uint32_t>(afterColon));
+    const uint32_t rest = sk.length - static_cast<uint32_t>(afterColon);
+    const bool alone = (rest == 1 && sk.data[afterColon] == '\n') ||
+                       (rest == 2 && sk.data[afterColon] == '\r' && sk.data[afterColon + 1] == '\n');
     const char* end = "";
     if (alone)
         end = lineEndAt(sk, sk.length);

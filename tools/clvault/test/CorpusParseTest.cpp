@@ -66,11 +66,15 @@ std::string expand(BrowseFile& unit) {
             lineEnd = true;
         }
         auto found = members.find(tag);
-        if (found != members.end() && used[tag] < found->second.size()) {
+        if (tag == "\x01") {
+            // A '$' of the text.
+            out += '$';
+            next = close + 1;
+        } else if (found != members.end() && used[tag] < found->second.size()) {
             out += found->second[used[tag]++];
         } else if (tag == "class declaration" || tag == "class end" || tag == "header include" ||
                    tag == "public:" || tag == "private:" || tag == "protected:") {
-            out += "\x01\n";
+            out += lineEnd ? "\x01\n" : "\x01";
         } else {
             // Not a tag of the parser: text of the header that holds a '$'.
             out += sk.substr(open, close - open);

@@ -225,39 +225,9 @@ RoundTrip roundTrip(const CorpusPair& p) {
 
 const char* const fileKind[2] = {"header", "source"};
 
-TEST(CorpusRoundTrip, EveryPairComesBackButTheRegeneratedLines) {
-    const std::string root = std::string(ZQ_CORPUS_DIR) + "/cxx";
-    std::vector<CorpusPair> pairs = corpusPairs(root);
-    if (pairs.empty())
-        GTEST_SKIP() << "no corpus at " << root;
-    unsetenv("BROWSE");
-    int whole = 0;
-    std::string report;
-    for (const CorpusPair& p : pairs) {
-        RoundTrip r = roundTrip(p);
-        std::string why = r.failure;
-        for (int f = 0; f < 2 && why.empty(); ++f) {
-            std::vector<Hunk> hunks;
-            if (!difference(lines(r.original[f]), lines(r.restored[f]), hunks, 3000)) {
-                why = std::string(fileKind[f]) + ": too many differences";
-                break;
-            }
-            for (const Hunk& h : hunks)
-                if (why.empty() && !(why = unexplained(h, r.className)).empty())
-                    why = std::string(fileKind[f]) + ": " + why;
-        }
-        if (why.empty())
-            ++whole;
-        else
-            report += "  differs: " + p.folder + "/" + p.header + ": " + why +
-                      (why.back() == '\n' ? "" : "\n");
-    }
-    std::printf("corpus round trip by lines: %d of %d pairs come back whole\n%s", whole,
-                static_cast<int>(pairs.size()), report.c_str());
-    EXPECT_EQ(whole, static_cast<int>(pairs.size())) << report;
-}
-
-TEST(CorpusRoundTrip, EveryPairComesBackTokenForToken) {
+/// Archives and restores every corpus pair and prints how many of them
+/// `differs` finds nothing in ("" for a pair that comes back); fails on any.
+void everyPair(const char* measure, std::string (*differs)(const RoundTrip&)) {
     const std::string root = std::string(ZQ_CORPUS_DIR) + "/cxx";
     std::vector<CorpusPair> pairs = corpusPairs(root);
     if (pairs.empty())
@@ -267,18 +237,39 @@ TEST(CorpusRoundTrip, EveryPairComesBackTokenForToken) {
     std::string report;
     for (const CorpusPair& p : pairs) {
         RoundTrip r = roundTrip(p);
-        std::string why = r.failure;
-        for (int f = 0; f < 2 && why.empty(); ++f)
-            if (std::string d = tokenDifference(r.original[f], r.restored[f]); !d.empty())
-                why = std::string(fileKind[f]) + " " + d;
+        std::string why = r.failure.empty() ? differs(r) : r.failure;
         if (why.empty())
             ++same;
         else
-            report += "  differs: " + p.folder + "/" + p.header + ": " + why + "\n";
+            report += "  differs: " + p.folder + "/" + p.header + ": " + why +
+                      (why.back() == '\n' ? "" : "\n");
     }
-    std::printf("corpus round trip by tokens: %d of %d pairs come back token for token\n%s", same,
+    std::printf("corpus round trip %s: %d of %d pairs come back\n%s", measure, same,
                 static_cast<int>(pairs.size()), report.c_str());
     EXPECT_EQ(same, static_cast<int>(pairs.size())) << report;
+}
+
+TEST(CorpusRoundTrip, EveryPairComesBackButTheRegeneratedLines) {
+    everyPair("by lines", [](const RoundTrip& r) {
+        for (int f = 0; f < 2; ++f) {
+            std::vector<Hunk> hunks;
+            if (!difference(lines(r.original[f]), lines(r.restored[f]), hunks, 3000))
+                return std::string(fileKind[f]) + ": too many differences";
+            for (const Hunk& h : hunks)
+                if (std::string why = unexplained(h, r.className); !why.empty())
+                    return std::string(fileKind[f]) + ": " + why;
+        }
+        return std::string();
+    });
+}
+
+TEST(CorpusRoundTrip, EveryPairComesBackTokenForToken) {
+    everyPair("token for token", [](const RoundTrip& r) {
+        for (int f = 0; f < 2; ++f)
+            if (std::string d = tokenDifference(r.original[f], r.restored[f]); !d.empty())
+                return std::string(fileKind[f]) + " " + d;
+        return std::string();
+    });
 }
 
 } // namespace

@@ -237,7 +237,7 @@ TEST(ParserTest, LabelsAndIncludes) {
               "#include \"a/directory/name/longer/than/a/token/holds/file.name.h\" // why\r\n"
               "\006include \"not.h\"\r\n"
               "class C {\r\n"
-              "  $public:$\r\n"
+              "  $public:$   \r\n"
               "  $private:$$int hidden$\r\n"
               "$class end$\r\n");
     EXPECT_EQ(namesOf(&u.file.headerIncludes),

@@ -185,7 +185,7 @@ const ExactCase exactCases[] = {
     {"an LF header and source come back byte for byte",
      "list",
      "#include \"base.h\"\n#include <stdio.h>\n// A list\nclass List : public Base {\n"
-     "public:\n    int count;\n  protected: // kept\n    int size(int n);\n}; // end\n",
+     "public:  \n    int count;\n  protected: // kept\n    int size(int n);\n}; // end\n",
      "#include \"list.h\"\ndefineClass(List,Base);\nint List::size(int n)\n{\n    return n;\n}\n",
      "List",
      {"Base"}},
