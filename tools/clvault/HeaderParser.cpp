@@ -343,9 +343,10 @@ void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
     const int32_t afterColon = sk.tell();
     const int32_t inputAfter = sk.from != nullptr ? sk.from->tell() : afterColon;
     sk.skipTo('\n');
-    const uint32_t rest = sk.length - static_cast<uint32_t>(afterColon);
-    const bool alone = (rest == 1 && sk.data[afterColon] == '\n') ||
-                       (rest == 2 && sk.data[afterColon] == '\r' && sk.data[afterColon + 1] == '\n');
+    const uint32_t at = static_cast<uint32_t>(afterColon);
+    const uint32_t rest = sk.length > at ? sk.length - at : 0;
+    const bool alone = (rest == 1 && sk.data[at] == '\n') ||
+                       (rest == 2 && sk.data[at] == '\r' && sk.data[at + 1] == '\n');
     const char* end = "";
     if (alone)
         end = lineEndAt(sk, sk.length);
