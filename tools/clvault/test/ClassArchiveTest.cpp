@@ -66,6 +66,31 @@ TEST_F(ClassArchiveTest, LoadGivesBackWhatTheParseMade) {
                   unit.headerMembers->at(static_cast<int32_t>(i)));
 }
 
+TEST_F(ClassArchiveTest, TheExactFormAndRecordsOfNestedTypesLoad) {
+    // Records of kind 5 (nested types, typedefs, using declarations) are
+    // read like any other record; the form bit comes back with the unit.
+    const uint16_t nestedTypeKind = 5;
+    {
+        BrowseFile unit;
+        unit.name.put("list");
+        ASSERT_EQ(unit.parseHeader(), 1);
+        ASSERT_EQ(unit.parseSource(), 1);
+        EXPECT_NE(unit.flags & BrowseFile::exactForm, 0);
+        kindCast<Thunk>(unit.headerMembers->at(0))->memberKind = nestedTypeKind;
+        unit.saveArchive(0);
+    }
+    BrowseFile unit;
+    unit.name.put("list");
+    ASSERT_EQ(unit.loadArchive(), 1);
+    EXPECT_NE(unit.flags & BrowseFile::exactForm, 0);
+    EXPECT_EQ(kindCast<Thunk>(unit.headerMembers->at(0))->memberKind, nestedTypeKind);
+    dir.makeDir("out");
+    WorkingDir out(dir.path("out"));
+    unit.requestHeader(1);
+    ASSERT_EQ(unit.restoreFiles(nullptr, nullptr), 1);
+    EXPECT_EQ(dir.read("out/list.h"), fixtureBytes("list.h"));
+}
+
 TEST_F(ClassArchiveTest, SavingTwiceWithoutChangeWritesOnce) {
     BrowseFile unit;
     unit.name.put("list");
