@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace {
@@ -48,6 +50,46 @@ TEST(OptionsTest, Table) {
             EXPECT_STREQ(options.environmentName, c.environmentName);
         EXPECT_EQ(options.firstName, c.firstName);
         EXPECT_EQ(options.request, c.request);
+    }
+}
+
+// `-j` and `-o` take their value attached, so a separate word is a name.
+TEST(OptionsTest, AttachedValues) {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const unsigned processors = online < 1 ? 1u : static_cast<unsigned>(online);
+    struct Attached {
+        std::vector<const char*> args;
+        unsigned jobs;
+        const char* outputFolder;
+        int firstName;
+    };
+    const Attached cases[] = {
+        {{"-a", "list"}, 1, nullptr, 2},
+        {{"-j8", "-a", "list"}, 8, nullptr, 3},
+        {{"/j3", "list"}, 3, nullptr, 2},
+        {{"-j", "list"}, processors, nullptr, 2},
+        {{"-j0", "list"}, processors, nullptr, 2},
+        {{"-jx", "list"}, processors, nullptr, 2},
+        {{"-j99999999999999", "list"}, Options::maxJobs, nullptr, 2},
+        {{"-j2", "-j1", "list"}, 1, nullptr, 3},
+        {{"-j", "8", "list"}, processors, nullptr, 2},
+        {{"-oout/arc", "-a", "list"}, 1, "out/arc", 3},
+        {{"-o", "-a", "list"}, 1, "", 3},
+        {{"-o", "dir", "list"}, 1, "", 2},
+    };
+    for (const Attached& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("clvault")};
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        SCOPED_TRACE(c.args[0]);
+        Options options;
+        options.read(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(options.jobs, c.jobs);
+        if (c.outputFolder == nullptr)
+            EXPECT_EQ(options.outputFolder, nullptr);
+        else
+            EXPECT_STREQ(options.outputFolder, c.outputFolder);
+        EXPECT_EQ(options.firstName, c.firstName);
     }
 }
 
