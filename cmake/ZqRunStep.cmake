@@ -1,9 +1,8 @@
 # One build step of zq_class_archive(), run as `cmake -DSTEP=... -P`:
 #
-#   STEP=units        clvault over the units NAMES: with ENVIRONMENT one
-#                     documenting run (`-d -e`, which archives too), else an
-#                     archiving and a documenting run; every archive and
-#                     documentation file must be there afterwards.
+#   STEP=units        clvault over the units NAMES: an archiving run and a
+#                     documenting run (`-d -e ENVIRONMENT` with one); every
+#                     archive and documentation file must be there afterwards.
 #   STEP=environment  clvault's update of the environment NAME from its unit
 #                     list NAME.units, in a folder of its own; NAME.env and
 #                     NAME.links (the lines without their times) are replaced
@@ -75,10 +74,12 @@ function(replace from to)
 endfunction()
 
 if(STEP STREQUAL "units")
+  # Documenting with an environment archives as well, but only when the
+  # environment is one for clvault; the archiving run makes sure.
+  run("${WORK}" "${NAMES}" -a "-o${WORK}" ${NAMES})
   if(ENVIRONMENT)
     run("${WORK}" "${NAMES}" -d "-o${WORK}" -e "${ENVIRONMENT}" ${NAMES})
   else()
-    run("${WORK}" "${NAMES}" -a "-o${WORK}" ${NAMES})
     run("${WORK}" "${NAMES}" -d "-o${WORK}" ${NAMES})
   endif()
   set(missing "")
