@@ -69,12 +69,13 @@ uint32_t getNumber(const char* in) {
     return v;
 }
 
-/// Writes all of `text` to `fd`; 0 when the other end is gone. A socket
-/// whose reader died gives an error, not a signal.
-int sendAll(int fd, const std::string& text) {
+/// Moves `size` bytes with `step(done)`, a system call that moves some of
+/// the bytes after the first `done`; 0 at the end of the stream or on an
+/// error.
+template <class Step> int moveAll(std::size_t size, Step step) {
     std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    while (done < size) {
+        ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -84,18 +85,17 @@ int sendAll(int fd, const std::string& text) {
     return 1;
 }
 
+/// Writes all of `text` to `fd`; 0 when the other end is gone. A socket
+/// whose reader died gives an error, not a signal.
+int sendAll(int fd, const std::string& text) {
+    return moveAll(text.size(), [&](std::size_t done) {
+        return send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    });
+}
+
 /// Reads exactly `size` bytes; 0 at the end of the stream or on an error.
 int receiveAll(int fd, char* into, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = read(fd, into + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return 0;
-        done += static_cast<std::size_t>(n);
-    }
-    return 1;
+    return moveAll(size, [&](std::size_t done) { return read(fd, into + done, size - done); });
 }
 
 /// The batches of `names` for `jobs` workers: units whose output key no

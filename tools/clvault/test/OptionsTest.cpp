@@ -19,6 +19,24 @@ struct Case {
     Options::Request request;
 };
 
+// The options of `clvault` followed by `args`.
+Options readOptions(const std::vector<const char*>& args) {
+    std::vector<char*> argv{const_cast<char*>("clvault")};
+    for (const char* a : args)
+        argv.push_back(const_cast<char*>(a));
+    Options options;
+    options.read(static_cast<int>(argv.size()), argv.data());
+    return options;
+}
+
+// A text option: null when not given, else its text.
+void expectText(const char* actual, const char* expected) {
+    if (expected == nullptr)
+        EXPECT_EQ(actual, nullptr);
+    else
+        EXPECT_STREQ(actual, expected);
+}
+
 TEST(OptionsTest, Table) {
     const Case cases[] = {
         {{"list"}, Options::update, 0, false, nullptr, 1, Options::run},
@@ -35,19 +53,12 @@ TEST(OptionsTest, Table) {
         {{"--x", "list"}, Options::update, 0, false, nullptr, 2, Options::run},
     };
     for (const Case& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("clvault")};
-        for (const char* a : c.args)
-            argv.push_back(const_cast<char*>(a));
         SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
-        Options options;
-        options.read(static_cast<int>(argv.size()), argv.data());
+        Options options = readOptions(c.args);
         EXPECT_EQ(options.mode, c.mode);
         EXPECT_EQ(options.headerOnly, c.headerOnly);
         EXPECT_EQ(options.environmentWanted, c.environment);
-        if (c.environmentName == nullptr)
-            EXPECT_EQ(options.environmentName, nullptr);
-        else
-            EXPECT_STREQ(options.environmentName, c.environmentName);
+        expectText(options.environmentName, c.environmentName);
         EXPECT_EQ(options.firstName, c.firstName);
         EXPECT_EQ(options.request, c.request);
     }
@@ -78,17 +89,10 @@ TEST(OptionsTest, AttachedValues) {
         {{"-o", "dir", "list"}, 1, "", 2},
     };
     for (const Attached& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("clvault")};
-        for (const char* a : c.args)
-            argv.push_back(const_cast<char*>(a));
         SCOPED_TRACE(c.args[0]);
-        Options options;
-        options.read(static_cast<int>(argv.size()), argv.data());
+        Options options = readOptions(c.args);
         EXPECT_EQ(options.jobs, c.jobs);
-        if (c.outputFolder == nullptr)
-            EXPECT_EQ(options.outputFolder, nullptr);
-        else
-            EXPECT_STREQ(options.outputFolder, c.outputFolder);
+        expectText(options.outputFolder, c.outputFolder);
         EXPECT_EQ(options.firstName, c.firstName);
     }
 }
