@@ -30,7 +30,7 @@ program=${1:-}
 rounds=${ZQ_BENCH_ROUNDS:-7}
 sizes=${ZQ_BENCH_SIZES:-10 40}
 if [ -z "$program" ]; then
-  (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target clvault >/dev/null)
+  (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target clvault pagegen panelgen >/dev/null)
   program="$root/build/default/tools/clvault/clvault"
 fi
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")

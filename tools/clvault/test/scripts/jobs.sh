@@ -41,6 +41,9 @@ run_all() {
     cd "$folder/project" || exit 1
     printf '%s\n' $names >proj.env
     "$clvault" $option proj >../update.out; echo "status $?" >>../update.out
+    # An update that stops at the unit without files puts the file back.
+    printf '%s\n' ${list#ghost } >stops.env
+    "$clvault" $option stops >../update-stops.out; echo "status $?" >>../update-stops.out
     "$clvault" $option -a -e proj >../archive-env.out; echo "status $?" >>../archive-env.out
     "$clvault" $option -d -e proj >../document-env.out; echo "status $?" >>../document-env.out
     "$clvault" $option -d $list >../document.out; echo "status $?" >>../document.out
@@ -61,6 +64,8 @@ for out in s/*.out; do
 done
 grep -q "^cannot read header file \`missing.h'" p/archive.out ||
     fail "-j$jobs: no message for the unit without files"
+grep -qx "cannot open \`missing.h'" p/update-stops.out && [ "$(tail -1 p/update-stops.out)" = "status 1" ] ||
+    fail "-j$jobs: the update did not stop at its first unit without files"
 [ "$(ls p/project/*.arc | wc -l)" -eq "$(echo $names | wc -w)" ] ||
     fail "-j$jobs -a -e: not every unit was archived"
 
