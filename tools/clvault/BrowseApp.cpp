@@ -298,10 +298,13 @@ BrowseFile* BrowseApp::unitForFile(const char* fileName) {
         indexes = new Indexes();
     if (!indexes->filesMade) {
         // The stored names lose their extensions, as a lookup always did;
-        // the first unit of a base name wins.
+        // the first unit of a base name wins. A unit found here is about to
+        // be processed: it looks for its files along the search path, as a
+        // unit named on the command line does.
         indexes->filesMade = true;
         Iterator it(units);
         while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
+            unit->setSearchPath(searchVariable);
             unit->setExtension(nullptr);
             indexes->byFile.emplace(plainBaseName(unit->name.text()), unit);
         }

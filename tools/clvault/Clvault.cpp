@@ -7,12 +7,14 @@
 #include "NameList.h"
 #include "Options.h"
 #include "Settings.h"
+#include "UnitWorkers.h"
 #include "WriteFailure.h"
 #include "streams/File.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,18 @@ std::string environmentBase(const char* name) {
     return base;
 }
 
+/// With `-o`, points the unit's name into the output folder, so that its
+/// archive and documentation file go there instead of beside the header read.
+void placeOutputs(const Options& options, BrowseFile& unit) {
+    if (options.outputFolder == nullptr)
+        return;
+    std::string name = options.outputFolder;
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    name += unit.baseName();
+    unit.name.put(name.c_str());
+}
+
 /// Archives, documents or restores the unit `name` (modes 0 to 2).
 void processUnit(const Options& options, BrowseApp* environment, const char* name) {
     BrowseFile* unit = nullptr;
@@ -71,6 +85,7 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
         int sourceRead = unit->parseSource();
         if (!sourceRead)
             std::printf("cannot read source file `%s'\n", unit->name.text());
+        placeOutputs(options, *unit);
         if (options.mode == Options::archive && sourceRead)
             unit->saveArchive(1);
         if (options.mode == Options::document)
@@ -78,11 +93,39 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
     }
     if (environment != nullptr) {
         // Documenting parses and restoring stamps the unit: its archive is due.
-        if (options.mode == Options::document || options.mode == Options::unarchive)
+        if (options.mode == Options::document || options.mode == Options::unarchive) {
+            placeOutputs(options, *unit);
             unit->saveArchive(1);
+        }
     } else {
         unit->destroy();
     }
+}
+
+/// Prints each name and processes its unit, in `options.jobs` processes;
+/// answers 1 when a worker failed.
+int processUnits(const Options& options, BrowseApp* environment,
+                 const std::vector<std::string>& names) {
+    class Units : public UnitWorkers {
+    public:
+        Units(const Options& o, BrowseApp* e, const std::vector<std::string>& n)
+            : options(o), environment(e), names(n) {}
+
+    protected:
+        int work(std::size_t index, std::string&) override {
+            std::printf("%s\n", names[index].c_str());
+            processUnit(options, environment, names[index].c_str());
+            return 1;
+        }
+        int workerStatus() override { return writeFailures() != 0 ? 1 : 0; }
+
+    private:
+        const Options& options;
+        BrowseApp* environment;
+        const std::vector<std::string>& names;
+    };
+    Units units(options, environment, names);
+    return units.run(names, options.jobs);
 }
 
 /// Puts the environment file back from its backup after a failed update;
@@ -96,18 +139,41 @@ int restoreEnvironment(const std::string& backupPath, const std::string& environ
     return 1;
 }
 
-/// Rewrites the environment file with one line per listed unit (mode 3).
+/// Rewrites the environment file with one line per listed unit (mode 3);
+/// the units are scanned in `jobs` processes, their lines written in order.
 int updateEnvironment(const NameList& list, const std::string& environmentPath,
-                      const std::string& backupPath) {
+                      const std::string& backupPath, unsigned jobs) {
     EnvironmentLine writer;
     writer.dollarLine.put(list.dollarLine.c_str());
     if (!writer.writeEnvironmentLine(environmentPath.c_str(), nullptr))
         return restoreEnvironment(backupPath, environmentPath);
-    for (const std::string& name : list.names) {
-        std::printf("%s\n", name.c_str());
-        if (!writer.writeEnvironmentLine(nullptr, name.c_str()))
-            return restoreEnvironment(backupPath, environmentPath);
-    }
+    // The first unit that cannot be scanned stops the update.
+    class Scans : public UnitWorkers {
+    public:
+        Scans(EnvironmentLine& w, const std::vector<std::string>& n) : writer(w), names(n) {}
+
+    protected:
+        int work(std::size_t index, std::string& result) override {
+            std::printf("%s\n", names[index].c_str());
+            EnvironmentLine scanner;
+            String line;
+            if (!scanner.scanLine(names[index].c_str(), line))
+                return 0;
+            result.assign(line.text(), line.length);
+            return 1;
+        }
+        int take(std::size_t, int ok, const std::string& result) override {
+            return ok && writer.appendLine(String(result.c_str()));
+        }
+        int workerStatus() override { return 0; }
+
+    private:
+        EnvironmentLine& writer;
+        const std::vector<std::string>& names;
+    };
+    Scans scans(writer, list.names);
+    if (scans.run(list.names, jobs) != 0 || scans.stopped)
+        return restoreEnvironment(backupPath, environmentPath);
     // finish reports a file it could not write whole; the backup then goes back.
     if (!writer.finish())
         return restoreEnvironment(backupPath, environmentPath);
@@ -174,22 +240,20 @@ int runClvault(int argc, char** argv) {
                         environmentPath.c_str());
             status = 1;
         } else {
-            status = updateEnvironment(list, environmentPath, backupPath);
+            status = updateEnvironment(list, environmentPath, backupPath, options.jobs);
         }
     } else if (!environmentWanted) {
         if (firstName == nullptr) {
             printUsage();
             return 0;
         }
-        for (int i = options.firstName; i < argc; i++) {
-            std::printf("%s\n", argv[i]);
-            processUnit(options, nullptr, argv[i]);
-        }
+        status = processUnits(options, nullptr,
+                              std::vector<std::string>(argv + options.firstName, argv + argc));
     } else {
-        for (const std::string& name : list.names) {
-            std::printf("%s\n", name.c_str());
-            processUnit(options, environment, name.c_str());
-        }
+        // Names after the options pick the environment's units to process.
+        if (firstName != nullptr)
+            list.names.assign(argv + options.firstName, argv + argc);
+        status = processUnits(options, environment, list.names);
     }
     if (environment != nullptr)
         environment->destroy();

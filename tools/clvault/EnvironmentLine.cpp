@@ -114,13 +114,28 @@ int EnvironmentLine::writeEnvironmentLine(const char* path, const char* unitName
         return 1;
     if (output == nullptr)
         return 0;
-    if (!quickScan(unitName, 1) || !quickScan(unitName, 2)) {
+    String line;
+    if (!scanLine(unitName, line)) {
         delete output;
         output = nullptr;
+        return 0;
+    }
+    return appendLine(line);
+}
+
+int EnvironmentLine::appendLine(const String& line) {
+    if (output == nullptr)
+        return 0;
+    output->text.append(line);
+    return 1;
+}
+
+int EnvironmentLine::scanLine(const char* unitName, String& line) {
+    line.clear();
+    if (!quickScan(unitName, 1) || !quickScan(unitName, 2)) {
         releaseNames();
         return 0;
     }
-    String line;
     line.append(unitName);
     line.append('|');
     line.append(className);
@@ -133,7 +148,6 @@ int EnvironmentLine::writeEnvironmentLine(const char* path, const char* unitName
     appendItems(line, headerIncludes);
     appendItems(line, sourceIncludes);
     line.append('\n');
-    output->text.append(line);
     releaseNames();
     return 1;
 }

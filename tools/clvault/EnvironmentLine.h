@@ -26,6 +26,13 @@ public:
     /// `%s'\n" on failure); with `unitName`, scans the unit and appends its
     /// line. 1 on success, else 0 (the file is then dropped).
     int writeEnvironmentLine(const char* path, const char* unitName);
+    /// Scans the unit `unitName` and makes its line, line end included, in
+    /// `line`; 0 when its header or source cannot be opened (reported as
+    /// `quickScan` does). Writes nothing.
+    int scanLine(const char* unitName, String& line);
+    /// Appends a line made by `scanLine` to the new environment file; 0 when
+    /// none was started.
+    int appendLine(const String& line);
     /// Scans the header (`pass` 1) or the source (`pass` 2) of `unitName`;
     /// prints "cannot open `%s'\n" and answers 0 when it cannot be opened.
     int quickScan(const char* unitName, int pass);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace {
@@ -16,6 +18,24 @@ struct Case {
     int firstName;
     Options::Request request;
 };
+
+// The options of `clvault` followed by `args`.
+Options readOptions(const std::vector<const char*>& args) {
+    std::vector<char*> argv{const_cast<char*>("clvault")};
+    for (const char* a : args)
+        argv.push_back(const_cast<char*>(a));
+    Options options;
+    options.read(static_cast<int>(argv.size()), argv.data());
+    return options;
+}
+
+// A text option: null when not given, else its text.
+void expectText(const char* actual, const char* expected) {
+    if (expected == nullptr)
+        EXPECT_EQ(actual, nullptr);
+    else
+        EXPECT_STREQ(actual, expected);
+}
 
 TEST(OptionsTest, Table) {
     const Case cases[] = {
@@ -33,21 +53,47 @@ TEST(OptionsTest, Table) {
         {{"--x", "list"}, Options::update, 0, false, nullptr, 2, Options::run},
     };
     for (const Case& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("clvault")};
-        for (const char* a : c.args)
-            argv.push_back(const_cast<char*>(a));
         SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
-        Options options;
-        options.read(static_cast<int>(argv.size()), argv.data());
+        Options options = readOptions(c.args);
         EXPECT_EQ(options.mode, c.mode);
         EXPECT_EQ(options.headerOnly, c.headerOnly);
         EXPECT_EQ(options.environmentWanted, c.environment);
-        if (c.environmentName == nullptr)
-            EXPECT_EQ(options.environmentName, nullptr);
-        else
-            EXPECT_STREQ(options.environmentName, c.environmentName);
+        expectText(options.environmentName, c.environmentName);
         EXPECT_EQ(options.firstName, c.firstName);
         EXPECT_EQ(options.request, c.request);
+    }
+}
+
+// `-j` and `-o` take their value attached, so a separate word is a name.
+TEST(OptionsTest, AttachedValues) {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const unsigned processors = online < 1 ? 1u : static_cast<unsigned>(online);
+    struct Attached {
+        std::vector<const char*> args;
+        unsigned jobs;
+        const char* outputFolder;
+        int firstName;
+    };
+    const Attached cases[] = {
+        {{"-a", "list"}, 1, nullptr, 2},
+        {{"-j8", "-a", "list"}, 8, nullptr, 3},
+        {{"/j3", "list"}, 3, nullptr, 2},
+        {{"-j", "list"}, processors, nullptr, 2},
+        {{"-j0", "list"}, processors, nullptr, 2},
+        {{"-jx", "list"}, processors, nullptr, 2},
+        {{"-j99999999999999", "list"}, Options::maxJobs, nullptr, 2},
+        {{"-j2", "-j1", "list"}, 1, nullptr, 3},
+        {{"-j", "8", "list"}, processors, nullptr, 2},
+        {{"-oout/arc", "-a", "list"}, 1, "out/arc", 3},
+        {{"-o", "-a", "list"}, 1, "", 3},
+        {{"-o", "dir", "list"}, 1, "", 2},
+    };
+    for (const Attached& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        Options options = readOptions(c.args);
+        EXPECT_EQ(options.jobs, c.jobs);
+        expectText(options.outputFolder, c.outputFolder);
+        EXPECT_EQ(options.firstName, c.firstName);
     }
 }
 

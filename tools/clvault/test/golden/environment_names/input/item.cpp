@@ -1,0 +1,2 @@
+#include "item.h"
+defineClass(Item,List)

@@ -1,0 +1,5 @@
+#include "list.h"
+class Item : public List {
+public:
+    int x;
+};
