@@ -54,18 +54,22 @@ int Formatter::formatFile(TokenStream& tokens, DocName& name, uint32_t file) {
 int Formatter::scanFile(TokenStream& tokens, DocName& name, uint32_t file) {
     if (readDocument(name) == 0)
         return 0;
+    scanStream(tokens, document, file);
+    return 1;
+}
+
+void Formatter::scanStream(TokenStream& tokens, Stream& input, uint32_t file) {
     // The scan leaves the class name as the formatting of this file finds it.
     String savedClass(currentClass);
     Stream savedRawClass(rawClass);
     scanning = true;
     scanned = true;
     scratch.clear();
-    formatStream(tokens, document, file);
+    formatStream(tokens, input, file);
     scanning = false;
     currentClass.put(savedClass);
     rawClass.clear();
     rawClass.put(savedRawClass);
-    return 1;
 }
 
 int Formatter::readDocument(DocName& name) {

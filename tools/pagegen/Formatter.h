@@ -58,6 +58,8 @@ public:
     /// anything and records its class sections in `page`; 0 when it cannot
     /// be opened. Every file is scanned before the first is formatted.
     int scanFile(TokenStream& tokens, DocName& name, uint32_t file);
+    /// `scanFile` of the memory stream `input`.
+    void scanStream(TokenStream& tokens, Stream& input, uint32_t file);
     /// Formats all of `input` (a memory stream) into the output with the
     /// text keywords, as the file at position `file` of the run.
     void formatStream(TokenStream& tokens, Stream& input, uint32_t file = 0);

@@ -7,7 +7,8 @@ that the page is well-formed HTML.
 Every *.doc of the given folders is formatted in a temporary directory; the
 page must parse with every element known to HTML, every element closed in
 order, no stray "<" in the text, known entities only, no block inside a
-paragraph, and one heading per class in name order.
+paragraph, and one heading per class in name order (headings of the index,
+inside <nav>, aside).
 """
 import html.entities
 import os
@@ -55,7 +56,7 @@ class StrictParser(HTMLParser):
         if tag in BLOCK and "p" in self.stack:
             self.error_at("<%s> inside a paragraph" % tag)
         self.seen.append(tag)
-        if tag == "h2":
+        if tag == "h2" and "nav" not in self.stack:
             self.in_h2 = True
             self.headings.append("")
         if tag not in VOID:
