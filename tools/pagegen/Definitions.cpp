@@ -190,9 +190,9 @@ void Definitions::readDirective(TokenStream& tokens, int directive) {
     if (t == tokenEnd)
         return;
 
-    Dictionary* keyedByTag = directive == keyTag        ? &tagTemplates
-                             : directive == keyTagId    ? &tagIds
-                             : directive == keyTagLinks ? &tagLinks
+    Dictionary* keyedByTag = directive == keyTag          ? &tagTemplates
+                             : directive == keyTagId      ? &tagIds
+                             : directive == keyTagLinks   ? &tagLinks
                              : directive == keyClassIndex ? &indexTemplates
                                                           : nullptr;
     if (keyedByTag != nullptr || directive == keyTagDefault) {

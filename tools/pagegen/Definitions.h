@@ -110,9 +110,7 @@ public:
     /// The index entry template written in place of `word`, or null.
     Stream* indexTemplate(String& word);
     /// The keywords of templates: the extended set once `extended` is set.
-    Tokens& templateTokens() {
-        return extended ? extendedTemplateKeywords : templateKeywords;
-    }
+    Tokens& templateTokens() { return extended ? extendedTemplateKeywords : templateKeywords; }
     /// 1 when the page must be known before it is written: an index or links
     /// to classes are defined.
     int needsPage() const { return indexTemplates.count() != 0 || tagLinks.count() != 0; }

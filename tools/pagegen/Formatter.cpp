@@ -59,7 +59,8 @@ int Formatter::scanFile(TokenStream& tokens, DocName& name, uint32_t file) {
 }
 
 void Formatter::scanStream(TokenStream& tokens, Stream& input, uint32_t file) {
-    // The scan leaves the class name as the formatting of this file finds it.
+    // The class name carries from file to file: the formatting that follows
+    // must start with the one the scan found.
     String savedClass(currentClass);
     Stream savedRawClass(rawClass);
     scanning = true;
@@ -243,6 +244,7 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
             }
             name.put(*found);
             int32_t rawStart = input.tell();
+            section.clear();
             if (formatText(tokens, formFeed, section, input) == 0)
                 return 1;
             // Drop the last character: normally the form feed ending the section.
@@ -251,7 +253,8 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
             section.seek(0);
             int32_t rawEnd = input.tell();
             const uint8_t* raw = input.data + rawStart;
-            uint32_t rawLength = rawEnd - rawStart > 1 ? static_cast<uint32_t>(rawEnd - rawStart - 1) : 0;
+            uint32_t rawLength =
+                rawEnd - rawStart > 1 ? static_cast<uint32_t>(rawEnd - rawStart - 1) : 0;
             if (classMarked) {
                 // Every CLASSNAME repeats the name: a cap keeps a hostile
                 // section from multiplying the output.

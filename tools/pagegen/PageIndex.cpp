@@ -9,10 +9,9 @@ int lowered(unsigned char c) {
 }
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return lowered(static_cast<unsigned char>(x)) < lowered(static_cast<unsigned char>(y));
-        });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return lowered(static_cast<unsigned char>(x)) < lowered(static_cast<unsigned char>(y));
+    });
 }
 } // namespace
 

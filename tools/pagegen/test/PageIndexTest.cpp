@@ -36,10 +36,17 @@ TEST(PageIndex, UniqueIds) {
         const char* id;
     };
     const Case cases[] = {
-        {"a", "a"},     {"a", "a-2"},   {"a", "a-3"},
+        {"a", "a"},
+        {"a", "a-2"},
+        {"a", "a-3"},
         // A base that is an id given already counts on from it.
-        {"a-2", "a-2-2"}, {"b-2", "b-2"}, {"b", "b"},     {"b", "b-3"},
-        {"", "id"},     {"", "id-2"},   {"id", "id-3"},
+        {"a-2", "a-2-2"},
+        {"b-2", "b-2"},
+        {"b", "b"},
+        {"b", "b-3"},
+        {"", "id"},
+        {"", "id-2"},
+        {"id", "id-3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(page.uniqueId(c.base), c.id) << "base " << c.base;
