@@ -404,11 +404,18 @@ int Formatter::linkItems(const uint8_t* raw, uint32_t n, Stream* linkTemplate,
     int linked = 0;
     const char* text = reinterpret_cast<const char*>(raw);
     for (uint32_t start = 0;;) {
+        // A comma inside template arguments (Map<K, V>) separates no names.
         uint32_t end = start;
-        while (end < n && !(text[end] == ',' && end + 1 < n && text[end + 1] == ' '))
-            ++end;
+        for (int depth = 0; end < n; ++end) {
+            if (text[end] == '<')
+                ++depth;
+            else if (text[end] == '>' && depth > 0)
+                --depth;
+            else if (depth == 0 && text[end] == ',' && end + 1 < n && text[end + 1] == ' ')
+                break;
+        }
         const PageIndex::Entry* target =
-            end > start ? page.classNamed(std::string(text + start, end - start)) : nullptr;
+            end > start ? page.linkTarget(std::string(text + start, end - start)) : nullptr;
         if (target != nullptr && !target->anchor.empty()) {
             linked = 1;
             pieceText.clear();

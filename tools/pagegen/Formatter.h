@@ -99,8 +99,9 @@ private:
     /// name and the tag name, each as id text; not yet made unique.
     std::string anchorBase(Stream* idTemplate, String& tagName, const uint8_t* raw, uint32_t n);
     /// Formats the list section of `n` raw bytes at `raw` (names separated
-    /// by ", ") into `linkedText`, each name of a class with an anchor
-    /// filled into `linkTemplate` with the other values of `section`.
+    /// by ", " outside template arguments) into `linkedText`, each name that
+    /// stands for a class with an anchor (`PageIndex::linkTarget`) filled
+    /// into `linkTemplate` with the other values of `section`.
     /// Answers 0 when no name is linked: `linkedText` is then not used.
     int linkItems(const uint8_t* raw, uint32_t n, Stream* linkTemplate, const Values& section);
     /// Formats `n` bytes of `data` (a piece of a section) onto `out` at its

@@ -27,6 +27,23 @@ const PageIndex::Entry* PageIndex::classNamed(const std::string& name) const {
     return found == firstByName.end() ? nullptr : &classes[found->second];
 }
 
+const PageIndex::Entry* PageIndex::linkTarget(const std::string& name) const {
+    std::string::size_type first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return nullptr;
+    std::string plain = name.substr(first, name.find_last_not_of(" \t\r\n") + 1 - first);
+    if (const Entry* e = classNamed(plain))
+        return e;
+    std::string::size_type angle = plain.find('<');
+    if (angle != std::string::npos)
+        plain.erase(angle);
+    std::string::size_type scope = plain.rfind("::");
+    if (scope != std::string::npos)
+        plain.erase(0, scope + 2);
+    plain.erase(plain.find_last_not_of(" \t") + 1);
+    return plain.empty() ? nullptr : classNamed(plain);
+}
+
 std::vector<const PageIndex::Entry*> PageIndex::sorted() const {
     std::vector<const Entry*> order;
     order.reserve(classes.size());

@@ -28,6 +28,11 @@ public:
     void addClass(const std::string& name, const std::string& anchor, uint32_t file);
     /// The first class section named `name` (exactly), or null.
     const Entry* classNamed(const std::string& name) const;
+    /// The class section a name in a class list stands for: the one of that
+    /// name; else, for a qualified or template name, the one named by its
+    /// last component without template arguments (`ns::Base<int>` is
+    /// `Base`); null when there is none. Blanks around the name do not count.
+    const Entry* linkTarget(const std::string& name) const;
     /// The class sections in index order: by name ignoring the case of
     /// ASCII letters, then by bytes, then in page order.
     std::vector<const Entry*> sorted() const;

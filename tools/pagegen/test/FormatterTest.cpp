@@ -160,6 +160,13 @@ TEST(Formatter, IndexLinksAndIds) {
          "[{A=class-A}{B=class-B}]\n"
          "<h id=class-A>A</h>(A,B, , <a class-A>A</a>)<h id=class-B>B</h>()\n"
          "A B ."},
+        {"qualified and template names link to the class of their last name",
+         {doc("Base", "None"), doc("D", "ns::Base, Base<K, V>, ::Base, Based, std::vector<Base>")},
+         "[{Base=class-Base}{D=class-D}]\n"
+         "<h id=class-Base>Base</h>(-)"
+         "<h id=class-D>D</h>(<a class-Base>ns::Base</a>, <a class-Base>Base&lt;K, V&gt;</a>, "
+         "<a class-Base>::Base</a>, Based, std::vector&lt;Base&gt;)\n"
+         "Base D ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.about);

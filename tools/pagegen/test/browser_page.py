@@ -156,18 +156,41 @@ class Dom(HTMLParser):
             items.append((data, None))
 
 
+def split_names(text):
+    """The names of a class list as pagegen splits it: at each ", " outside
+    template arguments, blanks stripped."""
+    names, depth, start = [], 0, 0
+    for i, c in enumerate(text):
+        if c == "<":
+            depth += 1
+        elif c == ">" and depth > 0:
+            depth -= 1
+        elif c == "," and depth == 0 and text[i + 1:i + 2] == " ":
+            names.append(text[start:i])
+            start = i + 2
+    names.append(text[start:])
+    return [n.strip() for n in names if n.strip()]
+
+
+def link_target(by_name, name):
+    """The section a listed name stands for, as pagegen links it: the class
+    of that name, else of its last component without template arguments."""
+    name = name.strip()
+    if name in by_name:
+        return by_name[name]
+    plain = name.split("<", 1)[0].rsplit("::", 1)[-1].strip()
+    return by_name.get(plain) if plain else None
+
+
 def list_names(items):
-    """The names of a class list: links as they are, plain text split at ", "
-    after its label."""
+    """The names of a class list: links as they are, plain text split into
+    names after its label."""
     names = []
     for text, href in items:
         if href is not None:
             names.append((text, href))
             continue
-        for part in text.split(","):
-            part = part.strip()
-            if part and not part.endswith(":"):
-                names.append((part, None))
+        names.extend((part, None) for part in split_names(text) if not part.endswith(":"))
     return names
 
 
@@ -185,7 +208,7 @@ def documented_classes(folder):
                     tag, _, text = record[1:].partition("$")
                     records.setdefault(tag, text)
         if "Class" in records:
-            lists = [[n for n in records.get(t, "").split(", ") if n]
+            lists = [split_names(records.get(t, ""))
                      for t in ("Super Classes", "Sub Classes", "Classes Used")]
             found.append((records["Class"], *lists))
     return found
@@ -232,7 +255,7 @@ def check(page, docs):
     for s in dom.sections:
         for kind, items in s["lists"].items():
             for name, href in list_names(items):
-                target = by_name.get(name)
+                target = link_target(by_name, name)
                 if target is None:
                     if href is not None:
                         errors.append("%s: %s %r is a link but has no section" % (
@@ -248,7 +271,7 @@ def check(page, docs):
     # The same from the records: every listed name with a section was seen.
     expected = 0
     for name, *lists in classes:
-        expected += sum(1 for names in lists for n in names if n in by_name)
+        expected += sum(1 for names in lists for n in names if link_target(by_name, n))
     if linked < expected:
         errors.append("%d class names with a section are links, the records list %d" % (
             linked, expected))
