@@ -24,6 +24,9 @@ import tempfile
 import urllib.parse
 from html.parser import HTMLParser
 
+sys.dont_write_bytecode = True  # the helper beside this script, without a cache in the tree
+from pagegen_run import format_docs  # noqa: E402
+
 SKIP = 77
 FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync"]
@@ -306,11 +309,16 @@ def corpus_page(clvault, pagegen, definition, corpus, work):
         f.write("".join(p + "\n" for p in pairs))
     run([clvault, "corpus"], cwd=work)
     run([clvault, "-d", "-m", "-e", "corpus"], cwd=work)
-    shutil.copy(definition, os.path.join(work, "word.def"))
-    run([pagegen, "*.doc"], cwd=work)
+    print("%d pairs documented" % len(pairs))
+    return html_page(pagegen, definition, [work], work)
+
+
+def html_page(pagegen, definition, folders, work):
+    """The page of the documentation files of `folders`, made in `work`."""
+    if format_docs(pagegen, definition, folders, work)[1] is None:
+        sys.exit(1)
     page = os.path.join(work, "classes.html")
     shutil.copy(os.path.join(work, "classes.out"), page)
-    print("%d pairs documented" % len(pairs))
     return page
 
 
@@ -327,15 +335,7 @@ def main():
     if mode == "docs":
         pagegen, definition, docs, work = args
         shutil.rmtree(work, ignore_errors=True)
-        os.makedirs(work)
-        for name in os.listdir(docs):
-            if name.endswith(".doc"):
-                shutil.copy(os.path.join(docs, name), work)
-        shutil.copy(definition, os.path.join(work, "word.def"))
-        run([pagegen, "*.doc"], cwd=work)
-        page = os.path.join(work, "classes.html")
-        shutil.copy(os.path.join(work, "classes.out"), page)
-        return check(page, work)[0]
+        return check(html_page(pagegen, definition, [docs], work), work)[0]
     if mode == "corpus":
         clvault, pagegen, definition, corpus, work = args
         if not os.path.isdir(corpus):

@@ -6,32 +6,24 @@ id.
 
     markdown_page.py <pagegen> <markdown.def> <docs dir>...
 """
-import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # the helper beside this script, without a cache in the tree
+from pagegen_run import format_docs  # noqa: E402
+
 
 def main():
-    program, definition = os.path.abspath(sys.argv[1]), sys.argv[2]
-    folders = sys.argv[3:]
+    program, definition, folders = sys.argv[1], sys.argv[2], sys.argv[3:]
     work = tempfile.mkdtemp(prefix="pagegen-markdown-")
     try:
-        for folder in folders:
-            for name in os.listdir(folder):
-                if name.endswith(".doc"):
-                    shutil.copy(os.path.join(folder, name), work)
-        shutil.copy(definition, os.path.join(work, "word.def"))
-        run = subprocess.run([program, "*.doc"], cwd=work, capture_output=True, timeout=60)
-        if run.returncode != 0:
-            print("pagegen ended with status %d" % run.returncode)
-            return 1
-        with open(os.path.join(work, "classes.out"), encoding="utf-8") as f:
-            text = f.read()
+        text = format_docs(program, definition, folders, work)[1]
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    if text is None:
+        return 1
 
     errors = []
     ids = re.findall(r'<a id="([^"]*)"></a>', text)
