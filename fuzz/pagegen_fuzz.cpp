@@ -42,9 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             text.write(doc, static_cast<uint32_t>(docSize));
         Stream output;
         Formatter formatter(definitions, output);
+        // The scan that a page with an index or links begins with, the
+        // preamble with its index, then the page.
+        formatter.scanStream(tokens, text, 0);
+        formatter.writeFrame(definitions.preambleText);
         formatter.formatStream(tokens, text);
         // A second pass starts with the class name of the first.
         formatter.formatStream(tokens, text);
+        formatter.writeFrame(definitions.postambleText);
     }
 
     FuzzScratch::writeFile("word.def", data, defSize);

@@ -16,6 +16,17 @@ int Account::deposit(long amount)
     return 1;
 }
 
+int Account::ownerNumber()
+{
+    return owner;
+}
+
+/// @warning Compares owner numbers only, not the kinds of account.
+int sameOwner(const Account& a, const Account& b)
+{
+    return a.owner == b.owner;
+}
+
 /*@Note The base account never lets the balance go below zero. */
 int Account::withdraw(long amount)
 {

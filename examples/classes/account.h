@@ -17,6 +17,9 @@ public:
     virtual int withdraw(long amount);
     /*@Method The interest of one year, in cents. */
     virtual long interest() = 0;
+    //! The owner's number, as given when the account was opened.
+    int ownerNumber();
+    friend int sameOwner(const Account& a, const Account& b);
     /*@Note The balance is kept in cents, never in a floating type. */
     long balance;
 protected:

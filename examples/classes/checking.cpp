@@ -20,3 +20,8 @@ long Checking::interest()
 {
     return 0;
 }
+
+void Checking::setOverdraft(long limit)
+{
+    overdraft = limit;
+}

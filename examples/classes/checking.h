@@ -14,6 +14,9 @@ public:
     int withdraw(long amount);
     /*@Method Always 0: checking accounts earn no interest. */
     long interest();
+    /** Sets a new overdraft limit.
+     *  @param limit cents below zero the balance may go */
+    void setOverdraft(long limit);
 private:
     /*@Data How far below zero the balance may go, in cents. */
     long overdraft;

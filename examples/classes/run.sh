@@ -2,7 +2,7 @@
 # Runs clvault on the example project of account classes: writes the
 # environment file, archives every unit, restores the archives into a scratch
 # folder and compares the files with the originals, writes the documentation
-# files and formats them with pagegen into classes.html.
+# files with every member (-m) and formats them with pagegen into classes.html.
 # Called by examples/run.sh with the output folder; ZQ_BIN holds the tools.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,9 +39,10 @@ for unit in $units; do
   done
 done
 
-# Documentation files, formatted into one HTML page.
+# Documentation files listing every member, formatted into one HTML page
+# with the class index and linked class names.
 cd "$out/project"
-"$clvault" -d -e bank >/dev/null
+"$clvault" -d -m -e bank >/dev/null
 cp ./*.doc "$out/pages/"
 cp "$here/../../tools/pagegen/share/html.def" "$out/pages/word.def"
 cd "$out/pages"

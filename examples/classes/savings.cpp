@@ -25,3 +25,8 @@ long Savings::interest()
 {
     return balance * rate / 10000;
 }
+
+int Savings::yearlyRate()
+{
+    return rate;
+}

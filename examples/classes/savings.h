@@ -15,9 +15,11 @@ public:
     int withdraw(long amount);
     /*@Method The balance times the rate. */
     long interest();
+    /// The yearly rate, in hundredths of a percent.
+    /// Never negative.
+    int yearlyRate();
 private:
-    /*@Data Hundredths of a percent a year. */
-    int rate;
+    int rate;        ///< Hundredths of a percent a year.
     /*@Data Withdrawals made this month. */
     int withdrawals;
 };

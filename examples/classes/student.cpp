@@ -3,8 +3,13 @@
 defineClass(Student,Checking)
 
 Student::Student(int number)
-    : Checking(number, 50000)
+    : Checking(number, standardOverdraft())
 {
+}
+
+long Student::standardOverdraft()
+{
+    return 50000;
 }
 
 long Student::interest()

@@ -12,6 +12,8 @@ public:
     Student(int owner);
     /*@Method One percent a year on a positive balance, else 0. */
     long interest();
+    /** @return the overdraft limit every student account starts with */
+    static long standardOverdraft();
 };
 
 #endif

@@ -1,7 +1,6 @@
 // Reading word.def: preamble, directives and postamble.
 #include "Definitions.h"
 
-
 #include "containers/Assoc.h"
 #include "containers/IntAssoc.h"
 #include "containers/Iterator.h"
@@ -90,6 +89,10 @@ Definitions::Definitions() {
     definitionKeywords.addKeyword(keyEllipsis, "...");
     definitionKeywords.addKeyword(keyPreamble, "preamble");
     definitionKeywords.addKeyword(keyPostamble, "postamble");
+    definitionKeywords.addKeyword(keyTagId, "tagid");
+    definitionKeywords.addKeyword(keyTagLinks, "taglinks");
+    definitionKeywords.addKeyword(keyTagDefault, "tagdefault");
+    definitionKeywords.addKeyword(keyClassIndex, "classindex");
     definitionKeywords.prepare();
 
     textKeywords.addTokens(backslash, '$', '\f', 0);
@@ -98,6 +101,12 @@ Definitions::Definitions() {
     templateKeywords.addKeyword(keyEllipsis, "...");
     templateKeywords.addKeyword(keyClassName, "CLASSNAME");
     templateKeywords.prepare();
+
+    extendedTemplateKeywords.addKeyword(keyEllipsis, "...");
+    extendedTemplateKeywords.addKeyword(keyClassName, "CLASSNAME");
+    extendedTemplateKeywords.addKeyword(keyAnchor, "ANCHOR");
+    extendedTemplateKeywords.addKeyword(keyTagName, "TAGNAME");
+    extendedTemplateKeywords.prepare();
 }
 
 Definitions::~Definitions() {
@@ -106,6 +115,11 @@ Definitions::~Definitions() {
     destroyEntries(closingChars, false);
     destroyEntries(escapeTexts, true);
     destroyEntries(replaceTexts, true);
+    destroyEntries(tagIds, true);
+    destroyEntries(tagLinks, true);
+    destroyEntries(indexTemplates, true);
+    if (defaultTemplate != nullptr)
+        defaultTemplate->destroy();
 }
 
 int Definitions::readDefinitions(TokenStream& tokens, const char* name) {
@@ -148,6 +162,13 @@ void Definitions::readStream(TokenStream& tokens, Stream& input) {
             tokens.setStreams(&input, &postambleText);
             break;
         }
+        case keyTagId:
+        case keyTagLinks:
+        case keyTagDefault:
+        case keyClassIndex:
+            extended = true;
+            readDirective(tokens, t);
+            break;
         case keyReplace:
         case keyTag:
         case keyEscape:
@@ -169,17 +190,25 @@ void Definitions::readDirective(TokenStream& tokens, int directive) {
     if (t == tokenEnd)
         return;
 
-    if (directive == keyTag) {
-        // The name is everything up to the separator quote, spaces included.
-        tokens.backToTag();
-        tokens.openDelim = tokens.closeDelim = '"';
-        String* name = tokens.findTag();
-        tokens.openDelim = tokens.closeDelim = '$';
-        if (name == nullptr)
+    Dictionary* keyedByTag = directive == keyTag          ? &tagTemplates
+                             : directive == keyTagId      ? &tagIds
+                             : directive == keyTagLinks   ? &tagLinks
+                             : directive == keyClassIndex ? &indexTemplates
+                                                          : nullptr;
+    if (keyedByTag != nullptr || directive == keyTagDefault) {
+        String* key = readTagKey(tokens);
+        if (key == nullptr)
             return;
-        String* key = new String();
-        key->put(name->text());
-        define(tagTemplates, key, readQuotedRest(tokens), true);
+        Stream* text = readQuotedRest(tokens);
+        if (keyedByTag != nullptr) {
+            define(*keyedByTag, key, text, true);
+            return;
+        }
+        // tagdefault: the key part says nothing; a later one wins.
+        key->destroy();
+        if (defaultTemplate != nullptr)
+            defaultTemplate->destroy();
+        defaultTemplate = text;
         return;
     }
 
@@ -223,6 +252,19 @@ void Definitions::readDirective(TokenStream& tokens, int directive) {
         return;
     }
     define(delimitTemplates, key, readQuotedRest(tokens), true);
+}
+
+String* Definitions::readTagKey(TokenStream& tokens) {
+    // The name is everything up to the separator quote, spaces included.
+    tokens.backToTag();
+    tokens.openDelim = tokens.closeDelim = '"';
+    String* name = tokens.findTag();
+    tokens.openDelim = tokens.closeDelim = '$';
+    if (name == nullptr)
+        return nullptr;
+    String* key = new String();
+    key->put(name->text());
+    return key;
 }
 
 String* Definitions::readReplaceKey(TokenStream& tokens) {
@@ -315,4 +357,16 @@ Stream* Definitions::escapeText(int c) {
 
 Stream* Definitions::replaceText(String& word) {
     return kindCast<Stream>(replaceTexts.at(&word));
+}
+
+Stream* Definitions::tagIdTemplate(String& name) {
+    return kindCast<Stream>(tagIds.at(&name));
+}
+
+Stream* Definitions::tagLinkTemplate(String& name) {
+    return kindCast<Stream>(tagLinks.at(&name));
+}
+
+Stream* Definitions::indexTemplate(String& word) {
+    return kindCast<Stream>(indexTemplates.at(&word));
 }

@@ -19,12 +19,20 @@ enum : int {
     keyPreamble = 0x85,
     keyPostamble = 0x86,
     keyClassName = 0x87,
+    keyTagId = 0x88,
+    keyTagLinks = 0x89,
+    keyTagDefault = 0x8A,
+    keyClassIndex = 0x8B,
+    keyAnchor = 0x8C,
+    keyTagName = 0x8D,
 };
 
 /// What the definition file says: the text written before and after the
 /// document, a template per section tag, replacement texts for words and
-/// escapes, and the delimited spans with their templates. The keyword tables
-/// are built by the constructor; the tables are filled once by
+/// escapes, and the delimited spans with their templates; and for a page with
+/// links: the anchor ids of sections, the list sections whose class names
+/// become links, a template for tags without one, and the class index. The
+/// keyword tables are built by the constructor; the tables are filled once by
 /// `readDefinitions` and read by the formatter. Owns every key, text and
 /// template in its tables.
 class Definitions {
@@ -42,6 +50,21 @@ public:
     Stream preambleText;
     Stream postambleText;
 
+    /// tagid: tag name to the template of its sections' anchor ids.
+    Dictionary tagIds;
+    /// taglinks: tag name to the template of a class name that has a section.
+    Dictionary tagLinks;
+    /// tagdefault: the template of tags without one of their own (owned; null
+    /// when none is defined).
+    Stream* defaultTemplate = nullptr;
+    /// classindex: word of the preamble or postamble to the template of one
+    /// index entry.
+    Dictionary indexTemplates;
+    /// Set once a tagid, taglinks, tagdefault or classindex directive was
+    /// read: templates then know "ANCHOR" and "TAGNAME" as well. A file
+    /// without them is formatted exactly as before these directives existed.
+    bool extended = false;
+
     /// The directives and the two echo keywords.
     Tokens definitionKeywords;
     /// The documentation text: backslash, dollar sign, form feed, and the
@@ -49,6 +72,8 @@ public:
     Tokens textKeywords;
     /// Templates: "..." and "CLASSNAME".
     Tokens templateKeywords;
+    /// Templates of an extended file: "...", "CLASSNAME", "ANCHOR", "TAGNAME".
+    Tokens extendedTemplateKeywords;
 
     Definitions();
     ~Definitions();
@@ -78,9 +103,23 @@ public:
     Stream* escapeText(int c);
     /// The replacement text of `word`, or null.
     Stream* replaceText(String& word);
+    /// The anchor template of the tag `name`, or null.
+    Stream* tagIdTemplate(String& name);
+    /// The link template of the list sections of the tag `name`, or null.
+    Stream* tagLinkTemplate(String& name);
+    /// The index entry template written in place of `word`, or null.
+    Stream* indexTemplate(String& word);
+    /// The keywords of templates: the extended set once `extended` is set.
+    Tokens& templateTokens() { return extended ? extendedTemplateKeywords : templateKeywords; }
+    /// 1 when the page must be known before it is written: an index or links
+    /// to classes are defined.
+    int needsPage() const { return indexTemplates.count() != 0 || tagLinks.count() != 0; }
 
 private:
     void readDirective(TokenStream& tokens, int directive);
+    /// The key part of tag and the directives keyed like it: everything up
+    /// to the separator quote; null at the end of the input.
+    String* readTagKey(TokenStream& tokens);
     /// The key part of replace: a word, a run of punctuation characters, or
     /// the escape form; null when there is none.
     String* readReplaceKey(TokenStream& tokens);

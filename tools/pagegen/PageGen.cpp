@@ -105,20 +105,26 @@ int PageGen::run(int argc, char** argv) {
         names.destroyAll();
         return 1;
     }
-    output.append(definitions.preambleText);
-
     Formatter formatter(definitions, output);
     formatter.excludeFile(outputName);
+    // An index or links come before the sections they lead to: the class
+    // sections of all files are found first.
+    if (definitions.needsPage())
+        for (uint32_t i = 0; i < names.count(); ++i)
+            if (DocName* name = kindCast<DocName>(names.at(static_cast<int32_t>(i))))
+                formatter.scanFile(tokens, *name, i);
+
+    formatter.writeFrame(definitions.preambleText);
     for (uint32_t i = 0; i < names.count(); ++i) {
         DocName* name = kindCast<DocName>(names.at(static_cast<int32_t>(i)));
         if (name == nullptr)
             continue;
         std::printf("%s\n", name->text());
-        formatter.formatFile(tokens, *name);
+        formatter.formatFile(tokens, *name, i);
     }
     names.destroyAll();
 
-    output.append(definitions.postambleText);
+    formatter.writeFrame(definitions.postambleText);
     // Texts written over longer ones may have left bytes behind the end.
     int32_t end = output.tell();
     output.truncate();

@@ -151,6 +151,54 @@ TEST(Definitions, LaterDefinitionWins) {
     EXPECT_EQ(r.defs.tagTemplates.count(), 1u);
 }
 
+TEST(Definitions, PageDirectives) {
+    struct Case {
+        const char* file;
+        Dictionary Definitions::*table; ///< null: the default template
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"tagid \"Id\"CLASSNAME-...\"", &Definitions::tagIds, "Id", "CLASSNAME-..."},
+        {"taglinks \"Super Classes\"<a href=\\\"#ANCHOR\\\">...</a>\"", &Definitions::tagLinks,
+         "Super Classes", "<a href=\"#ANCHOR\">...</a>"},
+        {"classindex \"INDEX\"<li>...</li>\n\"", &Definitions::indexTemplates, "INDEX",
+         "<li>...</li>\n"},
+        {"tagdefault \"\"TAGNAME: ...\"", nullptr, "", "TAGNAME: ..."},
+        // The key part of tagdefault says nothing; the later one wins.
+        {"tagdefault \"x\"one\" tagdefault \"y\"two\"", nullptr, "", "two"},
+        {"preamble postamble classindex \"I\"e\"", &Definitions::indexTemplates, "I", "e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Read r(c.file);
+        EXPECT_TRUE(r.defs.extended);
+        if (c.table == nullptr) {
+            EXPECT_EQ(r.text(r.defs.defaultTemplate), c.text);
+            continue;
+        }
+        String key(c.key);
+        EXPECT_EQ(r.text(kindCast<Stream>((r.defs.*c.table).at(&key))), c.text);
+        EXPECT_EQ(r.defs.tagTemplates.count(), 0u);
+    }
+}
+
+TEST(Definitions, FilesWithoutPageDirectivesKeepTheirTemplateKeywords) {
+    // Words that contain a directive name are not directives; ANCHOR and
+    // TAGNAME mean something only in a file that has a page directive.
+    Read old("tagids \"X\"a\" tag \"T\"ANCHOR TAGNAME ...\"");
+    EXPECT_FALSE(old.defs.extended);
+    EXPECT_EQ(old.defs.tagIds.count(), 0u);
+    EXPECT_EQ(old.tagged("T"), "ANCHOR TAGNAME ...");
+    EXPECT_EQ(&old.defs.templateTokens(), &old.defs.templateKeywords);
+    EXPECT_EQ(old.defs.needsPage(), 0);
+
+    Read page("tagid \"Class\"c\"");
+    EXPECT_EQ(&page.defs.templateTokens(), &page.defs.extendedTemplateKeywords);
+    EXPECT_EQ(page.defs.needsPage(), 0) << "ids alone are given out while formatting";
+    EXPECT_EQ(Read("taglinks \"L\"x\"").defs.needsPage(), 1);
+}
+
 TEST(Definitions, MissingFile) {
     ScratchDirectory scratch;
     Definitions defs;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 struct Fixture {
@@ -29,7 +30,45 @@ struct Fixture {
         output.setLength(output.tell());
         return contents(output);
     }
+    // The whole page of `docs`, as the driver writes it: the files scanned
+    // first when the page needs it, the preamble, the files, the postamble.
+    std::string page(const std::vector<std::string>& docs) {
+        std::vector<Stream> inputs(docs.size());
+        for (size_t i = 0; i < docs.size(); ++i)
+            fill(inputs[i], docs[i]);
+        if (defs.needsPage())
+            for (size_t i = 0; i < docs.size(); ++i)
+                formatter.scanStream(tokens, inputs[i], static_cast<uint32_t>(i));
+        output.clear();
+        formatter.writeFrame(defs.preambleText);
+        for (size_t i = 0; i < docs.size(); ++i)
+            formatter.formatStream(tokens, inputs[i], static_cast<uint32_t>(i));
+        formatter.writeFrame(defs.postambleText);
+        output.setLength(output.tell());
+        return contents(output);
+    }
 };
+
+// A small page definition: classes with ids, linked base lists, member ids,
+// an index in the preamble and another in the postamble.
+const char* const pageDefinitions = "[INDEX]\n"
+                                    "preamble\n"
+                                    "tagid \"Class\"class-CLASSNAME\"\n"
+                                    "tag \"Class\"<h id=ANCHOR>CLASSNAME</h>\"\n"
+                                    "tag \"Super Classes\"(...)\"\n"
+                                    "taglinks \"Super Classes\"<a ANCHOR>...</a>\"\n"
+                                    "tagid \"Id\"CLASSNAME-...\"\n"
+                                    "tag \"Id\"<i id=ANCHOR>\"\n"
+                                    "classindex \"INDEX\"{...=ANCHOR}\"\n"
+                                    "classindex \"LIST\"CLASSNAME \"\n"
+                                    "replace \"<\"&lt;\" replace \">\"&gt;\"\n"
+                                    "replace \"None\"-\"\n"
+                                    "postamble\n"
+                                    "LIST.";
+
+std::string doc(const std::string& name, const std::string& bases, const std::string& ids = "") {
+    return "$Class$" + name + "\f$Super Classes$" + bases + "\f" + ids;
+}
 } // namespace
 
 TEST(Formatter, FillTemplate) {
@@ -77,4 +116,112 @@ TEST(Formatter, UnbalancedSpanStopsTheText) {
               "Unbalanced delimitor\n`" + std::string(30, 'b') + "...'");
     EXPECT_EQ(input.tell(), 36) << "the input stands after the form feed";
     EXPECT_EQ(s.format("a<" + std::string(30, 'b') + ">c"), "a[" + std::string(30, 'b') + "]c");
+}
+
+TEST(Formatter, IndexLinksAndIds) {
+    struct Case {
+        const char* about;
+        std::vector<std::string> docs;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"the index is sorted ignoring case; bases with a section link, others stay text",
+         {doc("b", "None"), doc("C", "b, Other"), doc("a", "C")},
+         "[{a=class-a}{b=class-b}{C=class-C}]\n"
+         "<h id=class-b>b</h>(-)<h id=class-C>C</h>(<a class-b>b</a>, Other)"
+         "<h id=class-a>a</h>(<a class-C>C</a>)\n"
+         "a b C ."},
+        {"names are formatted in the index, the heading and the links; ids hold id text",
+         {doc("M<int>", "None"), doc("N", "M<int>")},
+         "[{M&lt;int&gt;=class-M.3Cint.3E}{N=class-N}]\n"
+         "<h id=class-M.3Cint.3E>M&lt;int&gt;</h>(-)"
+         "<h id=class-N>N</h>(<a class-M.3Cint.3E>M&lt;int&gt;</a>)\n"
+         "M&lt;int&gt; N ."},
+        {"overloads and a definition after its declaration get ids of their own",
+         {doc("A", "None", "$Id$f\f$Id$f\f$Id$g\f$Id$f\f$Id$operator<\f$Id$\f")},
+         "[{A=class-A}]\n<h id=class-A>A</h>(-)"
+         "<i id=A-f><i id=A-f-2><i id=A-g><i id=A-f-3><i id=A-operator.3C><i id=A->\n"
+         "A ."},
+        {"a second class of one name: its own id, links go to the first",
+         {doc("A", "None", "$Id$f\f"), doc("A", "None", "$Id$f\f"), doc("B", "A")},
+         "[{A=class-A}{A=class-A-2}{B=class-B}]\n"
+         "<h id=class-A>A</h>(-)<i id=A-f>"
+         "<h id=class-A-2>A</h>(-)<i id=A-f-2>"
+         "<h id=class-B>B</h>(<a class-A>A</a>)\n"
+         "A A B ."},
+        {"a member id never takes a class id",
+         {doc("class", "None", "$Id$x\f"), doc("x", "None")},
+         "[{class=class-class}{x=class-x}]\n"
+         "<h id=class-class>class</h>(-)<i id=class-x-2>"
+         "<h id=class-x>x</h>(-)\n"
+         "class x ."},
+        {"list items are split at comma and blank only; an empty list stays empty",
+         {doc("A", "A,B, , A"), doc("B", "")},
+         "[{A=class-A}{B=class-B}]\n"
+         "<h id=class-A>A</h>(A,B, , <a class-A>A</a>)<h id=class-B>B</h>()\n"
+         "A B ."},
+        {"qualified and template names link to the class of their last name",
+         {doc("Base", "None"), doc("D", "ns::Base, Base<K, V>, ::Base, Based, std::vector<Base>")},
+         "[{Base=class-Base}{D=class-D}]\n"
+         "<h id=class-Base>Base</h>(-)"
+         "<h id=class-D>D</h>(<a class-Base>ns::Base</a>, <a class-Base>Base&lt;K, V&gt;</a>, "
+         "<a class-Base>::Base</a>, Based, std::vector&lt;Base&gt;)\n"
+         "Base D ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        Fixture s(pageDefinitions);
+        EXPECT_EQ(s.page(c.docs), c.page);
+    }
+}
+
+TEST(Formatter, DefaultTemplateAndTagName) {
+    struct Case {
+        const char* definitions;
+        std::string text;
+        const char* result;
+    };
+    const Case cases[] = {
+        // Without tagdefault a tag without template stays as it is.
+        {"tag \"Id\"[...]\"", "$Id$a\f$param$x y\f", "[a]$param$x y\f"},
+        {"tag \"Id\"[...]\" tagdefault \"\"TAGNAME: ...;\"", "$Id$a\f$param$x y\f$$z\f",
+         "[a]param: x y;: z;"},
+        {"tagdefault \"\"<TAGNAME>\" replace \"&\"&amp;\"", "$a&b$\f", "<a&amp;b>"},
+        {"tag \"T\"TAGNAME ANCHOR\" tagid \"T\"t-TAGNAME\"", "$T$x\f$T$y\f", "T t-TT t-T-2"},
+        // An unbalanced span in a section with the default template loses it.
+        {"tagdefault \"\"[...]\" delimit \"<>\"<...>\"",
+         "$a$<" + std::string(31, 'x') + ">\fb\f$c$d\f", "$a$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definitions);
+        Fixture s(c.definitions);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(s.format(c.text), c.result);
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST(Formatter, ScanFindsTheClassesFormattingFinds) {
+    // Escaped dollar signs and spans that hold one do not begin a section,
+    // a class without template is still a class of the page (without an id
+    // to link to), and the scan changes neither the class name nor the ids.
+    Fixture s("tag \"Id\"<CLASSNAME:ANCHOR>\" tagid \"Id\"...\" delimit \"{}\"...\""
+              " classindex \"I\"[...|ANCHOR]\"");
+    s.formatter.currentClass.put("Before");
+    Stream a;
+    fill(a, "a\\$b\f{$Class$}$Class$A\f$Id$f\f");
+    Stream b;
+    fill(b, "$Class$B\f");
+    s.formatter.scanStream(s.tokens, a, 0);
+    s.formatter.scanStream(s.tokens, b, 1);
+    EXPECT_EQ(s.formatter.currentClass.compareText("Before"), 0);
+    ASSERT_EQ(s.formatter.page.classCount(), 2u);
+    s.output.clear();
+    Stream frame;
+    fill(frame, "I");
+    s.formatter.writeFrame(frame);
+    s.formatter.formatStream(s.tokens, a, 0);
+    s.output.setLength(s.output.tell());
+    // Class has no template: the next section with one names the class.
+    EXPECT_EQ(contents(s.output), "[A|][B|]a\\$b\f$Class$$Class$A\f<f:f>");
 }

@@ -7,15 +7,18 @@ that the page is well-formed HTML.
 Every *.doc of the given folders is formatted in a temporary directory; the
 page must parse with every element known to HTML, every element closed in
 order, no stray "<" in the text, known entities only, no block inside a
-paragraph, and one heading per class in name order.
+paragraph, and one heading per class in name order (headings of the index,
+inside <nav>, aside).
 """
 import html.entities
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 from html.parser import HTMLParser
+
+sys.dont_write_bytecode = True  # the helper beside this script, without a cache in the tree
+from pagegen_run import format_docs  # noqa: E402
 
 VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
         "source", "track", "wbr"}
@@ -55,7 +58,7 @@ class StrictParser(HTMLParser):
         if tag in BLOCK and "p" in self.stack:
             self.error_at("<%s> inside a paragraph" % tag)
         self.seen.append(tag)
-        if tag == "h2":
+        if tag == "h2" and "nav" not in self.stack:
             self.in_h2 = True
             self.headings.append("")
         if tag not in VOID:
@@ -99,18 +102,13 @@ def main():
         for folder in folders:
             for name in sorted(os.listdir(folder)):
                 if name.endswith(".doc"):
-                    shutil.copy(os.path.join(folder, name), work)
                     with open(os.path.join(folder, name), encoding="latin-1") as f:
                         text = f.read()
                     if text.startswith("$Class$"):
                         classes.append((name.lower(), text[7:text.index("\f")]))
-        shutil.copy(definition, os.path.join(work, "word.def"))
-        run = subprocess.run([program, "*.doc"], cwd=work, capture_output=True, timeout=60)
-        if run.returncode != 0:
-            print("pagegen ended with status %d" % run.returncode)
+        run, page = format_docs(program, definition, folders, work)
+        if page is None:
             return 1
-        with open(os.path.join(work, "classes.out"), encoding="utf-8") as f:
-            page = f.read()
         parser = StrictParser()
         parser.feed(page)
         parser.close()
