@@ -283,6 +283,7 @@ void BrowseFile::saveArchive(int release) {
             return;
         archiver->setExtension("arc");
         if (!archiver->open(fileCreate)) {
+            reportOutputFailure(*archiver);
             archiver->destroy();
             return;
         }
@@ -320,7 +321,7 @@ void BrowseFile::saveArchive(int release) {
         if (!written)
             archiver->discard();
         if (!written || !archiver->close()) {
-            reportWriteFailure(archiver->name.text());
+            reportOutputFailure(*archiver);
             archiver->destroy();
             return;
         }
