@@ -60,6 +60,15 @@ expect_status 1 "size limit"
 expect_line "cannot write output file \`classes.out'" "size limit"
 [ "$(cat classes.out)" = "the old document" ] || fail "size limit: classes.out changed"
 [ -z "$(ls -A | grep '^\.')" ] || fail "size limit: a temporary was left"
+(
+  ulimit -f 8
+  exec "$program" '*.doc'
+) >out.txt 2>&1
+status=$?
+expect_status 1 "size limit with its signal"
+expect_line "cannot write output file \`classes.out'" "size limit with its signal"
+[ "$(cat classes.out)" = "the old document" ] || fail "size limit with its signal: classes.out changed"
+[ -z "$(ls -A | grep '^\.')" ] || fail "size limit with its signal: a temporary was left"
 
 # 2. classes.out leads to a full device.
 if [ -w /dev/full ]; then
@@ -115,7 +124,17 @@ ln -s /dev/zero word.def
 start=$SECONDS
 run
 [ $((SECONDS - start)) -lt 5 ] || fail "endless word.def: took $((SECONDS - start)) s"
+expect_status 1 "endless word.def"
 expect_line "cannot open definition file" "endless word.def"
 [ "$(cat classes.out)" = "the old document" ] || fail "endless word.def: classes.out changed"
+
+# 7. Formatted again without a change, classes.out is left as it was, its
+#    time kept.
+setup unchanged
+run
+touch -d @1000000000 classes.out
+run
+expect_status 0 "unchanged"
+[ "$(stat -c %Y classes.out)" = 1000000000 ] || fail "unchanged: classes.out was written again"
 
 finish "all failure cases behave"

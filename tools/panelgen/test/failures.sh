@@ -73,8 +73,11 @@ cmp -s iddprefs.cpp old.cpp || fail "size limit: iddprefs.cpp changed"
   ulimit -f 8
   exec "$program" prefs
 ) >out.txt 2>&1
-[ $? -ne 0 ] || fail "size limit with its signal: exit status 0"
+status=$?
+expect_status 1 "size limit with its signal"
+expect_line "Cannot write \`iddprefs.h'" "size limit with its signal"
 cmp -s iddprefs.h old.h || fail "size limit with its signal: iddprefs.h changed"
+[ -z "$(ls -A | grep '^\.')" ] || fail "size limit with its signal: a temporary was left"
 
 # 2. The header's name leads to a full device: reported, the source is not
 #    attempted (the header failed), the link stays.
@@ -146,6 +149,7 @@ rm iddprefs.h iddprefs.cpp dlgtmpl.h
 ln -s /dev/zero dlgtmpl.h
 start=$SECONDS
 run prefs
+expect_status 1 "endless template"
 expect_line "Cannot open \`dlgtmpl.h'" "endless template"
 [ $((SECONDS - start)) -lt 5 ] || fail "endless template: took $((SECONDS - start)) s"
 [ ! -e iddprefs.h ] || fail "endless template: a header was written"
@@ -156,5 +160,15 @@ start=$SECONDS
 run prefs
 [ $((SECONDS - start)) -lt 5 ] || fail "endless output: took $((SECONDS - start)) s"
 expect_status 0 "endless output (written to the device in place)"
+
+# 7. Converted again without a change, the files are left as they were,
+#    their times kept.
+setup unchanged
+run prefs
+touch -d @1000000000 iddprefs.h iddprefs.cpp
+run prefs
+expect_status 0 "unchanged"
+[ "$(stat -c %Y iddprefs.h iddprefs.cpp)" = $'1000000000\n1000000000' ] ||
+  fail "unchanged: the files were written again"
 
 finish "all failure cases behave"
