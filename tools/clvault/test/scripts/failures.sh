@@ -275,4 +275,37 @@ kill "$alive" 2>/dev/null
 wait "$alive" 2>/dev/null
 cd ..
 
+# 10. No inodes left (a small file system of its own, mounted in a private
+#     namespace where that is allowed): a changed output cannot be created
+#     and says so, the old file kept; an unchanged one needs no inode.
+small inodes
+mkdir table
+if unshare -m true 2>/dev/null; then
+    unshare -m bash -c '
+        mount -t tmpfs -o size=4m,nr_inodes=16 tmpfs table 2>/dev/null || exit 77
+        cp list.h list.cpp list.arc table/ && cd table || exit 2
+        i=0
+        while : 2>/dev/null >"fill$i"; do i=$((i + 1)); done
+        "$1" -a list >../unchanged.txt
+        echo "status $?" >>../unchanged.txt
+        printf "// changed\r\n" >>list.h
+        "$1" -a list >../changed.txt
+        echo "status $?" >>../changed.txt
+        cmp -s list.arc ../list.arc && echo "archive kept" >>../changed.txt
+        ls -A | grep "^\." >>../changed.txt
+        exit 0' inodes "$clvault"
+    mounted=$?
+else
+    mounted=77
+fi
+if [ $mounted -eq 77 ]; then
+    echo "skipped: no inodes left needs a file system of its own (unshare and mount)"
+else
+    grep -qx "status 0" unchanged.txt || { fail "no inodes, unchanged:"; cat unchanged.txt; }
+    for line in "cannot create \`list.arc'" "status 1" "archive kept"; do
+        grep -qxF -- "$line" changed.txt || { fail "no inodes, changed: no '$line' in:"; cat changed.txt; }
+    done
+    [ "$(grep -c '^\.' changed.txt)" -eq 0 ] || fail "no inodes: a temporary was left"
+fi
+
 finish "clvault failures: all passed"
