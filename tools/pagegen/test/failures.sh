@@ -48,27 +48,21 @@ expect_status 0 "clean run"
 clean=$(cat classes.out)
 [ "$(wc -c <classes.out)" -gt 16384 ] || fail "clean run: classes.out too small for the limit"
 
-# 1. The size limit is reached while classes.out is written.
+# 1. The size limit is reached while classes.out is written, its signal
+#    ignored by the caller or left in force.
 setup limit
-(
-  trap '' XFSZ
-  ulimit -f 8
-  exec "$program" '*.doc'
-) >out.txt 2>&1
-status=$?
-expect_status 1 "size limit"
-expect_line "cannot write output file \`classes.out'" "size limit"
-[ "$(cat classes.out)" = "the old document" ] || fail "size limit: classes.out changed"
-[ -z "$(ls -A | grep '^\.')" ] || fail "size limit: a temporary was left"
-(
-  ulimit -f 8
-  exec "$program" '*.doc'
-) >out.txt 2>&1
-status=$?
-expect_status 1 "size limit with its signal"
-expect_line "cannot write output file \`classes.out'" "size limit with its signal"
-[ "$(cat classes.out)" = "the old document" ] || fail "size limit with its signal: classes.out changed"
-[ -z "$(ls -A | grep '^\.')" ] || fail "size limit with its signal: a temporary was left"
+for signal in ignored default; do
+  (
+    [ "$signal" = default ] || trap '' XFSZ
+    ulimit -f 8
+    exec "$program" '*.doc'
+  ) >out.txt 2>&1
+  status=$?
+  expect_status 1 "size limit ($signal)"
+  expect_line "cannot write output file \`classes.out'" "size limit ($signal)"
+  [ "$(cat classes.out)" = "the old document" ] || fail "size limit ($signal): classes.out changed"
+  [ -z "$(ls -A | grep '^\.')" ] || fail "size limit ($signal): a temporary was left"
+done
 
 # 2. classes.out leads to a full device.
 if [ -w /dev/full ]; then

@@ -69,30 +69,33 @@ if [ -w /dev/full ]; then
 fi
 
 # 2. A size limit reached in the middle of the archive and of the restored
-#    header: the old files stay whole and no temporary is left.
-setup limit
-printf 'an older archive\n' >big.arc
-cp big.arc old.arc
-(
-    trap '' XFSZ
-    ulimit -f 64
-    exec "$clvault" -a big
-) >out.txt 2>&1
-status=$?
-expect "size limit, archive" big.arc
-cmp -s big.arc old.arc || fail "size limit: big.arc changed"
-mkdir restore && cd restore && cp ../clean.arc big.arc
-printf 'the user header\n' >big.h
-(
-    trap '' XFSZ
-    ulimit -f 64
-    exec "$clvault" -h big
-) >out.txt 2>&1
-status=$?
-expect "size limit, restored header" big.h
-[ "$(cat big.h)" = "the user header" ] || fail "size limit: big.h changed"
-[ -z "$(ls -A | grep '^\.')" ] || fail "size limit: a temporary was left: $(ls -A)"
-cd ..
+#    header, its signal ignored by the caller or left in force: the failure
+#    is reported, the old files stay whole and no temporary is left.
+limited() { # <signal: ignored or default> <clvault arguments>...
+    local signal=$1
+    shift
+    (
+        [ "$signal" = default ] || trap '' XFSZ
+        ulimit -f 64
+        exec "$clvault" "$@"
+    ) >out.txt 2>&1
+    status=$?
+}
+for signal in ignored default; do
+    setup "limit-$signal"
+    printf 'an older archive\n' >big.arc
+    cp big.arc old.arc
+    limited "$signal" -a big
+    expect "size limit ($signal), archive" big.arc
+    cmp -s big.arc old.arc || fail "size limit ($signal): big.arc changed"
+    mkdir restore && cd restore && cp ../clean.arc big.arc
+    printf 'the user header\n' >big.h
+    limited "$signal" -h big
+    expect "size limit ($signal), restored header" big.h
+    [ "$(cat big.h)" = "the user header" ] || fail "size limit ($signal): big.h changed"
+    [ -z "$( (ls -A && ls -A ..) | grep '^\.')" ] || fail "size limit ($signal): a temporary was left"
+    cd ..
+done
 
 # 3. A link that leads nowhere is not followed to create a file elsewhere.
 setup dangling
@@ -103,7 +106,7 @@ run -a big
 [ -z "$(ls -A elsewhere)" ] || fail "dangling link: created $(ls -A elsewhere)"
 
 # 4. Killed at any moment, the restored header is the old file or the new
-#    one, never a part.
+#    one, never a part; what the killed runs left is removed later.
 setup killed
 mkdir restore && cd restore && cp ../clean.arc big.arc
 "$clvault" -h big >/dev/null
@@ -118,6 +121,23 @@ for delay in 0 0.002 0.005 0.01 0.02 0.03 0.05 0.08; do
     wait "$pid" 2>/dev/null
     cmp -s big.h old.h || cmp -s big.h new.h || fail "killed after $delay s: big.h is neither old nor new"
 done
+# A later run that writes in the folder removes what killed runs left; the
+# temporary of a live run, and a file merely like one, stay.
+sh -c 'exit 0' &
+gone=$!
+wait "$gone"
+sleep 60 &
+alive=$!
+printf 'left by a killed run\n' >".big.h.zq$gone-0.tmp"
+printf 'written by a live run\n' >".big.h.zq$alive-0.tmp"
+printf 'a file of the user\n' >".notes.$gone-1.tmp"
+cp old.h big.h
+"$clvault" -h big >/dev/null || fail "leftovers: the later run failed"
+left=$(ls -A | grep '^\.')
+[ "$left" = "$(printf '.big.h.zq%s-0.tmp\n.notes.%s-1.tmp' "$alive" "$gone")" ] ||
+    fail "leftovers: after the later run: $(echo $left)"
+kill "$alive" 2>/dev/null
+wait "$alive" 2>/dev/null
 cd ..
 
 # A small unit `list' with its environment p.env, archived.
@@ -231,53 +251,9 @@ for input in p.env list.h list.cpp list.arc; do
     done
 done
 
-# 8. A size limit without its signal ignored by the caller: reported as a
-#    failed write, the old archive kept, no temporary left.
-setup limit-signal
-printf 'an older archive\n' >big.arc
-cp big.arc old.arc
-(
-    ulimit -f 64
-    exec "$clvault" -a big
-) >out.txt 2>&1
-status=$?
-expect "size limit with its signal" big.arc
-cmp -s big.arc old.arc || fail "size limit with its signal: big.arc changed"
-[ -z "$(ls -A | grep '^\.')" ] || fail "size limit with its signal: a temporary was left"
-
-# 9. Temporaries left by killed runs are removed by a later run that writes
-#    in the folder; those of a live run, and files merely like them, stay.
-setup leftovers
-mkdir restore && cd restore && cp ../clean.arc big.arc
-printf 'the user header\n' >old.h
-for delay in 0.005 0.01 0.02 0.04; do
-    cp old.h big.h
-    "$clvault" -h big >/dev/null 2>&1 &
-    pid=$!
-    sleep "$delay"
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-done
-sh -c 'exit 0' &
-gone=$!
-wait "$gone"
-sleep 60 &
-alive=$!
-printf 'left by a killed run\n' >".big.h.zq$gone-0.tmp"
-printf 'written by a live run\n' >".big.h.zq$alive-0.tmp"
-printf 'a file of the user\n' >".notes.$gone-1.tmp"
-cp old.h big.h
-"$clvault" -h big >/dev/null || fail "leftovers: the later run failed"
-left=$(ls -A | grep '^\.')
-[ "$left" = "$(printf '.big.h.zq%s-0.tmp\n.notes.%s-1.tmp' "$alive" "$gone")" ] ||
-    fail "leftovers: after the later run: $(echo $left)"
-kill "$alive" 2>/dev/null
-wait "$alive" 2>/dev/null
-cd ..
-
-# 10. No inodes left (a small file system of its own, mounted in a private
-#     namespace where that is allowed): a changed output cannot be created
-#     and says so, the old file kept; an unchanged one needs no inode.
+# 8. No inodes left (a small file system of its own, mounted in a private
+#    namespace where that is allowed): a changed output cannot be created
+#    and says so, the old file kept; an unchanged one needs no inode.
 small inodes
 mkdir table
 if unshare -m true 2>/dev/null; then
