@@ -68,7 +68,9 @@ int openExamined(const char* path, int access, struct stat& st, bool& other) {
         ::close(fd);
         return -1;
     }
-    makeBlocking(fd, how);
+    // A regular file never waits, whatever the flag says.
+    if (!S_ISREG(st.st_mode))
+        makeBlocking(fd, how);
     return fd;
 }
 } // namespace
