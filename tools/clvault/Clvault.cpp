@@ -51,6 +51,9 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
         unit = environment->unitForFile(name);
         if (unit == nullptr)
             return;
+        // Memory running out must not archive the unit being worked on:
+        // half parsed, or without its source, it would replace its archive.
+        environment->currentUnit = unit;
     } else {
         unit = new BrowseFile();
         unit->name.put(name);
@@ -86,6 +89,7 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
             unit->unload();
         else if (options.mode == Options::document || options.mode == Options::unarchive)
             unit->saveArchive(1);
+        environment->currentUnit = nullptr;
     } else {
         unit->destroy();
     }
