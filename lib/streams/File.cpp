@@ -289,9 +289,17 @@ int File::close() {
     if (handle < 0)
         return 1;
     int ok = flushBuffer() && !writeLost ? 1 : 0;
-    // An output that ends before the old file does is a change as well.
-    if (ok && comparing && matchedEnd != comparedSize && !materialize(matchedEnd))
-        ok = 0;
+    // An output that ends before the old file does is a change as well. The
+    // window holds it whole, unless it was written without one.
+    if (ok && comparing && matchedEnd != comparedSize) {
+        bool held = capacity != 0 && bufferStart == 0 && length == uint32_t(matchedEnd);
+        if (!materialize(held ? 0 : matchedEnd)) {
+            ok = 0;
+        } else if (held) {
+            flags |= dirty;
+            ok = flushBuffer();
+        }
+    }
     if (ownsHandle && !sys::closeFile(handle))
         ok = 0;
     handle = -1;
