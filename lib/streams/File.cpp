@@ -273,6 +273,7 @@ int File::holdWhole(uint32_t more) {
         if (room > maxOffset)
             room = maxOffset;
         resize(static_cast<uint32_t>(room));
+        windowGrown = true;
         return 1;
     }
     // Far longer than the old file: written out as any output from here on.
@@ -307,8 +308,9 @@ int File::close() {
     writeLost = false;
     // Still comparing: the old file holds the output already, and stays.
     comparing = false;
-    if (capacity > bufferSize) {
+    if (windowGrown) {
         // The window that held a whole output goes back to its usual size.
+        windowGrown = false;
         length = position = 0;
         resize(bufferSize);
     }

@@ -187,6 +187,8 @@ protected:
     int32_t matchedEnd = 0;
     /// See `createFailed`.
     bool createLost = false;
+    /// The window grew to hold an output being compared (`holdWhole`).
+    bool windowGrown = false;
 
 private:
     /// The handle for a `fileCreate` open of `name`, or -1.
