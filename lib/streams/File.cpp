@@ -276,13 +276,11 @@ int File::holdWhole(uint32_t more) {
         windowGrown = true;
         return 1;
     }
-    // Far longer than the old file: written out as any output from here on.
-    if (!flushBuffer())
+    // Far longer than the old file: written out as any output from here on,
+    // starting with what the window holds (all of it so far).
+    if (!materialize(0))
         return 0;
-    if (comparing && !materialize(matchedEnd)) {
-        writeLost = true;
-        return 0;
-    }
+    flags |= dirty;
     return 1;
 }
 
