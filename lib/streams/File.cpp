@@ -31,7 +31,26 @@ std::size_t lastComponent(const std::string& s) {
 }
 
 uint16_t accessOf(uint16_t flags) { return flags & Stream::accessMask; }
+
+// 1 for the modes that write through a handle.
+bool writesDisk(int mode) {
+    return mode == File::fileCreate || mode == File::fileWrite || mode == File::fileReadWrite ||
+           (mode >= File::filePrinter && mode != File::fileStdin);
+}
+
+File::RefusalHandler refusalHandler = nullptr;
+
+// Tells the program's receiver, if any, that `name` was refused as no
+// regular file.
+void refused(const char* name) {
+    if (refusalHandler != nullptr)
+        refusalHandler(name);
+}
 } // namespace
+
+void File::setRefusalHandler(RefusalHandler handler) {
+    refusalHandler = handler;
+}
 
 File::File() : Stream() {
     flags = 0;
@@ -72,9 +91,16 @@ int File::open(int mode) {
     uint16_t access = 0;
     bool owned = true;
     int64_t openedSize = -1;
+    comparing = false;
+    comparedSize = 0;
+    matchedEnd = 0;
+    createLost = false;
+    if (writesDisk(mode))
+        sys::reportSizeLimits();
     switch (mode) {
     case fileCreate:
         handle = createOutput();
+        createLost = handle < 0;
         access = 4;
         break;
     case fileMemory:
@@ -145,21 +171,32 @@ int File::createOutput() {
     std::string target;
     sys::OutputKind kind = sys::outputTarget(name.text(), target);
     switch (kind) {
-    case sys::outputRegular:
-        // A file that may not be written is not replaced either.
-        if (!sys::checkAccess(target.c_str(), false, true))
+    case sys::outputRegular: {
+        // A file that may not be written is not replaced either, nor one in
+        // a folder that may not be written, whether its bytes change or not.
+        if (!sys::checkAccess(target.c_str(), false, true) || !sys::mayCreateBeside(target.c_str()))
             return -1;
-        [[fallthrough]];
+        replacedName.put(target.c_str());
+        // Compared with the old file as it is written: its temporary is
+        // made at the first difference, if there is one.
+        int64_t oldSize = -1;
+        int fd = sys::openRegular(target.c_str(), sys::readOnly, oldSize);
+        if (fd >= 0 && oldSize <= maxOffset) {
+            comparing = true;
+            comparedSize = static_cast<int32_t>(oldSize);
+            return fd;
+        }
+        if (fd >= 0)
+            sys::closeFile(fd);
+        // An old file that cannot be read is replaced without a look.
+        return materialize(0) ? handle : -1;
+    }
     case sys::outputNew: {
-        // A new file's temporary is made with its final permissions; one
-        // replacing a file stays the owner's until it takes the old file's.
-        bool replacing = kind == sys::outputRegular;
+        // A new file's temporary is made with its final permissions.
         std::string temporary;
-        int fd = sys::createTemporary(target.c_str(), temporary, !replacing);
+        int fd = sys::createTemporary(target.c_str(), temporary, true);
         if (fd < 0)
             return -1;
-        if (replacing)
-            sys::shareMode(fd, target.c_str());
         temporaryName.put(temporary.c_str());
         replacedName.put(target.c_str());
         return fd;
@@ -172,15 +209,109 @@ int File::createOutput() {
     }
 }
 
+int File::materialize(int32_t keep) {
+    // One replacing a file stays the owner's until it takes the old file's
+    // permissions.
+    std::string temporary;
+    int fd = sys::createTemporary(replacedName.text(), temporary, false);
+    if (fd < 0) {
+        createLost = true;
+        writeLost = true;
+        return 0;
+    }
+    sys::shareMode(fd, replacedName.text());
+    if (keep > 0 && !sys::copyStart(handle, fd, keep)) {
+        sys::closeFile(fd);
+        sys::removeFile(temporary.c_str());
+        writeLost = true;
+        return 0;
+    }
+    // The old file's reader goes; the temporary is written from here on.
+    if (handle >= 0)
+        sys::closeFile(handle);
+    handle = fd;
+    osPosition = 0;
+    comparing = false;
+    temporaryName.put(temporary.c_str());
+    return 1;
+}
+
+int32_t File::putAt(int32_t offset, const void* buf, uint32_t n) {
+    if (comparing) {
+        // Bytes equal to those the old file holds there change nothing.
+        if (offset <= matchedEnd && int64_t(offset) + n <= comparedSize &&
+            sys::sameBytes(handle, offset, buf, n)) {
+            if (offset + static_cast<int32_t>(n) > matchedEnd)
+                matchedEnd = offset + static_cast<int32_t>(n);
+            return static_cast<int32_t>(n);
+        }
+        // The old file's equal bytes before the difference are kept, unless
+        // this write covers them through the end of what was compared.
+        int32_t keep =
+            int64_t(offset) + n >= matchedEnd && offset < matchedEnd ? offset : matchedEnd;
+        if (writeLost || !materialize(keep))
+            return -1;
+    }
+    if (osPosition != offset) {
+        osPosition = sys::seekFile(handle, offset);
+        if (osPosition != offset)
+            return -1;
+    }
+    int32_t written = sys::writeFile(handle, buf, n);
+    if (written > 0)
+        osPosition += written;
+    return written;
+}
+
+int File::holdWhole(uint32_t more) {
+    int64_t need = int64_t(position) + more;
+    if (bufferStart + need <= comparedSize + heldPastOld) {
+        // Doubling keeps the growth linear.
+        int64_t room = int64_t(capacity) * 2;
+        if (room < need)
+            room = need;
+        if (room > maxOffset)
+            room = maxOffset;
+        resize(static_cast<uint32_t>(room));
+        windowGrown = true;
+        return 1;
+    }
+    // Far longer than the old file: written out as any output from here on,
+    // starting with what the window holds (all of it so far).
+    if (!materialize(0))
+        return 0;
+    flags |= dirty;
+    return 1;
+}
+
 int File::close() {
     if (handle < 0)
         return 1;
     int ok = flushBuffer() && !writeLost ? 1 : 0;
+    // An output that ends before the old file does is a change as well. The
+    // window holds it whole, unless it was written without one.
+    if (ok && comparing && matchedEnd != comparedSize) {
+        bool held = capacity != 0 && bufferStart == 0 && length == uint32_t(matchedEnd);
+        if (!materialize(held ? 0 : matchedEnd)) {
+            ok = 0;
+        } else if (held) {
+            flags |= dirty;
+            ok = flushBuffer();
+        }
+    }
     if (ownsHandle && !sys::closeFile(handle))
         ok = 0;
     handle = -1;
     ownsHandle = false;
     writeLost = false;
+    // Still comparing: the old file holds the output already, and stays.
+    comparing = false;
+    if (windowGrown) {
+        // The window that held a whole output goes back to its usual size.
+        windowGrown = false;
+        length = position = 0;
+        resize(bufferSize);
+    }
     if (temporaryName.length != 0) {
         // The target changes in one step, or not at all.
         if (ok == 0 || !sys::renameFile(temporaryName.text(), replacedName.text())) {
@@ -188,8 +319,8 @@ int File::close() {
             ok = 0;
         }
         temporaryName.clear();
-        replacedName.clear();
     }
+    replacedName.clear();
     return ok;
 }
 
@@ -208,8 +339,10 @@ int File::openOnPath(int access, int64_t& size) {
     int fd = sys::openRegular(name.text(), access, size);
     if (fd >= 0)
         return fd;
-    if (fd == sys::notRegular)
+    if (fd == sys::notRegular) {
+        refused(name.text());
         return -1;
+    }
     if (searchPath == nullptr || searchPath->data == nullptr)
         return -1;
     std::string base = baseName();
@@ -239,6 +372,8 @@ int File::openOnPath(int access, int64_t& size) {
                 fd = sys::openRegular(candidate, access, size);
                 if (fd >= 0 || fd == sys::notRegular) {
                     name.put(candidate);
+                    if (fd < 0)
+                        refused(candidate);
                     return fd >= 0 ? fd : -1;
                 }
             }
@@ -253,21 +388,14 @@ int File::flushBuffer() {
     if ((flags & dirty) == 0 || length == 0 || capacity == 0 || handle < 0)
         return 1;
     // Any failure here loses written bytes, and `close` reports it.
-    if (osPosition != bufferStart) {
-        osPosition = sys::seekFile(handle, bufferStart);
-        if (osPosition != bufferStart) {
-            writeLost = true;
-            return 0;
-        }
-    }
-    int32_t written = sys::writeFile(handle, data, length);
+    int32_t written = putAt(bufferStart, data, length);
     if (written < 0) {
         writeLost = true;
         return 0;
     }
-    osPosition += written;
-    if (static_cast<uint32_t>(knownSize) < static_cast<uint32_t>(osPosition))
-        knownSize = osPosition;
+    int32_t end = bufferStart + written;
+    if (static_cast<uint32_t>(knownSize) < static_cast<uint32_t>(end))
+        knownSize = end;
     if (static_cast<uint32_t>(written) != length) {
         writeLost = true;
         return 0; // the rest stays dirty and is written again from bufferStart
@@ -357,16 +485,13 @@ int32_t File::write(const void* buf, uint32_t n) {
     if (n > static_cast<uint32_t>(maxOffset))
         n = static_cast<uint32_t>(maxOffset);
     if (capacity == 0) {
-        if (osPosition != bufferStart && sys::seekFile(handle, bufferStart) != bufferStart)
-            return -1;
-        osPosition = bufferStart;
         int64_t room = maxOffset - bufferStart;
         uint32_t want = room < n ? static_cast<uint32_t>(room) : n;
-        int32_t put = sys::writeFile(handle, buf, want);
+        int32_t put = putAt(bufferStart, buf, want);
         if (put < 0 || static_cast<uint32_t>(put) != want)
             writeLost = true;
         if (put > 0) {
-            osPosition = bufferStart += put;
+            bufferStart += put;
             if (knownSize != -1 && knownSize < bufferStart)
                 knownSize = bufferStart;
         }
@@ -378,6 +503,8 @@ int32_t File::write(const void* buf, uint32_t n) {
         // A partial write of a block keeps the bytes around it.
         if (access == 6 && position == 0)
             fillBuffer();
+        if (comparing && int64_t(position) + (n - done) > capacity && !holdWhole(n - done))
+            return done != 0 ? static_cast<int32_t>(done) : -1;
         if (position >= capacity) {
             if (!flushBuffer())
                 return done != 0 ? static_cast<int32_t>(done) : -1;
@@ -434,7 +561,9 @@ uint32_t File::size() const {
         self->knownSize = static_cast<int32_t>(length);
         return length;
     }
-    if (knownSize != -1 && capacity != 0)
+    // An output compared with its old file knows its size: the handle
+    // reads the old one.
+    if (knownSize != -1 && (capacity != 0 || comparing))
         return static_cast<uint32_t>(knownSize);
     self->flushBuffer();
     int32_t end = sys::seekToEnd(handle);
@@ -472,7 +601,9 @@ int32_t File::seek(int32_t pos) {
         position = length = 0;
         return at;
     }
-    if (pos < bufferStart || int64_t(pos) >= bufferStart + int64_t(length)) {
+    // The window of an output being compared holds all of it, its end too.
+    int64_t windowEnd = bufferStart + int64_t(length) + (comparing ? 1 : 0);
+    if (pos < bufferStart || int64_t(pos) >= windowEnd) {
         // A rejected seek leaves the file as it was, its window intact.
         if (!flushBuffer())
             return -1;
@@ -505,18 +636,22 @@ int File::truncate() {
     }
     if (accessOf(flags) == 2)
         return 0;
-    // What lies before the cut reaches the file first; then the file ends
-    // where this one stands.
+    // What lies before the cut reaches the file first (what the window
+    // holds behind it never does); then the file ends where this one stands.
     int32_t at = tell();
+    if (length > position)
+        length = position;
     if (!flushBuffer())
         return 0;
-    // A device or pipe has no end to move.
-    if (sys::isRegular(handle) && !sys::truncateHandle(handle, at)) {
+    // An output still equal to its old file's start ends there; a device
+    // or pipe has no end to move.
+    if (comparing) {
+        if (at < matchedEnd)
+            matchedEnd = at;
+    } else if (sys::isRegular(handle) && !sys::truncateHandle(handle, at)) {
         writeLost = true;
         return 0;
     }
-    if (length > position)
-        length = position;
     knownSize = at;
     return 1;
 }

@@ -20,12 +20,18 @@ extern Class* FileCls;
 /// owner-only, then given the target's permissions or ordinary ones), and
 /// `close` renames it over the target only when every write, the flush and
 /// the close succeeded; otherwise the temporary is removed and the target
-/// stays as it was. A target that is a symbolic link keeps its link: the file
-/// it leads to is replaced; a link that leads nowhere, a directory and a file
-/// without write permission are refused. A device or pipe is written in
-/// place. The modes
-/// that open an existing file by name (read, write, read and write) take only
-/// regular files, links followed.
+/// stays as it was. An output over an existing file is compared with it as
+/// it is written: the temporary is made only at the first difference (the
+/// equal bytes before it copied from the old file), and an output that
+/// comes out equal to the old file leaves it untouched (its inode and time
+/// kept, nothing created or renamed). A target that is a symbolic link
+/// keeps its link: the file it leads to is replaced; a link that leads
+/// nowhere, a directory, a file without write permission and a file in a
+/// folder that may not be written are refused. A device or pipe is written
+/// in place. Reaching the file-size limit is a write failure (the signal is
+/// ignored once an output is opened). The modes that open an existing file
+/// by name (read, write, read and write) take only regular files, links
+/// followed.
 class File : public Stream {
     ZQ_CLASS(File)
 public:
@@ -48,6 +54,10 @@ public:
 
     /// Size of the buffer window once a file is opened.
     static constexpr uint32_t bufferSize = 1024;
+    /// An output over an existing file is held whole in its window until it
+    /// grows this far past the old file's size: it could then come out equal
+    /// only through a cut as long, and is written out from there on.
+    static constexpr uint32_t heldPastOld = 1u << 20;
 
     int handle = -1;
     int32_t osPosition = 0;
@@ -100,6 +110,18 @@ public:
     /// other modes what reached the file stays). Then closes; 1 when the file
     /// is closed.
     int discard();
+    /// 1 when the output of the last `fileCreate` open could not be created:
+    /// the open failed, or the temporary that a difference from the old file
+    /// needed could not be made (`close` then answers 0 as well). 0 after a
+    /// failure of writing alone.
+    int createFailed() const { return createLost ? 1 : 0; }
+
+    /// Receives the name of an input that an open by name refused because
+    /// it leads to a directory, a device, a pipe or a socket.
+    using RefusalHandler = void (*)(const char* name);
+    /// Installs the receiver of refused inputs for the whole program; null
+    /// (the default) reports nothing.
+    static void setRefusalHandler(RefusalHandler handler);
 
     /// Sets `name` (null empties it) and opens with `mode`; see `open(int)`.
     int open(int mode, const char* fileName);
@@ -156,10 +178,34 @@ protected:
     /// replaces on a clean close (both empty otherwise).
     String temporaryName;
     String replacedName;
+    /// For an output of `fileCreate` over an existing file, until its first
+    /// difference: `handle` reads the old file of `comparedSize` bytes, the
+    /// window grows to hold the whole output (it is compared when flushed),
+    /// and the bytes flushed so far, [0, `matchedEnd`), equal the old ones.
+    bool comparing = false;
+    int32_t comparedSize = 0;
+    int32_t matchedEnd = 0;
+    /// See `createFailed`.
+    bool createLost = false;
+    /// The window grew to hold an output being compared (`holdWhole`).
+    bool windowGrown = false;
 
 private:
     /// The handle for a `fileCreate` open of `name`, or -1.
     int createOutput();
+    /// Writes the `n` bytes of `buf` at `offset` of the file (while the
+    /// output is compared, only a difference writes, into the temporary it
+    /// makes); the count written, short or -1 on a failure.
+    int32_t putAt(int32_t offset, const void* buf, uint32_t n);
+    /// Ends the comparison of an output: makes its temporary, holding the
+    /// old file's first `keep` bytes, and writes on into it. 0 when that
+    /// failed (the output is then lost).
+    int materialize(int32_t keep);
+    /// Makes room in the window of an output being compared for `more`
+    /// bytes at `position`, so that it holds the whole output; an output
+    /// grown far past the old file's size is written out instead. 0 when
+    /// that failed.
+    int holdWhole(uint32_t more);
 };
 
 /// Access bits of `hasAccess`.

@@ -2,6 +2,8 @@
 #include "streams/System.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +11,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
+#include <set>
 #include <string>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sys {
 
@@ -34,8 +37,11 @@ int openRetrying(const char* path, int how, mode_t perms) {
 }
 
 // Opens `path` without waiting for a peer and examines what it leads to;
-// -1 when it cannot be opened or is a directory.
-int openExamined(const char* path, int access, struct stat& st) {
+// -1 when it cannot be opened or is a directory (`other` then says whether
+// the name leads to something else than a regular file: a directory, or a
+// pipe without a reader that refuses a writer).
+int openExamined(const char* path, int access, struct stat& st, bool& other) {
+    other = false;
     if (path == nullptr)
         return -1;
     int how;
@@ -53,28 +59,35 @@ int openExamined(const char* path, int access, struct stat& st) {
         return -1;
     }
     int fd = openRetrying(path, how | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        other = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
         return -1;
+    }
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        other = S_ISDIR(st.st_mode);
         ::close(fd);
         return -1;
     }
-    makeBlocking(fd, how);
+    // A regular file never waits, whatever the flag says.
+    if (!S_ISREG(st.st_mode))
+        makeBlocking(fd, how);
     return fd;
 }
 } // namespace
 
 int openFile(const char* path, int access) {
     struct stat st;
-    return openExamined(path, access, st);
+    bool other = false;
+    return openExamined(path, access, st, other);
 }
 
 int openRegular(const char* path, int access, int64_t& size) {
     size = -1;
     struct stat st;
-    int fd = openExamined(path, access, st);
+    bool other = false;
+    int fd = openExamined(path, access, st, other);
     if (fd < 0)
-        return -1;
+        return other ? notRegular : -1;
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         return notRegular;
@@ -134,10 +147,82 @@ OutputKind outputTarget(const char* path, std::string& resolved) {
     return S_ISDIR(st.st_mode) ? outputRefused : outputDevice;
 }
 
+namespace {
+constexpr char temporaryMark[] = ".zq";
+constexpr char temporaryEnd[] = ".tmp";
+
+// Directories this process has swept of stale temporaries, by identity:
+// one directory has many spellings, and one spelling can name several.
+std::set<std::pair<dev_t, ino_t>> sweptDirectories;
+
+// 1 when process `pid` exists (or exists and may not be signalled).
+bool processLives(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes from `directory` ("" or ending in "/") the temporaries whose
+// process is gone, once per directory and process. It runs before this
+// process makes its first temporary there, so one bearing this process's
+// own id was left by an earlier process of that id.
+void sweepTemporaries(const std::string& directory) {
+    const char* here = directory.empty() ? "." : directory.c_str();
+    struct stat st;
+    if (::stat(here, &st) != 0)
+        return;
+    if (!sweptDirectories.emplace(st.st_dev, st.st_ino).second)
+        return;
+    DIR* dir = ::opendir(here);
+    if (dir == nullptr)
+        return;
+    const long self = static_cast<long>(::getpid());
+    std::string path;
+    while (struct dirent* entry = ::readdir(dir)) {
+        long owner = temporaryOwner(entry->d_name);
+        if (owner == 0 || (owner != self && processLives(owner)))
+            continue;
+        path = directory;
+        path += entry->d_name;
+        ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+// Temporaries made by this process so far, for unique names.
+unsigned long temporariesMade = 0;
+} // namespace
+
+long temporaryOwner(const char* name) {
+    if (name == nullptr || name[0] != '.')
+        return 0;
+    std::size_t len = std::strlen(name);
+    const std::size_t endLen = sizeof temporaryEnd - 1;
+    if (len < endLen || std::strcmp(name + len - endLen, temporaryEnd) != 0)
+        return 0;
+    // Backwards from ".tmp": the number, "-", the id, ".zq".
+    std::size_t i = len - endLen;
+    std::size_t numberEnd = i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
+        --i;
+    if (i == numberEnd || i == 0 || name[i - 1] != '-')
+        return 0;
+    std::size_t idEnd = --i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
+        --i;
+    const std::size_t markLen = sizeof temporaryMark - 1;
+    if (i == idEnd || idEnd - i > 9 || i < markLen + 1 ||
+        std::strncmp(name + i - markLen, temporaryMark, markLen) != 0)
+        return 0;
+    long id = 0;
+    for (std::size_t k = i; k < idEnd; ++k)
+        id = id * 10 + (name[k] - '0');
+    return id > 0 && id <= INT_MAX ? id : 0;
+}
+
 int createTemporary(const char* beside, std::string& path, bool ordinary) {
     path.clear();
     if (beside == nullptr || beside[0] == 0)
         return -1;
+    reportSizeLimits();
     std::string base(beside);
     std::size_t slash = base.rfind('/');
     std::string directory = slash == std::string::npos ? "" : base.substr(0, slash + 1);
@@ -145,16 +230,13 @@ int createTemporary(const char* beside, std::string& path, bool ordinary) {
     // Room for the marks around it within a name of 255 bytes.
     if (name.size() > 200)
         name.resize(200);
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    sweepTemporaries(directory);
+    // A dot first keeps the temporary out of listings of normal files; the
+    // process id says whose it is. A name taken (by a planted file, say)
+    // moves on to the next number.
+    std::string stem = directory + "." + name + temporaryMark + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char noise[10];
-        if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise))
-            return -1;
-        // A dot first keeps the temporary out of listings of normal files.
-        std::string candidate = directory + "." + name + ".";
-        for (unsigned char c : noise)
-            candidate += digits[c % 36];
-        candidate += ".tmp";
+        std::string candidate = stem + std::to_string(temporariesMade++) + temporaryEnd;
         bool exists = false;
         int fd = createNew(candidate.c_str(), exists, ordinary ? 0666 : 0600);
         if (fd >= 0) {
@@ -165,6 +247,89 @@ int createTemporary(const char* beside, std::string& path, bool ordinary) {
             return -1;
     }
     return -1;
+}
+
+int mayCreateBeside(const char* path) {
+    if (path == nullptr)
+        return 0;
+    const char* slash = std::strrchr(path, '/');
+    std::string directory =
+        slash == nullptr ? "." : std::string(path, static_cast<std::size_t>(slash - path) + 1);
+    return ::access(directory.c_str(), W_OK | X_OK) == 0 ? 1 : 0;
+}
+
+namespace {
+// The block through which files are compared and copied.
+constexpr std::size_t blockSize = 64 * 1024;
+unsigned char block[blockSize];
+
+ssize_t readAt(int handle, void* buf, std::size_t n, off_t offset) {
+    ssize_t r;
+    do {
+        r = ::pread(handle, buf, n, offset);
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+} // namespace
+
+int sameBytes(int handle, int64_t offset, const void* buf, uint32_t n) {
+    const unsigned char* p = static_cast<const unsigned char*>(buf);
+    while (n > 0) {
+        std::size_t want = n < blockSize ? n : blockSize;
+        ssize_t got = readAt(handle, block, want, static_cast<off_t>(offset));
+        if (got <= 0 || std::memcmp(block, p, static_cast<std::size_t>(got)) != 0)
+            return 0;
+        p += got;
+        offset += got;
+        n -= static_cast<uint32_t>(got);
+    }
+    return 1;
+}
+
+int copyStart(int from, int to, int64_t n) {
+    off_t in = 0;
+    off_t out = 0;
+    // In the kernel where it can (no copy through this process), else by blocks.
+    while (in < n) {
+        ssize_t r = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(n - in), 0);
+        if (r > 0)
+            continue;
+        if (r == 0)
+            return 0; // the file is shorter than it was
+        if (errno == EINTR)
+            continue;
+        if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
+            return 0;
+        break;
+    }
+    while (in < n) {
+        std::size_t want =
+            n - in < static_cast<int64_t>(blockSize) ? static_cast<std::size_t>(n - in) : blockSize;
+        ssize_t got = readAt(from, block, want, in);
+        if (got <= 0)
+            return 0;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t w = ::pwrite(to, block + done, static_cast<std::size_t>(got - done), out);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return 0;
+            done += w;
+            out += w;
+        }
+        in += got;
+    }
+    return 1;
+}
+
+void reportSizeLimits() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    struct sigaction current;
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void shareMode(int handle, const char* like) {

@@ -25,7 +25,8 @@ int openFile(const char* path, int access);
 constexpr int notRegular = -2;
 /// Opens `path` like `openFile`, but only on a regular file, and stores its
 /// size in `size` (-1 when none is opened). Returns the handle, -1 when
-/// nothing could be opened, or `notRegular`.
+/// nothing could be opened, or `notRegular` when the name leads to a
+/// directory, device, pipe or socket.
 int openRegular(const char* path, int access, int64_t& size);
 /// Creates `path` for writing, truncating an existing file (ordinary
 /// permissions). Returns the handle or -1.
@@ -49,12 +50,33 @@ enum OutputKind {
 /// Follows the links of `path` to the name that an output replaces and
 /// stores it in `resolved` (`path` itself when it is no link).
 OutputKind outputTarget(const char* path, std::string& resolved);
-/// Creates, exclusively and for the owner only, a new file with an
-/// unpredictable name in the directory of `beside`, open for reading and
-/// writing; stores its name in `path`. Returns the handle or -1.
-/// With `ordinary`, the file gets at once the permissions of a new ordinary
-/// file (0666 less the umask) instead.
+/// Creates, exclusively and for the owner only, a new hidden file in the
+/// directory of `beside`, open for reading and writing, and stores its name
+/// in `path`: "." + the name of `beside` + ".zq" + this process's id + "-" +
+/// a number + ".tmp". Returns the handle or -1. With `ordinary`, the file
+/// gets at once the permissions of a new ordinary file (0666 less the umask)
+/// instead. The first time a process creates one in a directory, it first
+/// removes the temporaries there that processes no longer running left
+/// behind (killed while they wrote); those of live processes stay.
 int createTemporary(const char* beside, std::string& path, bool ordinary = false);
+/// The id of the process that made the temporary called `name` (a name
+/// without directory, in the form of `createTemporary`), or 0 when `name`
+/// is not of that form.
+long temporaryOwner(const char* name);
+/// 1 when this process may create files in the directory of `path` (its
+/// permissions and a file system mounted for writing).
+int mayCreateBeside(const char* path);
+/// 1 when the `n` bytes at `offset` of the file of `handle` are those of
+/// `buf` (the file's position is not used or moved).
+int sameBytes(int handle, int64_t offset, const void* buf, uint32_t n);
+/// Copies the first `n` bytes of the file of `from` to the start of the
+/// file of `to`; 1 when all of them were written. Neither handle's
+/// position is used or moved.
+int copyStart(int from, int to, int64_t n);
+/// Makes reaching the file-size limit an ordinary write error instead of a
+/// signal that ends the process, unless the program handles that signal
+/// itself. Called before the first output is opened.
+void reportSizeLimits();
 /// Gives the file of `handle` the permissions of the file `like`, or, when
 /// `like` is null or cannot be examined, those of a new ordinary file.
 void shareMode(int handle, const char* like);

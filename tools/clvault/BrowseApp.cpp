@@ -309,8 +309,9 @@ BrowseFile* BrowseApp::unitForFile(const char* fileName) {
             indexes->byFile.emplace(plainBaseName(unit->name.text()), unit);
         }
     }
-    File given(fileName);
-    auto found = indexes->byFile.find(given.baseName());
+    // A name given with an extension (list.h) names the unit list, as on
+    // the command line.
+    auto found = indexes->byFile.find(plainBaseName(fileName));
     if (found == indexes->byFile.end())
         return nullptr;
     found->second->setExtension(nullptr);

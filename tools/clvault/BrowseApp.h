@@ -51,7 +51,8 @@ public:
     void storeOn(Archiver& archiver) override;
     void readFrom(Archiver& archiver) override;
 
-    /// The unit whose file name without extension equals `name`, or null.
+    /// The unit whose file name without extension equals `name` without its
+    /// directory and extension, or null.
     BrowseFile* unitForFile(const char* name);
     /// The first unit whose class name equals `text`, or null.
     BrowseFile* unitForClass(const char* text);

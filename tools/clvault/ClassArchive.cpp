@@ -284,6 +284,7 @@ void BrowseFile::saveArchive(int release) {
             return;
         archiver->setExtension("arc");
         if (!archiver->open(fileCreate)) {
+            reportOutputFailure(*archiver);
             archiver->destroy();
             return;
         }
@@ -321,7 +322,7 @@ void BrowseFile::saveArchive(int release) {
         if (!written)
             archiver->discard();
         if (!written || !archiver->close()) {
-            reportWriteFailure(archiver->name.text());
+            reportOutputFailure(*archiver);
             archiver->destroy();
             return;
         }

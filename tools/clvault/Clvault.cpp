@@ -65,11 +65,15 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
         unit = environment->unitForFile(name);
         if (unit == nullptr)
             return;
+        // Memory running out must not archive the unit being worked on:
+        // half parsed, or without its source, it would replace its archive.
+        environment->currentUnit = unit;
     } else {
         unit = new BrowseFile();
         unit->name.put(name);
         unit->setSearchPath("BROWSE");
     }
+    bool partial = false;
     if (options.mode == Options::unarchive) {
         if (!unit->loadArchive()) {
             std::printf("cannot access archive file `%s'\n", unit->name.text());
@@ -86,17 +90,23 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
         if (!sourceRead)
             std::printf("cannot read source file `%s'\n", unit->name.text());
         placeOutputs(options, *unit);
+        partial = !sourceRead;
         if (options.mode == Options::archive && sourceRead)
             unit->saveArchive(1);
         if (options.mode == Options::document)
             unit->writeDocumentation();
     }
     if (environment != nullptr) {
-        // Documenting parses and restoring stamps the unit: its archive is due.
-        if (options.mode == Options::document || options.mode == Options::unarchive) {
+        // Documenting parses and restoring stamps the unit: its archive is
+        // due. A unit without its source would make an archive that cannot
+        // be loaded: the old one stays, and the parse results go.
+        if (partial) {
+            unit->unload();
+        } else if (options.mode == Options::document || options.mode == Options::unarchive) {
             placeOutputs(options, *unit);
             unit->saveArchive(1);
         }
+        environment->currentUnit = nullptr;
     } else {
         unit->destroy();
     }
@@ -194,6 +204,8 @@ int runClvault(int argc, char** argv) {
         printUsage();
     if (options.request != Options::run)
         return 0;
+    // An input that is no regular file is reported and fails the run.
+    File::setRefusalHandler(&reportRefusedInput);
     readSettings();
 
     const char* firstName = options.firstName < argc ? argv[options.firstName] : nullptr;
@@ -214,21 +226,26 @@ int runClvault(int argc, char** argv) {
         environmentPath = base + ".env";
         backupPath = base + ".bak";
 
+        // The names first: a file that cannot be read is no environment.
+        // One that is no regular file (a pipe would never end) has been
+        // reported, and fails the run.
+        unsigned failuresBefore = writeFailures();
+        File names(environmentPath.c_str());
+        if (!names.open(File::fileRead)) {
+            if (writeFailures() != failuresBefore)
+                return 1;
+            std::printf("cannot open `%s'\n", environmentPath.c_str());
+            return 0;
+        }
+        list.read(names);
+        names.close();
+
         int status = BrowseApp::malformed;
         environment = new BrowseApp(environmentPath.c_str(), status);
         if (status != BrowseApp::loaded) {
             environment->destroy();
             environment = nullptr;
         }
-        std::FILE* stream = std::fopen(environmentPath.c_str(), "r");
-        if (stream == nullptr) {
-            std::printf("cannot open `%s'\n", environmentPath.c_str());
-            if (environment != nullptr)
-                environment->destroy();
-            return 0;
-        }
-        list.read(stream);
-        std::fclose(stream);
         environmentWanted = true;
     }
 
@@ -257,6 +274,7 @@ int runClvault(int argc, char** argv) {
     }
     if (environment != nullptr)
         environment->destroy();
-    // An output that could not be written whole fails the run.
+    // An output that could not be created or written whole, or an input that
+    // is no file, fails the run.
     return status != 0 || writeFailures() != 0 ? 1 : 0;
 }

@@ -90,8 +90,10 @@ int BrowseFile::writeDocumentation() {
     buildDocTokens();
     setExtension("doc");
     File out(name.text());
-    if (!out.open(File::fileCreate))
+    if (!out.open(File::fileCreate)) {
+        reportOutputFailure(out);
         return 0;
+    }
     docFile = &out;
 
     writeRecord(out, "Class", className.text());
@@ -131,7 +133,7 @@ int BrowseFile::writeDocumentation() {
     docFile = nullptr;
     // A file that lost data is not left in place of the old one.
     if (!out.close()) {
-        reportWriteFailure(out.name.text());
+        reportOutputFailure(out);
         return 0;
     }
     return 1;

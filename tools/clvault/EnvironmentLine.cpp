@@ -222,7 +222,10 @@ int EnvironmentLine::finish() {
         ok = n == 0 || file.write(done->text.data, n) == static_cast<int32_t>(n);
         if (!file.close())
             ok = 0;
-        if (!ok)
+        // A file that could not be made after all is one that cannot be opened.
+        if (!ok && file.createFailed())
+            std::printf("Cannot open `%s'\n", done->path.text());
+        else if (!ok)
             reportWriteFailure(done->path.text());
     }
     delete done;

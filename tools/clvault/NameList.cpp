@@ -1,6 +1,8 @@
 // The unit names listed in an environment file.
 #include "NameList.h"
 
+#include "streams/File.h"
+
 namespace {
 
 bool isDelimiter(char c) {
@@ -9,12 +11,12 @@ bool isDelimiter(char c) {
 
 } // namespace
 
-void NameList::read(std::FILE* stream) {
+void NameList::read(File& file) {
     std::string line;
     int c = 0;
-    while (c != EOF) {
+    while (c != -1) {
         line.clear();
-        while ((c = std::getc(stream)) != EOF) {
+        while ((c = file.getChar()) != -1) {
             line.push_back(static_cast<char>(c));
             if (c == '\n')
                 break;

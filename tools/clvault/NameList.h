@@ -2,9 +2,10 @@
 #ifndef ZQ_CLVAULT_NAMELIST_H
 #define ZQ_CLVAULT_NAMELIST_H
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+class File;
 
 /// The names of an environment file, in file order, and its last line that
 /// begins with '$'. Lines and names may be of any length.
@@ -14,11 +15,11 @@ public:
     /// The last '$' line with its line end; empty when there was none.
     std::string dollarLine;
 
-    /// Reads `stream` to its end: a '$' line is remembered and names no
-    /// unit; of any other line the first token, ended by a blank, tab,
-    /// carriage return, line feed or '|', is the next name; a line without
-    /// one is skipped.
-    void read(std::FILE* stream);
+    /// Reads `file` (open for reading) to its end: a '$' line is remembered
+    /// and names no unit; of any other line the first token, ended by a
+    /// blank, tab, carriage return, line feed or '|', is the next name; a
+    /// line without one is skipped.
+    void read(File& file);
 };
 
 #endif

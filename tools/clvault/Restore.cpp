@@ -302,8 +302,10 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
         for (uint32_t i = 0; i < members->count(); ++i)
             if (Thunk* record = kindCast<Thunk>(members->at(static_cast<int32_t>(i))))
                 records[keyOf(record->signature)].list.push_back(record);
-    if (!open(fileCreate))
+    if (!open(fileCreate)) {
+        reportOutputFailure(*this);
         return 0;
+    }
     // The skeleton is copied as it is: the folding reader of the parse would
     // hide the tags of comments and drop bytes a copy must keep.
     uint16_t savedFlags = skeleton->flags;
@@ -369,7 +371,7 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     skeleton->seek(0);
     skeleton->flags = savedFlags;
     if (!close()) {
-        reportWriteFailure(name.text());
+        reportOutputFailure(*this);
         return 0;
     }
     return 1;

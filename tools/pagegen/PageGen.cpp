@@ -81,8 +81,9 @@ int PageGen::run(int argc, char** argv) {
 
     Definitions definitions;
     TokenStream tokens;
+    // A definition file that is no regular file (a pipe, a device) fails the run.
     if (definitions.readDefinitions(tokens, "word") == 0)
-        return 0;
+        return sys::pathKind("word.def") == sys::pathOther ? 1 : 0;
     if (argc < 2) {
         std::printf("%s", usage);
         return 0;

@@ -7,6 +7,7 @@
 
 #include "containers/String.h"
 #include "streams/File.h"
+#include "streams/System.h"
 #include "streams/TagStream.h"
 
 #include <cstdio>
@@ -103,6 +104,9 @@ int TemplateExpander::expandTemplate(DialogDef& dialog, const char* extension) {
     }
     if (!source.open(File::fileRead)) {
         std::printf("Cannot open `%s'\r\n", source.name.text());
+        // A template that is no regular file (a pipe, a device) fails the run.
+        if (sys::pathKind(source.name.text()) == sys::pathOther)
+            ++failedOutputs;
         return 0;
     }
 

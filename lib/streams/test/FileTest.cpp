@@ -190,12 +190,25 @@ TEST_F(FileTest, CreateModeTruncatesAndWritesThroughTheWindow) {
         EXPECT_EQ(f.flags & (Stream::accessMask | Stream::growable), 4);
         for (char c : bytes)
             ASSERT_EQ(f.putChar(static_cast<unsigned char>(c)), 1);
-        EXPECT_EQ(f.capacity, File::bufferSize);
+        // Compared with the old file, the output is held whole until the close.
+        EXPECT_GE(f.capacity, 5000u);
         EXPECT_EQ(f.size(), 5000u);
         EXPECT_EQ(f.tell(), 5000);
         EXPECT_EQ(f.putLine("end"), 5u);
+        EXPECT_EQ(f.close(), 1);
+        EXPECT_EQ(f.capacity, File::bufferSize);
     }
     EXPECT_EQ(dir.read("out.dat"), bytes + "end\r\n");
+    {
+        // A new file is written through the window.
+        File f(dir.path("new.dat").c_str());
+        ASSERT_EQ(f.open(File::fileCreate), 1);
+        for (char c : bytes)
+            ASSERT_EQ(f.putChar(static_cast<unsigned char>(c)), 1);
+        EXPECT_EQ(f.capacity, File::bufferSize);
+        EXPECT_EQ(f.size(), 5000u);
+    }
+    EXPECT_EQ(dir.read("new.dat"), bytes);
 
     File missing;
     EXPECT_EQ(missing.open(File::fileCreate, dir.path("no/such/dir/x").c_str()), 0);

@@ -3,6 +3,7 @@
 // at the output name; and of inputs that are no regular files.
 #include "streams/Archiver.h"
 #include "streams/File.h"
+#include "streams/System.h"
 #include "streams/TagStream.h"
 
 #include "containers/Dictionary.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -76,16 +78,20 @@ TEST_F(OutputFile, ReplacesTheTargetOnlyOnACleanClose) {
     ASSERT_EQ(chmod(dir.path("out.txt").c_str(), 0640), 0);
     File f;
     ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
-    ASSERT_EQ(writeBytes(f, 5000, 'n'), 1);
+    // Past what is held in memory for the comparison with the old file.
+    const std::size_t n = File::heldPastOld + 5000;
+    ASSERT_EQ(writeBytes(f, n, 'n'), 1);
     // Until the close the target is the old file, the bytes in a hidden
-    // temporary beside it that only the owner may read.
+    // temporary beside it that only the owner may read, named after this
+    // process.
     EXPECT_EQ(dir.read("out.txt"), "old");
     std::vector<std::string> during = entries(dir.root());
     ASSERT_EQ(during.size(), 2u);
     EXPECT_EQ(during[0].rfind(".out.txt.", 0), 0u) << during[0];
+    EXPECT_EQ(sys::temporaryOwner(during[0].c_str()), static_cast<long>(getpid())) << during[0];
     EXPECT_EQ(during[1], "out.txt");
     EXPECT_EQ(f.close(), 1);
-    EXPECT_EQ(dir.read("out.txt"), std::string(5000, 'n'));
+    EXPECT_EQ(dir.read("out.txt"), std::string(n, 'n'));
     EXPECT_EQ(modeOf(dir.path("out.txt")), 0640u) << "the old file's permissions";
     EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
     EXPECT_EQ(std::string(f.name.text()), dir.path("out.txt")) << "the name stays the caller's";
@@ -223,7 +229,7 @@ TEST_F(OutputFile, KilledWhileWritingLeavesTheOldFileWhole) {
         File f;
         if (!f.open(File::fileCreate, path.c_str()))
             _exit(2);
-        writeBytes(f, 512 * 1024, 'n');
+        writeBytes(f, File::heldPastOld + 512 * 1024, 'n');
         char c = 'w';
         if (write(ready[1], &c, 1) != 1)
             _exit(3);
@@ -244,12 +250,20 @@ TEST_F(OutputFile, KilledWhileWritingLeavesTheOldFileWhole) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(dir.read("big.dat"), old);
-    // What the killed process wrote is in its temporary, a hidden file.
+    // What the killed process wrote is in its temporary, a hidden file
+    // that names the process.
     std::vector<std::string> names = entries(dir.root());
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0][0], '.');
-    EXPECT_GE(dir.read(names[0]).size(), 512u * 1024);
+    EXPECT_EQ(sys::temporaryOwner(names[0].c_str()), static_cast<long>(child)) << names[0];
+    EXPECT_GE(dir.read(names[0]).size(), File::heldPastOld);
 }
+
+namespace {
+std::vector<std::string> refusedNames;
+void noteRefused(const char* name) {
+    refusedNames.push_back(name);
+}
+} // namespace
 
 TEST_F(OutputFile, OnlyRegularFilesAreOpenedByName) {
     dir.write("plain.txt", "text");
@@ -258,18 +272,35 @@ TEST_F(OutputFile, OnlyRegularFilesAreOpenedByName) {
     ASSERT_EQ(symlink("/dev/zero", dir.path("zero.dlg").c_str()), 0);
     ASSERT_EQ(symlink(dir.path("plain.txt").c_str(), dir.path("link.txt").c_str()), 0);
     const char* refused[] = {"folder", "fifo", "zero.dlg"};
+    File::setRefusalHandler(&noteRefused);
     for (int mode : {File::fileRead, File::fileWrite, File::fileReadWrite}) {
         for (const char* name : refused) {
             SCOPED_TRACE(std::string(name) + " in mode " + std::to_string(mode));
+            refusedNames.clear();
             File f;
             auto start = std::chrono::steady_clock::now();
             EXPECT_EQ(f.open(mode, dir.path(name).c_str()), 0);
             EXPECT_EQ(f.handle, -1);
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+            // The program hears of it, by the name it gave.
+            EXPECT_EQ(refusedNames, std::vector<std::string>{dir.path(name)});
         }
+        refusedNames.clear();
         File f;
         EXPECT_EQ(f.open(mode, dir.path("link.txt").c_str()), 1) << "links are followed";
+        File missing;
+        EXPECT_EQ(missing.open(mode, dir.path("missing").c_str()), 0);
+        EXPECT_TRUE(refusedNames.empty()) << "a missing file is not refused";
     }
+    // A pipe found along the search path is refused as well.
+    setenv("ZQ_TEST_PATH", dir.root().c_str(), 1);
+    refusedNames.clear();
+    File far("nowhere/fifo");
+    far.setSearchPath("ZQ_TEST_PATH");
+    EXPECT_EQ(far.open(File::fileRead), 0);
+    EXPECT_EQ(refusedNames, std::vector<std::string>{dir.path("fifo")});
+    unsetenv("ZQ_TEST_PATH");
+    File::setRefusalHandler(nullptr);
     EXPECT_EQ(dir.read("plain.txt"), "text");
 }
 
@@ -288,4 +319,186 @@ TEST_F(OutputFile, ReplacingTagsInPlaceLeavesExactlyTheResult) {
     ts.replaceTags(TagStream::tagValue, values);
     EXPECT_EQ(f.close(), 1);
     EXPECT_EQ(dir.read("in.h"), "head v " + tail + " v end");
+}
+
+namespace {
+
+struct FileStamp {
+    ino_t inode = 0;
+    struct timespec changed = {};
+};
+
+FileStamp stampOf(const std::string& path) {
+    struct stat st;
+    FileStamp stamp;
+    if (stat(path.c_str(), &st) == 0) {
+        stamp.inode = st.st_ino;
+        stamp.changed = st.st_mtim;
+    }
+    return stamp;
+}
+
+// Sets the modification time of `path` an hour back, so that a rewrite shows.
+void backdate(const std::string& path) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The ways the tools write an output: in one block, byte by byte, without
+// a window, and with text written too far, then written over and cut off.
+using Writer = void (*)(File& f, const std::string& bytes);
+
+void inOneBlock(File& f, const std::string& bytes) {
+    f.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void byteByByte(File& f, const std::string& bytes) {
+    for (char c : bytes)
+        f.putChar(static_cast<unsigned char>(c));
+}
+
+void unbuffered(File& f, const std::string& bytes) {
+    f.resize(0);
+    inOneBlock(f, bytes);
+}
+
+void overwrittenAndCut(File& f, const std::string& bytes) {
+    // Each 1000-byte piece is preceded by a draft that is written over.
+    for (std::size_t at = 0; at < bytes.size(); at += 1000) {
+        int32_t start = f.tell();
+        std::string draft(1500, '?');
+        f.write(draft.data(), static_cast<uint32_t>(draft.size()));
+        f.seek(start);
+        std::string piece = bytes.substr(at, 1000);
+        f.write(piece.data(), static_cast<uint32_t>(piece.size()));
+    }
+    f.truncate();
+}
+
+struct WriterCase {
+    const char* name;
+    Writer writer;
+};
+
+const WriterCase writers[] = {
+    {"one block", inOneBlock},
+    {"byte by byte", byteByByte},
+    {"unbuffered", unbuffered},
+    {"overwritten and cut", overwrittenAndCut},
+};
+
+} // namespace
+
+TEST_F(OutputFile, AnOutputEqualToTheOldFileLeavesIt) {
+    const std::string old = std::string(2500, 'a') + std::string(3000, 'b') + "end";
+    for (const WriterCase& w : writers) {
+        SCOPED_TRACE(w.name);
+        dir.write("out.txt", old);
+        backdate(dir.path("out.txt"));
+        FileStamp before = stampOf(dir.path("out.txt"));
+        {
+            File f;
+            ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+            w.writer(f, old);
+            EXPECT_EQ(f.size(), old.size());
+            EXPECT_EQ(f.close(), 1);
+        }
+        FileStamp after = stampOf(dir.path("out.txt"));
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(after.changed.tv_sec, before.changed.tv_sec);
+        EXPECT_EQ(after.changed.tv_nsec, before.changed.tv_nsec);
+        EXPECT_EQ(dir.read("out.txt"), old);
+        EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
+    }
+    // A copy onto an equal file leaves it too.
+    dir.write("copy.txt", old);
+    backdate(dir.path("copy.txt"));
+    FileStamp before = stampOf(dir.path("copy.txt"));
+    EXPECT_EQ(File::copyFile(dir.path("out.txt").c_str(), dir.path("copy.txt").c_str()), 1);
+    EXPECT_EQ(stampOf(dir.path("copy.txt")).changed.tv_sec, before.changed.tv_sec);
+}
+
+TEST_F(OutputFile, AChangedOutputReplacesTheOldFileWhole) {
+    const std::string old = std::string(2500, 'a') + std::string(3000, 'b') + "end";
+    std::string lastByte = old;
+    lastByte.back() = 'D';
+    std::string middle = old;
+    middle[2600] = 'x';
+    const std::string news[] = {
+        lastByte,                                  // as long, the last byte differs
+        middle,                                    // a byte in the middle differs
+        old.substr(0, 4000),                       // the old file's start
+        old + "more",                              // the old file and more
+        std::string(File::heldPastOld, 'c') + old, // too long to be held
+        "",                                        // nothing at all
+    };
+    for (const WriterCase& w : writers) {
+        for (const std::string& bytes : news) {
+            SCOPED_TRACE(std::string(w.name) + ", " + std::to_string(bytes.size()) + " bytes");
+            dir.write("out.txt", old);
+            ASSERT_EQ(chmod(dir.path("out.txt").c_str(), 0640), 0);
+            backdate(dir.path("out.txt"));
+            FileStamp before = stampOf(dir.path("out.txt"));
+            {
+                File f;
+                ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+                w.writer(f, bytes);
+                EXPECT_EQ(f.close(), 1);
+            }
+            EXPECT_EQ(dir.read("out.txt") == bytes, true);
+            EXPECT_NE(stampOf(dir.path("out.txt")).inode, before.inode) << "replaced by a rename";
+            EXPECT_EQ(modeOf(dir.path("out.txt")), 0640u);
+            EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
+        }
+    }
+}
+
+TEST_F(OutputFile, OutputsThatCannotBeCreatedSaySo) {
+    dir.write("locked.txt", "locked");
+    ASSERT_EQ(chmod(dir.path("locked.txt").c_str(), 0444), 0);
+    dir.makeDir("folder");
+    ASSERT_EQ(symlink(dir.path("none/x").c_str(), dir.path("dangling").c_str()), 0);
+    for (const char* name : {"locked.txt", "folder", "dangling", "none/out.txt"}) {
+        SCOPED_TRACE(name);
+        File f;
+        // The same bytes as there already do not make a read-only file writable.
+        EXPECT_EQ(f.open(File::fileCreate, dir.path(name).c_str()), 0);
+        EXPECT_EQ(f.createFailed(), 1);
+        EXPECT_EQ(f.close(), 1);
+    }
+    // A failure of writing alone is no failure to create.
+    if (access("/dev/full", W_OK) == 0) {
+        ASSERT_EQ(symlink("/dev/full", dir.path("full").c_str()), 0);
+        File f;
+        ASSERT_EQ(f.open(File::fileCreate, dir.path("full").c_str()), 1);
+        writeBytes(f, 3000, 'x');
+        EXPECT_EQ(f.close(), 0);
+        EXPECT_EQ(f.createFailed(), 0);
+    }
+    EXPECT_EQ(dir.read("locked.txt"), "locked");
+}
+
+TEST(TemporaryNames, OwnerIsReadOnlyFromTheTemporaryForm) {
+    const struct {
+        const char* name;
+        long owner;
+    } cases[] = {
+        {".list.arc.zq4242-0.tmp", 4242},
+        {".a.b.c.zq7-31.tmp", 7},
+        {"..zq1-1.tmp", 1},
+        {".list.arc.zq4242-.tmp", 0},         // no number
+        {".list.arc.zq-3.tmp", 0},            // no process id
+        {".list.arc.zq0-3.tmp", 0},           // no process has id 0
+        {".list.arc.zq99999999999-3.tmp", 0}, // too long for a process id
+        {".list.arc.4242-0.tmp", 0},          // no mark
+        {"list.arc.zq4242-0.tmp", 0},         // not hidden
+        {".list.arc.zq4242-0.tmpx", 0},
+        {".notes.2023-12.tmp", 0},
+        {".list.arc.k3j4h5g6f7.tmp", 0}, // the form of earlier versions
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sys::temporaryOwner(c.name), c.owner) << c.name;
 }

@@ -223,10 +223,12 @@ TEST_F(EnvFiles, LookupsByFileAndClass) {
     BrowseFile* vector = app->unitForClass("Vector");
     ASSERT_NE(vector, nullptr);
     // An include name with a directory part finds the unit of its last
-    // component; the given name keeps its extension.
+    // component; a name with an extension, the unit of its base name.
     EXPECT_EQ(app->unitForFile("LinearMath/vector"), vector);
     EXPECT_EQ(app->unitForFile("vector"), vector);
-    EXPECT_EQ(app->unitForFile("vector.h"), nullptr);
+    EXPECT_EQ(app->unitForFile("vector.h"), vector);
+    EXPECT_EQ(app->unitForFile("src/vector.x"), vector);
+    EXPECT_EQ(app->unitForFile("list.h"), app->unitForClass("List"));
     EXPECT_EQ(app->unitForFile("Vector"), nullptr);
     EXPECT_EQ(app->unitForFile(nullptr), nullptr);
     // The lookup leaves the stored name without extension.

@@ -1,23 +1,23 @@
 // The names and the '$' line read from an environment file.
 #include "NameList.h"
 
+#include "streams/File.h"
+#include "support/ScratchDir.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 NameList readText(const std::string& text) {
-    std::FILE* stream = std::tmpfile();
-    EXPECT_NE(stream, nullptr);
+    ScratchDir dir;
+    EXPECT_TRUE(dir.ok());
+    dir.write("names.env", text);
+    File file;
+    EXPECT_EQ(file.open(File::fileRead, dir.path("names.env").c_str()), 1);
     NameList list;
-    if (stream == nullptr)
-        return list;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::rewind(stream);
-    list.read(stream);
-    std::fclose(stream);
+    list.read(file);
     return list;
 }
 

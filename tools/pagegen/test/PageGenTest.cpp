@@ -80,7 +80,8 @@ TEST(PageGen, SortKeepsEqualNamesInOrder) {
 TEST(PageGen, FifosAreNeverOpened) {
     ScratchDirectory scratch;
     ASSERT_EQ(mkfifo("word.def", 0600), 0);
-    EXPECT_EQ(run({"x"}), "0:cannot open definition file `word.def'\n");
+    // A pipe never becomes a definition file, and fails the run.
+    EXPECT_EQ(run({"x"}), "1:cannot open definition file `word.def'\n");
     unlink("word.def");
 
     writeFile("word.def", "preamble tag \"Class\"<CLASSNAME>\" postamble");

@@ -48,18 +48,21 @@ expect_status 0 "clean run"
 clean=$(cat classes.out)
 [ "$(wc -c <classes.out)" -gt 16384 ] || fail "clean run: classes.out too small for the limit"
 
-# 1. The size limit is reached while classes.out is written.
+# 1. The size limit is reached while classes.out is written, its signal
+#    ignored by the caller or left in force.
 setup limit
-(
-  trap '' XFSZ
-  ulimit -f 8
-  exec "$program" '*.doc'
-) >out.txt 2>&1
-status=$?
-expect_status 1 "size limit"
-expect_line "cannot write output file \`classes.out'" "size limit"
-[ "$(cat classes.out)" = "the old document" ] || fail "size limit: classes.out changed"
-[ -z "$(ls -A | grep '^\.')" ] || fail "size limit: a temporary was left"
+for signal in ignored default; do
+  (
+    [ "$signal" = default ] || trap '' XFSZ
+    ulimit -f 8
+    exec "$program" '*.doc'
+  ) >out.txt 2>&1
+  status=$?
+  expect_status 1 "size limit ($signal)"
+  expect_line "cannot write output file \`classes.out'" "size limit ($signal)"
+  [ "$(cat classes.out)" = "the old document" ] || fail "size limit ($signal): classes.out changed"
+  [ -z "$(ls -A | grep '^\.')" ] || fail "size limit ($signal): a temporary was left"
+done
 
 # 2. classes.out leads to a full device.
 if [ -w /dev/full ]; then
@@ -115,7 +118,17 @@ ln -s /dev/zero word.def
 start=$SECONDS
 run
 [ $((SECONDS - start)) -lt 5 ] || fail "endless word.def: took $((SECONDS - start)) s"
+expect_status 1 "endless word.def"
 expect_line "cannot open definition file" "endless word.def"
 [ "$(cat classes.out)" = "the old document" ] || fail "endless word.def: classes.out changed"
+
+# 7. Formatted again without a change, classes.out is left as it was, its
+#    time kept.
+setup unchanged
+run
+touch -d @1000000000 classes.out
+run
+expect_status 0 "unchanged"
+[ "$(stat -c %Y classes.out)" = 1000000000 ] || fail "unchanged: classes.out was written again"
 
 finish "all failure cases behave"

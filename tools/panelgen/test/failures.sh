@@ -52,29 +52,25 @@ clean_h=$(cat iddprefs.h)
 clean_cpp=$(cat iddprefs.cpp)
 grep -q 'the user notes line 400' iddprefs.h || fail "clean run lost the user's notes"
 
-# 1. The size limit is reached in the middle of the header: both files keep
-#    the user's edits, whole, and the run fails. With the signal of the limit
-#    left in force, the program is stopped instead; the files stay whole too.
+# 1. The size limit is reached in the middle of the header, its signal
+#    ignored by the caller or left in force: both files keep the user's
+#    edits, whole, and the run fails.
 setup limit
 cp iddprefs.h old.h
 cp iddprefs.cpp old.cpp
-(
-  trap '' XFSZ
-  ulimit -f 8
-  exec "$program" prefs
-) >out.txt 2>&1
-status=$?
-expect_status 1 "size limit"
-expect_line "Cannot write \`iddprefs.h'" "size limit"
-cmp -s iddprefs.h old.h || fail "size limit: iddprefs.h changed"
-cmp -s iddprefs.cpp old.cpp || fail "size limit: iddprefs.cpp changed"
-[ -z "$(ls -A | grep '^\.')" ] || fail "size limit: a temporary was left: $(ls -A)"
-(
-  ulimit -f 8
-  exec "$program" prefs
-) >out.txt 2>&1
-[ $? -ne 0 ] || fail "size limit with its signal: exit status 0"
-cmp -s iddprefs.h old.h || fail "size limit with its signal: iddprefs.h changed"
+for signal in ignored default; do
+  (
+    [ "$signal" = default ] || trap '' XFSZ
+    ulimit -f 8
+    exec "$program" prefs
+  ) >out.txt 2>&1
+  status=$?
+  expect_status 1 "size limit ($signal)"
+  expect_line "Cannot write \`iddprefs.h'" "size limit ($signal)"
+  cmp -s iddprefs.h old.h || fail "size limit ($signal): iddprefs.h changed"
+  cmp -s iddprefs.cpp old.cpp || fail "size limit ($signal): iddprefs.cpp changed"
+  [ -z "$(ls -A | grep '^\.')" ] || fail "size limit ($signal): a temporary was left: $(ls -A)"
+done
 
 # 2. The header's name leads to a full device: reported, the source is not
 #    attempted (the header failed), the link stays.
@@ -146,6 +142,7 @@ rm iddprefs.h iddprefs.cpp dlgtmpl.h
 ln -s /dev/zero dlgtmpl.h
 start=$SECONDS
 run prefs
+expect_status 1 "endless template"
 expect_line "Cannot open \`dlgtmpl.h'" "endless template"
 [ $((SECONDS - start)) -lt 5 ] || fail "endless template: took $((SECONDS - start)) s"
 [ ! -e iddprefs.h ] || fail "endless template: a header was written"
@@ -156,5 +153,15 @@ start=$SECONDS
 run prefs
 [ $((SECONDS - start)) -lt 5 ] || fail "endless output: took $((SECONDS - start)) s"
 expect_status 0 "endless output (written to the device in place)"
+
+# 7. Converted again without a change, the files are left as they were,
+#    their times kept.
+setup unchanged
+run prefs
+touch -d @1000000000 iddprefs.h iddprefs.cpp
+run prefs
+expect_status 0 "unchanged"
+[ "$(stat -c %Y iddprefs.h iddprefs.cpp)" = $'1000000000\n1000000000' ] ||
+  fail "unchanged: the files were written again"
 
 finish "all failure cases behave"

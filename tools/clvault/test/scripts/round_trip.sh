@@ -22,16 +22,24 @@ rm list.h list.cpp
 cmp -s list.h header.orig || fail "the restored header differs from the original"
 cmp -s list.cpp source.expected || fail "the restored source differs from the original"
 
-# The restore stamps the unit, so the environment run writes its archive again.
+# The restore stamps the unit, so the environment run writes its archive
+# again: here into the current folder, the archive read coming from BROWSE.
 printf 'list|List|1000|Base |base |list |\n' >proj.env
 cp list.arc archive.before
-touch -d @1000000000 list.arc
+mkdir kept && mv list.arc kept/
 rm list.h list.cpp
-"$clvault" -u -e proj >/dev/null || fail "-u -e: status $?"
-[ "$(stat -c %Y list.arc)" -gt 1000000000 ] || fail "-u -e did not write list.arc again"
-cmp -s list.arc archive.before || fail "-u -e wrote another archive than -a"
+BROWSE=kept "$clvault" -u -e proj >/dev/null || fail "-u -e: status $?"
+cmp -s list.arc archive.before || fail "-u -e wrote another archive than -a, or none"
 cmp -s list.h header.orig || fail "-u -e: the restored header differs"
 cmp -s list.cpp source.expected || fail "-u -e: the restored source differs"
+# Written again with the same bytes, the archive and the restored files are
+# left as they were, with their times.
+touch -d @1000000000 list.arc list.h list.cpp
+"$clvault" -u -e proj >/dev/null || fail "-u -e again: status $?"
+for f in list.arc list.h list.cpp; do
+    [ "$(stat -c %Y $f)" -eq 1000000000 ] || fail "-u -e rewrote the unchanged $f"
+done
+cmp -s list.arc archive.before || fail "-u -e again: list.arc changed"
 
 # Without an environment a restore writes the files only.
 touch -d @1000000000 list.arc
