@@ -31,6 +31,9 @@ void Options::read(int argc, char** argv) {
             mode = unarchive;
             headerOnly++;
             break;
+        case 'm':
+            listMembers = true;
+            break;
         case 'e':
             environmentWanted = true;
             if (i + 1 < argc)

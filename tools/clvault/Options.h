@@ -17,6 +17,8 @@ public:
     unsigned headerOnly = 0;
     /// Set by `-e`.
     bool environmentWanted = false;
+    /// Set by `-m`: documentation files list every member of the header.
+    bool listMembers = false;
     /// The argument after `-e`; null when `-e` was the last argument.
     const char* environmentName = nullptr;
     /// Index of the first name argument (`argc` when there is none).

@@ -51,4 +51,28 @@ TEST(OptionsTest, Table) {
     }
 }
 
+// -m asks the documentation for every member; it sets no mode of its own.
+TEST(OptionsTest, ListMembers) {
+    const struct {
+        std::vector<const char*> args;
+        bool listMembers;
+        int mode;
+    } cases[] = {
+        {{"-d", "-m", "list"}, true, Options::document},
+        {{"-mx", "-d", "list"}, true, Options::document},
+        {{"-m", "list"}, true, Options::update},
+        {{"-d", "list", "-m"}, false, Options::document},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("clvault")};
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        SCOPED_TRACE(c.args[0]);
+        Options options;
+        options.read(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(options.listMembers, c.listMembers);
+        EXPECT_EQ(options.mode, c.mode);
+    }
+}
+
 } // namespace
