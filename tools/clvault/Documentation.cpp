@@ -121,8 +121,8 @@ struct DocComment {
     bool inBody = false;
 };
 
-/// What one scan of a text finds: its comments of the common forms in order, and
-/// where its declaration starts.
+/// What one scan of a text finds: its comments of the common forms in
+/// order, and where its declaration starts.
 struct TextScan {
     std::vector<DocComment> comments;
     /// The first word outside comments, literals, directives and braces; -1: none.
@@ -130,7 +130,7 @@ struct TextScan {
     /// The same, or the `~` right before it (a destructor).
     int32_t tilde = -1;
 
-    /// 1 when `at` lies before the declaration (or there is none).
+    /// Whether `at` lies before the declaration (or there is none).
     bool before(uint32_t at) const {
         return declaration < 0 || at < static_cast<uint32_t>(declaration);
     }
@@ -276,10 +276,11 @@ std::string trimmed(const std::string& line) {
     return line.substr(from, line.find_last_not_of(" \t") + 1 - from);
 }
 
-/// The tag and text of a comment of the common forms: decoration removed from
-/// every line, leading and trailing empty lines dropped, a leading `@word`
-/// or `\word` as the tag (`brief` and `short` stand for the text itself),
-/// else "Description". 0 for a comment with nothing in it.
+/// The tag and text of a comment of the common forms: decoration removed
+/// from every line, leading and trailing empty lines dropped, a leading
+/// `@word` or `\word` as the tag (`brief` and `short` stand for the text
+/// itself), else "Description". False for a comment with nothing in it, or
+/// only a member group's mark.
 bool readComment(const std::string& raw, const DocComment& c, std::string& tag, std::string& text) {
     std::string body = raw;
     if (c.block) {
@@ -345,6 +346,9 @@ bool readComment(const std::string& raw, const DocComment& c, std::string& tag, 
         std::size_t rest = text.find_first_not_of(" \t\n", end);
         text = rest == std::string::npos ? std::string() : text.substr(rest);
     }
+    // A member group's opening or closing mark says nothing.
+    if (tag == "Description" && (text == "@{" || text == "@}" || text == "\\{" || text == "\\}"))
+        return false;
     return !(tag == "Description" && text.empty());
 }
 
@@ -396,8 +400,8 @@ struct DocumentRun {
     bool sourceTried = false;
     /// Definitions given to a member already.
     std::unordered_set<const Thunk*> taken;
-    /// Comments of the common forms in the skeleton (`pendingText`) that stand
-    /// right before the tag of the member documented next: its own.
+    /// Comments of the common forms in the skeleton (`pendingText`) that
+    /// stand right before the tag of the member documented next: its own.
     std::vector<DocComment>* pending = nullptr;
     const Thunk* pendingText = nullptr;
 };
@@ -466,9 +470,6 @@ public:
                   bool listedMember)
         : thunk(text), scan(found), out(file), member(declaredKind), listed(listedMember) {}
 
-    /// Whether the text is a member record with a declaration of its own.
-    bool isMember() const { return member; }
-
     /// Writes the records unless done. `method`: the comment asking for them
     /// is tagged "Method" (a friend function gets a name only then, unless
     /// listed). `tilde`: a destructor's declaration keeps its `~`.
@@ -506,10 +507,10 @@ private:
     bool declared = false;
 };
 
-/// Writes the record of a comment of the common forms in `text` (a skeleton when
-/// `skeleton`), the records of the member it belongs to first. An "after"
-/// comment that stands `before` the member's declaration is the previous
-/// member's, and gets no declaration of this one.
+/// Writes the record of a comment of the common forms in `text` (a skeleton
+/// when `skeleton`), the records of the member it belongs to first. An
+/// "after" comment that stands `before` the member's declaration is the
+/// previous member's, and gets no declaration of this one.
 void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
                      MemberRecords& records, Stream& out) {
     const uint8_t* data = text.data + c.start;
@@ -525,7 +526,7 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
     writeRecord(out, tag.c_str(), recordText(body));
 }
 
-/// 1 when only blanks stand in `text` from `from` up to `to`.
+/// Whether only blanks stand in `text` from `from` up to `to`.
 bool blankBetween(const Stream& text, uint32_t from, uint32_t to) {
     for (; from < to && from < text.length; ++from)
         if (!isBlank(text.data[from]))
@@ -533,7 +534,7 @@ bool blankBetween(const Stream& text, uint32_t from, uint32_t to) {
     return true;
 }
 
-/// 1 when only blanks stand between `at` and a comment in `text`.
+/// Whether only blanks stand between `at` and a comment in `text`.
 bool commentFollows(const Stream& text, uint32_t at) {
     while (at < text.length && isBlank(text.data[at]))
         ++at;
@@ -668,8 +669,8 @@ void BrowseFile::documentText(Thunk& thunk) {
     Stream comment;
     for (;;) {
         int type = thunk.nextToken();
-        // The comments of the common forms up to this token, which the token walk
-        // would take apart; a token inside one is the comment's.
+        // The comments of the common forms up to this token, which the token
+        // walk would take apart; a token inside one is the comment's.
         const uint32_t at = type == tokenEnd ? thunk.length : static_cast<uint32_t>(thunk.tagInPos);
         if (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
             uint32_t resume = thunk.position;

@@ -177,7 +177,7 @@ TEST_F(DocFiles, CommonCommentForms) {
              record("Declaration", "int z;") + record("Id", "z") + record("Description", "The z.")},
         {"no documentation: empty, banners, rules, plain",
          "    /**/ int a;\n    /*** banner ***/\n    int b;\n    //// rule\n    int c;\n"
-         "    // plain\n    int d;\n    /** */\n    int e;\n",
+         "    // plain\n    int d;\n    /** */\n    int e;\n    /// @{\n    int f;\n    //! \\}\n",
          ""},
         {"CR LF lines become line feeds", "    /** One.\r\n     *  Two. */\r\n    int n;\r\n",
          record("Declaration", "int n;") + record("Id", "n") + record("Description", "One.\nTwo.")},
