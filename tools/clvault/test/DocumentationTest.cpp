@@ -619,10 +619,17 @@ std::string firstWords(const std::string& comment) {
         std::istringstream words(line.substr(start));
         std::string word, joined;
         int count = 0;
-        while (count < 4 && words >> word) {
-            if (joined.empty() && count == 0 && (word[0] == '@' || word[0] == '\\') &&
-                word.size() > 1 && isWordByte(word[1]))
-                continue;
+        for (bool first = true; count < 4 && words >> word; first = false) {
+            if (first && (word[0] == '@' || word[0] == '\\') && word.size() > 1 &&
+                isWordByte(word[1])) {
+                // The tag word goes; what sticks to it ("@todo:") is text.
+                size_t tagEnd = 1;
+                while (tagEnd < word.size() && isWordByte(word[tagEnd]))
+                    ++tagEnd;
+                word.erase(0, tagEnd);
+                if (word.empty())
+                    continue;
+            }
             joined += (joined.empty() ? "" : " ") + word;
             ++count;
         }
@@ -673,10 +680,13 @@ TEST_F(DocFiles, CorpusCommentsReachTheDocumentation) {
         const std::string doc = flattened(dir.read("unit.doc"));
         for (const HeaderComment& c : headerComments(header, unit.className.text())) {
             const std::string words = firstWords(c.text);
-            if (!c.inClass || words.empty())
+            // A member group's mark alone is no documentation.
+            if (!c.inClass || words.empty() || words == "\\{" || words == "\\}" || words == "@{" ||
+                words == "@}")
                 continue;
             ++comments;
-            if (doc.find(words) != std::string::npos)
+            // The words open a record: its tag ends right before them.
+            if (doc.find("$" + words) != std::string::npos)
                 ++reached;
             else if (comments - reached <= 10)
                 std::printf("not in %s: %s\n", pair.header.c_str(), words.c_str());
