@@ -6,18 +6,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
 std::string unitName;
-
-void writeFile(const std::string& name, const uint8_t* data, size_t size) {
-    if (!FuzzScratch::writeFile(name.c_str(), data, size))
-        std::abort();
-}
 
 } // namespace
 
@@ -29,12 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, 0, size));
-    size_t headerSize = split != nullptr ? static_cast<size_t>(split - data) : size;
-    const uint8_t* source = split != nullptr ? split + 1 : data + size;
-    size_t sourceSize = static_cast<size_t>(data + size - source);
-    writeFile(unitName + ".h", data, headerSize);
-    writeFile(unitName + ".cpp", source, sourceSize);
+    FuzzScratch::writeSplitAtNul((unitName + ".h").c_str(), (unitName + ".cpp").c_str(), data,
+                                 size);
 
     BrowseFile* unit = new BrowseFile();
     unit->name.put(unitName.c_str());

@@ -151,6 +151,16 @@ bool FuzzScratch::writeFile(const char* name, const void* data, size_t size) {
     return std::fclose(file) == 0 && whole;
 }
 
+void FuzzScratch::writeSplitAtNul(const char* first, const char* second, const void* data,
+                                  size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    const char* split = size != 0 ? static_cast<const char*>(std::memchr(bytes, 0, size)) : nullptr;
+    const size_t firstSize = split != nullptr ? static_cast<size_t>(split - bytes) : size;
+    const size_t rest = split != nullptr ? size - firstSize - 1 : 0;
+    if (!writeFile(first, bytes, firstSize) || !writeFile(second, bytes + size - rest, rest))
+        std::abort();
+}
+
 void FuzzScratch::silenceOutput() {
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
         std::abort();

@@ -51,6 +51,13 @@ public:
     /// Returns false when the file cannot be made or not all of it written.
     static bool writeFile(const char* name, const void* data, size_t size);
 
+    /// Writes `data` up to its first NUL byte as the file `first` and the
+    /// rest after that byte (nothing when there is none) as `second`, as the
+    /// targets that read two files from one input do. Aborts the run when a
+    /// file cannot be written whole.
+    static void writeSplitAtNul(const char* first, const char* second, const void* data,
+                                size_t size);
+
     /// Sends standard output to the null device, for code that prints its
     /// messages there.
     static void silenceOutput();

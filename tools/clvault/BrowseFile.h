@@ -134,10 +134,19 @@ public:
     int expandSkeleton(OrdCollect* members, Thunk* skeleton);
 
     // Documentation files.
-    int writeDocumentation();
+    /// Writes the documentation file; with `listMembers` every member of
+    /// the header gets its access, declaration and name records, commented
+    /// or not. 0 when the file could not be created or written whole.
+    int writeDocumentation(int listMembers = 0);
     void documentText(Thunk& thunk);
     uint32_t writeUsedClasses(OrdCollect& includes);
+    /// The header's member record of signature `text`: while the unit's
+    /// documentation file is written, the next one in file order that no
+    /// earlier call answered (null after the last); otherwise the first.
     Thunk* findMember(const String& text);
+    /// The source's definition of a header member function that has no
+    /// inline body, or null. While the unit's documentation file is
+    /// written, a definition is given to one member only.
     Thunk* findDefinition(Thunk& member);
     /// Offers `candidate` as a subclass; 1 when it was added here.
     int collectSubclass(BrowseFile* candidate, uint32_t& counter);

@@ -94,7 +94,7 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
         if (options.mode == Options::archive && sourceRead)
             unit->saveArchive(1);
         if (options.mode == Options::document)
-            unit->writeDocumentation();
+            unit->writeDocumentation(options.listMembers ? 1 : 0);
     }
     if (environment != nullptr) {
         // Documenting parses and restoring stamps the unit: its archive is

@@ -1,6 +1,7 @@
-// Documentation files of a class unit: the class records, then one record
-// per documentation comment in header order; and the subclass links that
-// the environment builds for them.
+// Documentation files of a class unit: the class records, then the records of
+// the documentation comments in header order, each member's declaration and
+// name before its own comments; and the subclass links that the environment
+// builds for them.
 #include "BrowseFile.h"
 
 #include "BrowseApp.h"
@@ -19,6 +20,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 // Token codes of the documentation walk.
@@ -30,7 +34,13 @@ enum : int {
     docOpen = '(',
     docClose = ')',
     docSemicolon = ';',
+    docBrace = '{',
 };
+
+/// The member kind of nested types, typedefs and `using` declarations.
+constexpr uint16_t nestedType = 5;
+/// The name of the skeleton tag that stands for a `$` of the file's text.
+constexpr uint8_t dollarTagName = static_cast<uint8_t>(Thunk::dollarTag[0]);
 
 /// The token set of the documentation walk, built on first use.
 Tokens* docTokens = nullptr;
@@ -39,7 +49,7 @@ void buildDocTokens() {
     if (docTokens != nullptr)
         return;
     docTokens = new Tokens();
-    docTokens->addTokens(docOpen, docClose, docTag, docSemicolon, tokenIdent, 0);
+    docTokens->addTokens(docOpen, docClose, docTag, docSemicolon, docBrace, tokenIdent, 0);
     docTokens->addKeyword(docScope, "::");
     docTokens->addKeyword(docCommentStart, "/*@");
     docTokens->addKeyword(docCommentEnd, "*/");
@@ -59,8 +69,13 @@ void emit(Stream& out, const String& text) {
         out.write(text.data, text.length);
 }
 
+void emit(Stream& out, const std::string& text) {
+    if (!text.empty())
+        out.write(text.data(), static_cast<uint32_t>(text.size()));
+}
+
 // One record: the tag (delimited), the text, the record end.
-void writeRecord(Stream& out, const char* tag, const char* text) {
+template <class Text> void writeRecord(Stream& out, const char* tag, const Text& text) {
     out.putChar('$');
     emit(out, tag);
     out.putChar('$');
@@ -68,15 +83,463 @@ void writeRecord(Stream& out, const char* tag, const char* text) {
     out.putChar(recordEnd);
 }
 
-// Reads tokens of `thunk` up to the next identifier; 0 at the end of text.
-int skipToIdentifier(Thunk& thunk) {
-    for (;;) {
-        int type = thunk.nextToken();
-        if (type == tokenEnd)
-            return 0;
-        if (type == tokenIdent)
-            return 1;
+bool isWordByte(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isBlank(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+bool isFunction(uint16_t kind) {
+    return kind == Thunk::memberFunction || kind == Thunk::friendFunction;
+}
+
+/// The kinds of member record that get a declaration and a name.
+bool isDeclared(uint16_t kind) {
+    return kind == Thunk::dataMember || isFunction(kind) || kind == nestedType;
+}
+
+std::string keyOf(const String& text) {
+    return text.length != 0 ? std::string(reinterpret_cast<const char*>(text.data), text.length)
+                            : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Documentation comments of the common forms besides "/*@": "/** */",
+// "/*! */", runs of "///" or "//!" lines, and their "after" forms with '<'.
+
+/// One such comment: bytes `start` up to `end` (past its "*/", or at the
+/// line feed ending its last line).
+struct DocComment {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    bool block = false;
+    /// "/**<", "///<" and the like: it documents what stands before it.
+    bool after = false;
+    /// Inside braces of the text (a body, a nested type, an initialiser).
+    bool inBody = false;
+};
+
+/// What one scan of a text finds: its comments of the common forms in
+/// order, and where its declaration starts.
+struct TextScan {
+    std::vector<DocComment> comments;
+    /// The first word outside comments, literals, directives and braces; -1: none.
+    int32_t declaration = -1;
+    /// The same, or the `~` right before it (a destructor).
+    int32_t tilde = -1;
+
+    /// Whether `at` lies before the declaration (or there is none).
+    bool before(uint32_t at) const {
+        return declaration < 0 || at < static_cast<uint32_t>(declaration);
     }
+};
+
+/// The marker of a documentation line comment at `i`: 0 none, 1 "///" or "//!",
+/// 2 the same followed by '<'. "////" rules are no documentation.
+int lineMarker(const uint8_t* t, uint32_t n, uint32_t i) {
+    if (i + 2 >= n || t[i] != '/' || t[i + 1] != '/')
+        return 0;
+    if (t[i + 2] == '/') {
+        if (i + 3 < n && t[i + 3] == '/')
+            return 0;
+    } else if (t[i + 2] != '!') {
+        return 0;
+    }
+    return i + 3 < n && t[i + 3] == '<' ? 2 : 1;
+}
+
+uint32_t lineEnd(const uint8_t* t, uint32_t n, uint32_t i) {
+    while (i < n && t[i] != '\n')
+        ++i;
+    return i;
+}
+
+/// Past a preprocessor line starting at `i` (continued lines included).
+uint32_t directiveEnd(const uint8_t* t, uint32_t n, uint32_t i) {
+    while (i < n && t[i] != '\n') {
+        if (t[i] == '\\' && i + 1 < n && t[i + 1] == '\n')
+            ++i;
+        else if (t[i] == '\\' && i + 2 < n && t[i + 1] == '\r' && t[i + 2] == '\n')
+            i += 2;
+        ++i;
+    }
+    return i;
+}
+
+/// Past the string or character literal opening at `i`; a literal ends at
+/// its line's end at the latest.
+uint32_t literalEnd(const uint8_t* t, uint32_t n, uint32_t i) {
+    const uint8_t quote = t[i];
+    for (++i; i < n && t[i] != quote && t[i] != '\n'; ++i)
+        if (t[i] == '\\' && i + 1 < n)
+            ++i;
+    return i < n && t[i] == quote ? i + 1 : i;
+}
+
+void scanText(const Stream& text, TextScan& scan) {
+    const uint8_t* t = text.data;
+    const uint32_t n = t != nullptr ? text.length : 0;
+    uint32_t depth = 0;
+    bool lineStart = true;
+    for (uint32_t i = 0; i < n;) {
+        const uint8_t c = t[i];
+        if (c == '\n') {
+            lineStart = true;
+            ++i;
+            continue;
+        }
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '#' && lineStart) {
+            i = directiveEnd(t, n, i);
+            continue;
+        }
+        lineStart = false;
+        if (c == '/' && i + 1 < n && t[i + 1] == '*') {
+            uint32_t end = i + 2;
+            while (end + 1 < n && !(t[end] == '*' && t[end + 1] == '/'))
+                ++end;
+            end = end + 1 < n ? end + 2 : n;
+            // "/**/" is empty and "/***" starts a banner; "/*@" is the walk's own.
+            const bool doc =
+                i + 2 < n &&
+                (t[i + 2] == '!' ||
+                 (t[i + 2] == '*' && !(i + 3 < n && (t[i + 3] == '*' || t[i + 3] == '/'))));
+            if (doc)
+                scan.comments.push_back({i, end, true, i + 3 < n && t[i + 3] == '<', depth > 0});
+            i = end;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && t[i + 1] == '/') {
+            const int marker = lineMarker(t, n, i);
+            uint32_t end = lineEnd(t, n, i);
+            if (marker != 0) {
+                // The lines right below with the same marker belong to it.
+                while (end < n) {
+                    uint32_t next = end + 1;
+                    while (next < n && (t[next] == ' ' || t[next] == '\t'))
+                        ++next;
+                    if (lineMarker(t, n, next) != marker)
+                        break;
+                    end = lineEnd(t, n, next);
+                }
+                scan.comments.push_back({i, end, false, marker == 2, depth > 0});
+            }
+            i = end;
+            continue;
+        }
+        // A quote right after a digit separates digits (1'000).
+        if (c == '"' || (c == '\'' && !(i > 0 && t[i - 1] >= '0' && t[i - 1] <= '9'))) {
+            i = literalEnd(t, n, i);
+            continue;
+        }
+        if (isWordByte(c)) {
+            if (scan.declaration < 0 && depth == 0) {
+                scan.declaration = static_cast<int32_t>(i);
+                uint32_t j = i;
+                while (j > 0 && (t[j - 1] == ' ' || t[j - 1] == '\t'))
+                    --j;
+                scan.tilde = static_cast<int32_t>(j > 0 && t[j - 1] == '~' ? j - 1 : i);
+            }
+            while (i < n && isWordByte(t[i]))
+                ++i;
+            continue;
+        }
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && depth > 0)
+            --depth;
+        ++i;
+    }
+}
+
+/// `text` with each skeleton tag that stands for a `$` turned back into one.
+std::string withDollars(const uint8_t* data, uint32_t n) {
+    std::string out;
+    out.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (data[i] == '$' && i + 2 < n && data[i + 1] == dollarTagName && data[i + 2] == '$')
+            i += 2;
+        out += static_cast<char>(data[i]);
+    }
+    return out;
+}
+
+std::string trimmed(const std::string& line) {
+    const std::size_t from = line.find_first_not_of(" \t");
+    if (from == std::string::npos)
+        return std::string();
+    return line.substr(from, line.find_last_not_of(" \t") + 1 - from);
+}
+
+/// The tag and text of a comment of the common forms: decoration removed
+/// from every line, leading and trailing empty lines dropped, a leading
+/// `@word` or `\word` as the tag (`brief` and `short` stand for the text
+/// itself), else "Description". False for a comment with nothing in it, or
+/// only a member group's mark.
+bool readComment(const std::string& raw, const DocComment& c, std::string& tag, std::string& text) {
+    std::string body = raw;
+    if (c.block) {
+        body.erase(0, 3); // "/**" or "/*!"
+        if (c.end - c.start >= 5 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0)
+            body.erase(body.size() - 2);
+        if (c.after && !body.empty() && body[0] == '<')
+            body.erase(0, 1);
+    }
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t end = body.find('\n', from);
+        std::string line = body.substr(from, end == std::string::npos ? end : end - from);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos) {
+            line.clear();
+        } else if (!c.block) {
+            at += 3; // "///" or "//!"
+            if (c.after && at < line.size() && line[at] == '<')
+                ++at;
+            line.erase(0, at);
+        } else if (!lines.empty() && line[at] == '*') {
+            while (at < line.size() && line[at] == '*')
+                ++at;
+            line.erase(0, at);
+        }
+        lines.push_back(trimmed(line));
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    if (c.block) {
+        // A closing "**/" leaves stars behind.
+        std::string& last = lines.back();
+        while (!last.empty() && (last.back() == '*' || last.back() == ' ' || last.back() == '\t'))
+            last.pop_back();
+    }
+    std::size_t first = 0;
+    std::size_t count = lines.size();
+    while (first < count && lines[first].empty())
+        ++first;
+    while (count > first && lines[count - 1].empty())
+        --count;
+    text.clear();
+    for (std::size_t k = first; k < count; ++k) {
+        if (k != first)
+            text += '\n';
+        text += lines[k];
+    }
+
+    tag = "Description";
+    if (text.size() >= 2 && (text[0] == '@' || text[0] == '\\') &&
+        isWordByte(static_cast<uint8_t>(text[1]))) {
+        std::size_t end = 1;
+        while (end < text.size() && isWordByte(static_cast<uint8_t>(text[end])))
+            ++end;
+        std::string word = text.substr(1, end - 1);
+        if (word != "brief" && word != "short")
+            tag = word;
+        std::size_t rest = text.find_first_not_of(" \t\n", end);
+        text = rest == std::string::npos ? std::string() : text.substr(rest);
+    }
+    // A member group's opening or closing mark says nothing.
+    if (tag == "Description" && (text == "@{" || text == "@}" || text == "\\{" || text == "\\}"))
+        return false;
+    return !(tag == "Description" && text.empty());
+}
+
+/// `text` as the text of a record: a form feed (the record end) becomes a
+/// blank, a `$` (a tag's start) the escape "\$"; an escape of the comment
+/// stays as it is, and a backslash ending the text is doubled.
+std::string recordText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i] == recordEnd ? ' ' : text[i];
+        if (c == '\\') {
+            out += c;
+            if (i + 1 < text.size()) {
+                ++i;
+                out += text[i] == recordEnd ? ' ' : text[i];
+            } else {
+                out += c;
+            }
+        } else if (c == '$') {
+            out += "\\$";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// One documentation file being written.
+
+struct SignatureQueue {
+    std::vector<Thunk*> list;
+    std::size_t next = 0;
+};
+
+struct DocumentRun {
+    BrowseFile* unit = nullptr;
+    /// Every member of the header gets its records (`-m`).
+    bool listMembers = false;
+    /// Set for the member record the skeleton walk documents next.
+    bool listNext = false;
+    /// The header's member records by signature, in file order: each tag of
+    /// a signature takes the next one.
+    std::unordered_map<std::string, SignatureQueue> members;
+    /// The source's member records by name, once a definition is looked for.
+    std::unordered_map<std::string, std::vector<Thunk*>> definitions;
+    bool definitionsIndexed = false;
+    bool sourceTried = false;
+    /// Definitions given to a member already.
+    std::unordered_set<const Thunk*> taken;
+    /// Comments of the common forms in the skeleton (`pendingText`) that
+    /// stand right before the tag of the member documented next: its own.
+    std::vector<DocComment>* pending = nullptr;
+    const Thunk* pendingText = nullptr;
+};
+
+DocumentRun* run = nullptr;
+
+const char* accessName(const Thunk& member) {
+    if (member.memberKind == Thunk::friendFunction)
+        return "friend";
+    switch (member.access) {
+    case Thunk::accessPublic:
+        return "public";
+    case Thunk::accessProtected:
+        return "protected";
+    default:
+        return "private";
+    }
+}
+
+/// Reads the declaration at the thunk's position into `declaration`, as the
+/// thunk's kind says: a data member or nested type through its `;` (a
+/// nested type up to its body), a function up to its parameter list with
+/// each "Class::" dropped, then through the next `)`.
+void readDeclaration(Thunk& thunk, Stream& declaration) {
+    thunk.setStreams(nullptr, &declaration);
+    const uint16_t kind = thunk.memberKind;
+    int t;
+    if (kind == Thunk::dataMember) {
+        do
+            t = thunk.nextToken();
+        while (t != tokenEnd && t != docSemicolon);
+    } else if (kind == nestedType) {
+        do
+            t = thunk.nextToken();
+        while (t != tokenEnd && t != docSemicolon && t != docBrace);
+        if (t == docBrace) {
+            int32_t end = thunk.tagOutPos;
+            while (end > 0 && isBlank(declaration.data[end - 1]))
+                --end;
+            declaration.seek(end);
+        }
+    } else {
+        int32_t identifierStart = -1;
+        for (;;) {
+            t = thunk.nextToken();
+            if (t == tokenEnd || t == docOpen)
+                break;
+            if (t == tokenIdent)
+                identifierStart = thunk.tagOutPos;
+            else if (t == docScope && identifierStart >= 0)
+                declaration.seek(identifierStart);
+        }
+        if (t == docOpen)
+            thunk.skipTo(docClose);
+    }
+    declaration.truncate();
+    thunk.setStreams(nullptr, nullptr);
+}
+
+/// The records a member's text gives besides its comments: its access (for
+/// a listed member), declaration and name, written once, before the first
+/// comment that is the member's own.
+class MemberRecords {
+public:
+    MemberRecords(Thunk& text, const TextScan& found, Stream& file, bool declaredKind,
+                  bool listedMember)
+        : thunk(text), scan(found), out(file), member(declaredKind), listed(listedMember) {}
+
+    /// Writes the records unless done. `method`: the comment asking for them
+    /// is tagged "Method" (a friend function gets a name only then, unless
+    /// listed). `tilde`: a destructor's declaration keeps its `~`.
+    void declare(bool method, bool tilde) {
+        if (!member || declared)
+            return;
+        declared = true;
+        if (listed)
+            writeRecord(out, "Access", accessName(thunk));
+        const uint32_t resume = thunk.position;
+        const int32_t at = tilde || listed ? scan.tilde : scan.declaration;
+        Stream declaration;
+        if (at >= 0) {
+            thunk.seek(at);
+            readDeclaration(thunk, declaration);
+        }
+        thunk.seek(static_cast<int32_t>(resume));
+        writeRecord(out, "Declaration", declaration);
+        if (listed || thunk.memberKind != Thunk::friendFunction || method)
+            writeRecord(out, "Id", thunk.memberName);
+    }
+
+    /// A listed member without comments of its own still gets its records.
+    void finish() {
+        if (listed)
+            declare(false, true);
+    }
+
+private:
+    Thunk& thunk;
+    const TextScan& scan;
+    Stream& out;
+    const bool member;
+    const bool listed;
+    bool declared = false;
+};
+
+/// Writes the record of a comment of the common forms in `text` (a skeleton
+/// when `skeleton`), the records of the member it belongs to first. An
+/// "after" comment that stands `before` the member's declaration is the
+/// previous member's, and gets no declaration of this one.
+void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
+                     MemberRecords& records, Stream& out) {
+    const uint8_t* data = text.data + c.start;
+    const uint32_t n = c.end - c.start;
+    std::string raw =
+        skeleton ? withDollars(data, n) : std::string(reinterpret_cast<const char*>(data), n);
+    std::string tag;
+    std::string body;
+    if (!readComment(raw, c, tag, body))
+        return;
+    if (!(c.after && before))
+        records.declare(tag == "Method", true);
+    writeRecord(out, tag.c_str(), recordText(body));
+}
+
+/// Whether only blanks stand in `text` from `from` up to `to`.
+bool blankBetween(const Stream& text, uint32_t from, uint32_t to) {
+    for (; from < to && from < text.length; ++from)
+        if (!isBlank(text.data[from]))
+            return false;
+    return true;
+}
+
+/// Whether only blanks stand between `at` and a comment in `text`.
+bool commentFollows(const Stream& text, uint32_t at) {
+    while (at < text.length && isBlank(text.data[at]))
+        ++at;
+    return at + 1 < text.length && text.data[at] == '/' &&
+           (text.data[at + 1] == '*' || text.data[at + 1] == '/');
 }
 
 // Visited units of the subclass offer in progress (null when none is).
@@ -86,7 +549,7 @@ Set* offerVisited = nullptr;
 int documentDepth = 0;
 } // namespace
 
-int BrowseFile::writeDocumentation() {
+int BrowseFile::writeDocumentation(int listMembers) {
     buildDocTokens();
     setExtension("doc");
     File out(name.text());
@@ -96,7 +559,7 @@ int BrowseFile::writeDocumentation() {
     }
     docFile = &out;
 
-    writeRecord(out, "Class", className.text());
+    writeRecord(out, "Class", className);
 
     String bases;
     Iterator it(baseClasses);
@@ -128,8 +591,20 @@ int BrowseFile::writeDocumentation() {
     emit(out, baseName());
     out.putChar(recordEnd);
 
-    if (headerSkeleton != nullptr)
+    if (headerSkeleton != nullptr) {
+        DocumentRun state;
+        state.unit = this;
+        state.listMembers = listMembers != 0;
+        if (headerMembers != nullptr) {
+            Iterator members(*headerMembers);
+            while (Thunk* member = kindCast<Thunk>(members.next()))
+                state.members[keyOf(member->signature)].list.push_back(member);
+        }
+        DocumentRun* outer = run;
+        run = &state;
         documentText(*headerSkeleton);
+        run = outer;
+    }
     docFile = nullptr;
     // A file that lost data is not left in place of the old one.
     if (!out.close()) {
@@ -170,12 +645,62 @@ void BrowseFile::documentText(Thunk& thunk) {
     thunk.flags &= static_cast<uint16_t>(~Thunk::skipComments);
 
     ++documentDepth;
+    const bool skeleton = documentDepth == 1;
+    DocumentRun* current = run != nullptr && run->unit == this ? run : nullptr;
+    const bool listed = current != nullptr && current->listNext;
+    if (current != nullptr)
+        current->listNext = false;
+    TextScan scan;
+    scanText(thunk, scan);
+    MemberRecords records(thunk, scan, *docFile, !skeleton && isDeclared(thunk.memberKind), listed);
+    // Comments of the skeleton that only blanks part from a member's tag
+    // wait for the tag: if it is a member's, they are the member's.
+    std::vector<DocComment> pending;
+    auto flushPending = [&]() {
+        for (const DocComment& c : pending)
+            writeDocComment(thunk, c, true, true, records, *docFile);
+        pending.clear();
+    };
+    if (current != nullptr && current->pending != nullptr && !skeleton) {
+        for (const DocComment& c : *current->pending)
+            writeDocComment(*current->pendingText, c, true, true, records, *docFile);
+        current->pending->clear();
+        current->pending = nullptr;
+    }
+    std::size_t nextComment = 0;
     Stream comment;
     for (;;) {
         int type = thunk.nextToken();
+        // The comments of the common forms up to this token, which the token
+        // walk would take apart; a token inside one is the comment's.
+        const uint32_t at = type == tokenEnd ? thunk.length : static_cast<uint32_t>(thunk.tagInPos);
+        if (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
+            uint32_t resume = thunk.position;
+            bool inside = false;
+            while (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
+                const DocComment& c = scan.comments[nextComment++];
+                if (skeleton && !c.after) {
+                    pending.push_back(c);
+                } else if (skeleton || !c.inBody) {
+                    // A comment in a member's braces documents nothing of it.
+                    flushPending();
+                    writeDocComment(thunk, c, skeleton, scan.before(c.start), records, *docFile);
+                }
+                if (at < c.end) {
+                    inside = true;
+                    resume = c.end;
+                }
+            }
+            thunk.seek(static_cast<int32_t>(resume));
+            if (inside)
+                continue;
+        }
+        if (!pending.empty() && !(type == docTag && blankBetween(thunk, pending.back().end, at)))
+            flushPending();
         if (type == tokenEnd)
             break;
         if (type == docCommentStart) {
+            const uint32_t commentStart = at;
             comment.clear();
             comment.seek(0);
             bool method = false;
@@ -204,71 +729,52 @@ void BrowseFile::documentText(Thunk& thunk) {
             comment.truncate();
             thunk.setStreams(nullptr, nullptr);
 
-            uint16_t kind = thunk.memberKind;
-            if (kind == Thunk::dataMember || kind == Thunk::memberFunction ||
-                kind == Thunk::friendFunction) {
-                if (!skipToIdentifier(thunk))
-                    break; // the comment stands before nothing: dropped
-                thunk.backToTag();
-                Stream declaration;
-                thunk.setStreams(nullptr, &declaration);
-                if (kind == Thunk::dataMember) {
-                    int t;
-                    do
-                        t = thunk.nextToken();
-                    while (t != tokenEnd && t != docSemicolon);
-                } else {
-                    // Up to the parameter list, dropping each "Class::".
-                    int32_t identifierStart = -1;
-                    int t;
-                    for (;;) {
-                        t = thunk.nextToken();
-                        if (t == tokenEnd || t == docOpen)
-                            break;
-                        if (t == tokenIdent)
-                            identifierStart = thunk.tagOutPos;
-                        else if (t == docScope && identifierStart >= 0)
-                            declaration.seek(identifierStart);
-                    }
-                    if (t == docOpen)
-                        thunk.skipTo(docClose);
-                }
-                declaration.truncate();
-                thunk.setStreams(nullptr, nullptr);
-                emit(*docFile, "$Declaration$");
-                emit(*docFile, declaration);
-                docFile->putChar(recordEnd);
-                if (kind != Thunk::friendFunction || method) {
-                    writeRecord(*docFile, "Id", thunk.memberName.text());
-                }
-            }
-            emit(*docFile, comment);
+            // A comment that another one follows before the member's
+            // declaration stands for itself, as it would in the skeleton.
+            const uint32_t after = thunk.position + (last == docCommentEnd ? 2 : 0);
+            if (!(scan.before(commentStart) && commentFollows(thunk, after)))
+                records.declare(method, false);
+            if (skeleton)
+                emit(*docFile, withDollars(comment.data, comment.length));
+            else
+                emit(*docFile, comment);
             continue;
         }
         // Tags are the skeleton's: a dollar span in a member's own text is
         // text (following it could walk members in a circle).
-        if (type == docTag && documentDepth == 1) {
+        if (type == docTag && skeleton) {
             uint32_t start = thunk.position;
             int closed = thunk.skipTo(docTag);
             uint32_t end = thunk.position;
             if (closed && end > start)
                 --end;
-            String tagName;
-            for (uint32_t i = start; i < end; ++i)
-                tagName.append(static_cast<char>(thunk.data[i]));
-            Thunk* member = findMember(tagName);
-            if (member == nullptr)
+            // A `$` of the file's own text is no member.
+            Thunk* member = nullptr;
+            if (!(end == start + 1 && thunk.data[start] == dollarTagName)) {
+                String tagName;
+                for (uint32_t i = start; i < end; ++i)
+                    tagName.append(static_cast<char>(thunk.data[i]));
+                member = findMember(tagName);
+            }
+            if (member == nullptr) {
+                flushPending();
                 continue;
+            }
+            if (current != nullptr) {
+                current->listNext = current->listMembers;
+                current->pending = &pending;
+                current->pendingText = &thunk;
+            }
             documentText(*member);
-            bool function = member->memberKind == Thunk::memberFunction ||
-                            member->memberKind == Thunk::friendFunction;
-            if (function && member->hasBody == 0) {
+            flushPending(); // when the member took none
+            if (isFunction(member->memberKind) && member->hasBody == 0) {
                 Thunk* definition = findDefinition(*member);
                 if (definition != nullptr)
                     documentText(*definition);
             }
         }
     }
+    records.finish();
     --documentDepth;
 
     thunk.setStreams(nullptr, nullptr);
@@ -280,39 +786,54 @@ void BrowseFile::documentText(Thunk& thunk) {
 Thunk* BrowseFile::findMember(const String& text) {
     if (headerMembers == nullptr)
         return nullptr;
-    Iterator it(*headerMembers);
-    while (Object* element = it.next()) {
-        Thunk* member = kindCast<Thunk>(element);
-        if (member != nullptr && member->signature.isEqual(text))
-            return member;
+    if (run != nullptr && run->unit == this) {
+        auto found = run->members.find(keyOf(text));
+        if (found == run->members.end())
+            return nullptr;
+        SignatureQueue& queue = found->second;
+        return queue.next < queue.list.size() ? queue.list[queue.next++] : nullptr;
     }
+    Iterator it(*headerMembers);
+    while (Thunk* member = kindCast<Thunk>(it.next()))
+        if (member->signature.isEqual(text))
+            return member;
     return nullptr;
 }
 
 Thunk* BrowseFile::findDefinition(Thunk& member) {
-    bool function =
-        member.memberKind == Thunk::memberFunction || member.memberKind == Thunk::friendFunction;
-    if (!function || member.hasBody != 0)
+    if (!isFunction(member.memberKind) || member.hasBody != 0)
         return nullptr;
-    if (headerMembers != nullptr) {
-        Iterator it(*headerMembers);
-        while (Object* element = it.next()) {
-            Thunk* other = kindCast<Thunk>(element);
-            if (other != nullptr && other->memberKind != Thunk::dataMember && other->hasBody != 0 &&
-                Thunk::signaturesMatch(member, *other))
-                return other;
-        }
-    }
-    if (sourceMembers == nullptr)
+    DocumentRun* current = run != nullptr && run->unit == this ? run : nullptr;
+    if (sourceMembers == nullptr && (current == nullptr || !current->sourceTried)) {
+        if (current != nullptr)
+            current->sourceTried = true;
         parseSource();
+    }
     if (sourceMembers == nullptr)
         return nullptr;
-    Iterator it(*sourceMembers);
-    while (Object* element = it.next()) {
-        Thunk* other = kindCast<Thunk>(element);
-        if (other != nullptr && Thunk::signaturesMatch(member, *other))
-            return other;
+    if (current == nullptr) {
+        Iterator it(*sourceMembers);
+        while (Thunk* other = kindCast<Thunk>(it.next()))
+            if (Thunk::signaturesMatch(member, *other))
+                return other;
+        return nullptr;
     }
+    // Matching signatures name the same function: the candidates are the
+    // definitions of that name, and each goes to one member only.
+    if (!current->definitionsIndexed) {
+        current->definitionsIndexed = true;
+        Iterator it(*sourceMembers);
+        while (Thunk* other = kindCast<Thunk>(it.next()))
+            current->definitions[keyOf(other->memberName)].push_back(other);
+    }
+    auto found = current->definitions.find(keyOf(member.memberName));
+    if (found == current->definitions.end())
+        return nullptr;
+    for (Thunk* other : found->second)
+        if (current->taken.count(other) == 0 && Thunk::signaturesMatch(member, *other)) {
+            current->taken.insert(other);
+            return other;
+        }
     return nullptr;
 }
 

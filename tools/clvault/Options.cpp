@@ -59,6 +59,9 @@ void Options::read(int argc, char** argv) {
         case 'o':
             outputFolder = arg + 2;
             break;
+        case 'm':
+            listMembers = true;
+            break;
         case 'e':
             environmentWanted = true;
             if (i + 1 < argc)

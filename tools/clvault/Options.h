@@ -18,6 +18,8 @@ public:
     unsigned headerOnly = 0;
     /// Set by `-e`.
     bool environmentWanted = false;
+    /// Set by `-m`: documentation files list every member of the header.
+    bool listMembers = false;
     /// The argument after `-e`; null when `-e` was the last argument.
     const char* environmentName = nullptr;
     /// Worker processes for the units: `-jN`; `-j` alone (or with no number

@@ -97,4 +97,24 @@ TEST(OptionsTest, AttachedValues) {
     }
 }
 
+// -m asks the documentation for every member; it sets no mode of its own.
+TEST(OptionsTest, ListMembers) {
+    const struct {
+        std::vector<const char*> args;
+        bool listMembers;
+        int mode;
+    } cases[] = {
+        {{"-d", "-m", "list"}, true, Options::document},
+        {{"-mx", "-d", "list"}, true, Options::document},
+        {{"-m", "list"}, true, Options::update},
+        {{"-d", "list", "-m"}, false, Options::document},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        Options options = readOptions(c.args);
+        EXPECT_EQ(options.listMembers, c.listMembers);
+        EXPECT_EQ(options.mode, c.mode);
+    }
+}
+
 } // namespace
