@@ -10,6 +10,7 @@
 #include "streams/Archiver.h"
 
 #include "TestObjects.h"
+#include "support/ClassNames.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Class-like names made of words: few distinct values of String's hash, so
-// that the elements form long runs of occupied slots.
-std::string className(uint32_t i) {
-    static const char* const words[] = {"Account", "Buffer", "Cache",  "Dialog", "Event",
-                                        "Frame",   "Graph",  "Handle", "Index",  "Journal",
-                                        "Kernel",  "Ledger", "Matrix", "Node",   "Object"};
-    const uint32_t n = sizeof words / sizeof words[0];
-    std::string name = std::string(words[i % n]) + words[(i / n) % n] + words[(i / (n * n)) % n];
-    if (i >= n * n * n)
-        name += std::to_string(i / (n * n * n));
-    return name;
-}
 
 struct Digest {
     uint64_t h = 1469598103934665603ull;
@@ -69,6 +57,9 @@ uint64_t layoutOf(const Set& set) {
     for (uint32_t i = 0; i < set.array.capacity; ++i) {
         const Object* e = set.array.slot(i);
         d.add(e == nullptr ? std::string("-") : tagOf(e));
+        // Each element is the one its own key finds.
+        if (e != nullptr && set.find(*e) != e)
+            ADD_FAILURE() << "slot " << i << " not found by its own key";
     }
     // The walk must agree with the slots.
     Digest w;
@@ -96,13 +87,30 @@ uint64_t storedFormOf(Set& set) {
     return d.h;
 }
 
-// Owns the objects a case makes.
+// Owns the objects a case makes, and what the archives of a case read.
 struct Pool {
     std::vector<std::unique_ptr<String>> strings;
     std::vector<std::unique_ptr<Keyed>> keyed;
+    std::vector<std::unique_ptr<Archiver>> readers;
     String* text(const std::string& s) {
         strings.push_back(std::make_unique<String>(s.c_str()));
         return strings.back().get();
+    }
+    // `set` stored and read back as a new set, which the caller owns.
+    Set* readBack(Set& set) {
+        readers.push_back(std::make_unique<Archiver>());
+        Archiver& ar = *readers.back();
+        ar.flags |= Stream::growable;
+        ar.storeObject(&set);
+        ar.seek(0);
+        Set* back = kindCast<Set>(ar.readObject(nullptr));
+        EXPECT_NE(back, nullptr);
+        ar.adopt(back);
+        return back;
+    }
+    ~Pool() {
+        for (auto& ar : readers)
+            ar->destroyReadObjects();
     }
 };
 
@@ -233,6 +241,52 @@ std::vector<Case> cases() {
                      return s;
                  },
                  false, 1800, 4099, 0x6532b058d009da6eull, 0x0ull});
+    c.push_back({"names read back as stored",
+                 [](Pool& p) {
+                     std::unique_ptr<Set> s(addNames(p, new Set(), 0, 3000));
+                     return p.readBack(*s);
+                 },
+                 true, 3000, 7680, 0x3aad1db42de9d771ull, 0x3ce3905814be145dull});
+    c.push_back({"names read back with the first and last element swapped",
+                 [](Pool& p) {
+                     std::unique_ptr<Set> s(addNames(p, new Set(), 0, 3000));
+                     uint32_t first = 0, last = s->array.capacity - 1;
+                     while (s->array.slot(first) == nullptr)
+                         ++first;
+                     while (s->array.slot(last) == nullptr)
+                         --last;
+                     std::swap(s->array.slot(first), s->array.slot(last));
+                     return p.readBack(*s);
+                 },
+                 true, 3000, 7680, 0x45dd1e7f938a600bull, 0xbde14a27fc1365fdull});
+    c.push_back({"names read back with one of them twice",
+                 [](Pool& p) {
+                     std::unique_ptr<Set> s(addNames(p, new Set(), 0, 2000));
+                     // The same element again in the free slot after its own.
+                     uint32_t j = 1;
+                     while (s->array.slot(j) != nullptr || s->array.slot(j - 1) == nullptr)
+                         ++j;
+                     s->array.slot(j) = s->array.slot(j - 1);
+                     ++s->numElements;
+                     return p.readBack(*s);
+                 },
+                 true, 2000, 7680, 0x2d2ffc9b7fd8adb3ull, 0x34af14bf7bc7c770ull});
+    c.push_back({"dictionary of names copied",
+                 [](Pool& p) {
+                     Dictionary d;
+                     for (uint32_t i = 0; i < 1500; ++i)
+                         d.atPut(p.text(className(i)), p.text(std::to_string(i)));
+                     return static_cast<Set*>(new Dictionary(d));
+                 },
+                 true, 1500, 3200, 0xf0e4ee3a561fe7c4ull, 0xd7eda424fa5ac1a1ull});
+    c.push_back({"dictionary of names read back",
+                 [](Pool& p) {
+                     Dictionary d;
+                     for (uint32_t i = 0; i < 1500; ++i)
+                         d.atPut(p.text(className(i)), p.text(std::to_string(i)));
+                     return p.readBack(d);
+                 },
+                 true, 1500, 3200, 0xf0e4ee3a561fe7c4ull, 0xd7eda424fa5ac1a1ull});
     return c;
 }
 
