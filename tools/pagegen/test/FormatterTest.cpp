@@ -6,6 +6,9 @@
 
 #include "streams/TokenStream.h"
 
+#include "support/ClassNames.h"
+#include "support/Timing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,4 +80,32 @@ TEST(Formatter, UnbalancedSpanStopsTheText) {
               "Unbalanced delimitor\n`" + std::string(30, 'b') + "...'");
     EXPECT_EQ(input.tell(), 36) << "the input stands after the form feed";
     EXPECT_EQ(s.format("a<" + std::string(30, 'b') + ">c"), "a[" + std::string(30, 'b') + "]c");
+}
+
+TEST(Formatter, ManyReplaceWordsCostLinearTime) {
+    // A glossary of member names all beginning with "get" (their String
+    // hashes share few values), and a document of four words per key, half
+    // of them keys: reading and formatting both grow with the size alone.
+    auto measure = [](uint32_t keys, double& reading, double& formatting) {
+        std::string definitions = "preamble\n";
+        for (uint32_t i = 0; i < keys; ++i)
+            definitions +=
+                "replace \"get" + className(i) + "\"<b>" + std::to_string(i) + "</b>\"\n";
+        std::string document;
+        for (uint32_t i = 0; i < 2 * keys; ++i)
+            document += "get" + className((i * 7919) % keys) + " word ";
+        std::string expected;
+        for (uint32_t i = 0; i < 2 * keys; ++i)
+            expected += "<b>" + std::to_string((i * 7919) % keys) + "</b> word ";
+        reading = bestSeconds([&] { Fixture s(definitions); });
+        Fixture s(definitions);
+        std::string out;
+        formatting = bestSeconds([&] { out = s.format(document); });
+        EXPECT_EQ(out, expected);
+    };
+    double read1, read4, format1, format4;
+    measure(5000, read1, format1);
+    measure(20000, read4, format4);
+    EXPECT_LT(read4, 8 * read1 + 0.05) << read1 << " " << read4;
+    EXPECT_LT(format4, 8 * format1 + 0.05) << format1 << " " << format4;
 }
