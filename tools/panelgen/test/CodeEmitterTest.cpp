@@ -1,9 +1,12 @@
-// Tests of grouping and emission beyond the golden cases: deep nesting.
+// Tests of grouping and emission beyond the golden cases: deep nesting and
+// many overlapping boxes.
 #include "CodeEmitter.h"
 #include "ControlDef.h"
 #include "DialogDef.h"
 #include "KeywordTables.h"
 #include "TemplateExpander.h"
+
+#include "support/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,47 @@ TEST(CodeEmitterTest, DeepChainOfBoxes) {
     ASSERT_NE(innermost, nullptr);
     ASSERT_NE(outermost, nullptr);
     EXPECT_LT(innermost, outermost);
+}
+
+// `count` boxes along a falling diagonal, each `count` wide and high: no
+// box's corner lies in another box, yet all of them hold the point
+// (count, count), where `count` check boxes stand. Each check box goes into
+// one box, so the code holds each control once and grows with the script.
+TEST(CodeEmitterTest, OverlappingBoxesCostLinearTimeAndSpace) {
+    auto convert = [](int count, uint32_t& length) {
+        return bestSeconds([&] {
+            DialogDef dialog(1);
+            dialog.width = dialog.height = static_cast<int16_t>(2 * count);
+            for (int i = 0; i < 2 * count; ++i) {
+                ControlDef* c = new ControlDef();
+                bool box = i < count;
+                c->x = static_cast<int16_t>(box ? i : count);
+                c->y = static_cast<int16_t>(box ? count - i : count);
+                c->width = c->height = static_cast<int16_t>(box ? count : 10);
+                c->type = box ? KT::groupType : KT::checkBoxType;
+                c->typeEntry = KT::typeEntry(c->type);
+                c->status = ControlDef::valid;
+                c->varName.putFormat(box ? "pBox%d" : "pCheck%d", i);
+                dialog.addControl(c);
+            }
+            CodeEmitter::groupControls(dialog);
+            TemplateExpander::buildTagValues(dialog);
+            ASSERT_EQ(dialog.controlList.count(), static_cast<uint32_t>(count));
+            EXPECT_EQ(countOf(dialog.controlsText, "\tCheckBox *pCheck"), uint32_t(count));
+            EXPECT_EQ(countOf(dialog.sourceText, "\tpCheck"), uint32_t(2 * count))
+                << "each check box built and labelled once";
+            // The innermost of the boxes holding them: the one whose corner
+            // is last by x.
+            std::string last = "\tpBox" + std::to_string(count - 1) + "->addControl(pCheck";
+            EXPECT_EQ(countOf(dialog.sourceText, last.c_str()), uint32_t(count));
+            length = dialog.controlsText.length + dialog.sourceText.length;
+        });
+    };
+    uint32_t small = 0, large = 0;
+    double t1 = convert(4000, small);
+    double t4 = convert(16000, large);
+    EXPECT_LT(large, 5 * small);
+    EXPECT_LT(t4, 8 * t1 + 0.05) << t1 << " " << t4;
 }
 
 } // namespace
