@@ -168,23 +168,21 @@ TEST(Set, RehashKeepsEveryElement) {
 TEST(Set, AddsAndLookupsOfSimilarNamesCostLinearTime) {
     // Class names share few hash values: without the side index every add
     // walked the one long run they make, twice.
-    auto fill = [](uint32_t n) {
-        std::vector<String> names;
-        names.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
-            names.emplace_back(className(i).c_str());
-        double seconds = bestSeconds([&] {
+    std::vector<String> names;
+    names.reserve(80000);
+    for (uint32_t i = 0; i < 80000; ++i)
+        names.emplace_back(className(i).c_str());
+    auto [t1, t4] = bestTimes(
+        [&](uint32_t n) {
             Set set;
-            for (String& name : names)
-                ASSERT_EQ(set.add(&name), &name);
-            for (String& name : names)
-                ASSERT_EQ(set.find(String(name.text())), &name);
-            ASSERT_EQ(set.add(new String(names[0].text())), nullptr);
-        });
-        return seconds;
-    };
-    double t1 = fill(20000);
-    double t4 = fill(80000);
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(set.add(&names[i]), &names[i]);
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(set.find(String(names[i].text())), &names[i]);
+            String again(names[0].text());
+            ASSERT_EQ(set.add(&again), nullptr);
+        },
+        20000, 80000);
     EXPECT_LT(t4, 8 * t1 + 0.05) << t1 << " " << t4;
 }
 

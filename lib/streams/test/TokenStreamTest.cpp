@@ -454,20 +454,19 @@ TEST(Tokens, KeywordShapesNeverHideAKeyword) {
 TEST(Tokens, ManyKeywordsOfOneFirstLetterCostLinearTime) {
     // A glossary of member names all beginning with "get", looked up among as
     // many words that are no keywords.
-    auto run = [](uint32_t n) {
-        std::string text;
-        for (uint32_t i = 0; i < n; ++i)
-            text += "get" + className(i) + " got" + className(i) + " ";
-        Stream in;
-        fill(in, text);
-        return bestSeconds([&] {
+    auto [t1, t4] = bestTimes(
+        [](uint32_t n) {
+            std::string text;
+            for (uint32_t i = 0; i < n; ++i)
+                text += "get" + className(i) + " got" + className(i) + " ";
+            Stream in;
+            fill(in, text);
             Tokens set;
             set.addToken(tokenIdent);
             for (uint32_t i = 0; i < n; ++i)
                 ASSERT_EQ(set.addKeyword(0x80, ("get" + className(i)).c_str()), 1);
             set.prepare();
             TokenStream ts;
-            in.seek(0);
             ts.setStreams(&in, nullptr);
             ts.tokens = &set;
             uint32_t keywords = 0, words = 0;
@@ -475,9 +474,7 @@ TEST(Tokens, ManyKeywordsOfOneFirstLetterCostLinearTime) {
                 ++(type == 0x80 ? keywords : words);
             EXPECT_EQ(keywords, n);
             EXPECT_EQ(words, n);
-        });
-    };
-    double t1 = run(10000);
-    double t4 = run(40000);
+        },
+        10000, 40000);
     EXPECT_LT(t4, 8 * t1 + 0.05) << t1 << " " << t4;
 }

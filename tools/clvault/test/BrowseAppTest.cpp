@@ -468,19 +468,16 @@ TEST_F(EnvFiles, ManyUnitsLoadInLinearTime) {
                  (i != 0 ? className(i / 2) + " " : std::string()) + "|||\n";
         return t;
     };
-    auto timeOf = [&](const char* name, uint32_t n) {
-        return bestSeconds([&] {
-            int status;
-            App app = load(name, status);
-            ASSERT_EQ(status, BrowseApp::loaded);
-            ASSERT_EQ(app->units.count(), n);
-            ASSERT_EQ(app->rootUnits.count(), 1u);
-        });
+    auto loadUnits = [&](uint32_t n) {
+        int status;
+        App app = load(n == 5000 ? "small" : "large", status);
+        ASSERT_EQ(status, BrowseApp::loaded);
+        ASSERT_EQ(app->units.count(), n);
+        ASSERT_EQ(app->rootUnits.count(), 1u);
     };
     dir.write("small.env", text(5000));
     dir.write("large.env", text(20000));
-    double t1 = timeOf("small", 5000);
-    double t4 = timeOf("large", 20000);
+    auto [t1, t4] = bestTimes(loadUnits, 5000, 20000);
     EXPECT_LT(t4, 8 * t1 + 0.1) << t1 << " " << t4;
 
     // The same environments read from their caches.
@@ -491,8 +488,7 @@ TEST_F(EnvFiles, ManyUnitsLoadInLinearTime) {
         writeCache(*app, std::string(name) + ".arc");
         touch(std::string(name) + ".env", -100);
     }
-    double c1 = timeOf("small", 5000);
-    double c4 = timeOf("large", 20000);
+    auto [c1, c4] = bestTimes(loadUnits, 5000, 20000);
     EXPECT_LT(c4, 8 * c1 + 0.1) << c1 << " " << c4;
 
     // A class listed a second time is still refused at the end of a long file.

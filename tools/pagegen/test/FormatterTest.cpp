@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -86,26 +88,28 @@ TEST(Formatter, ManyReplaceWordsCostLinearTime) {
     // A glossary of member names all beginning with "get" (their String
     // hashes share few values), and a document of four words per key, half
     // of them keys: reading and formatting both grow with the size alone.
-    auto measure = [](uint32_t keys, double& reading, double& formatting) {
-        std::string definitions = "preamble\n";
-        for (uint32_t i = 0; i < keys; ++i)
-            definitions +=
-                "replace \"get" + className(i) + "\"<b>" + std::to_string(i) + "</b>\"\n";
-        std::string document;
-        for (uint32_t i = 0; i < 2 * keys; ++i)
-            document += "get" + className((i * 7919) % keys) + " word ";
-        std::string expected;
-        for (uint32_t i = 0; i < 2 * keys; ++i)
-            expected += "<b>" + std::to_string((i * 7919) % keys) + "</b> word ";
-        reading = bestSeconds([&] { Fixture s(definitions); });
-        Fixture s(definitions);
-        std::string out;
-        formatting = bestSeconds([&] { out = s.format(document); });
-        EXPECT_EQ(out, expected);
+    struct Size {
+        std::string definitions, document, expected;
+        std::unique_ptr<Fixture> read;
     };
-    double read1, read4, format1, format4;
-    measure(5000, read1, format1);
-    measure(20000, read4, format4);
+    std::map<uint32_t, Size> sizes;
+    for (uint32_t keys : {5000u, 20000u}) {
+        Size& z = sizes[keys];
+        z.definitions = "preamble\n";
+        for (uint32_t i = 0; i < keys; ++i)
+            z.definitions +=
+                "replace \"get" + className(i) + "\"<b>" + std::to_string(i) + "</b>\"\n";
+        for (uint32_t i = 0; i < 2 * keys; ++i) {
+            z.document += "get" + className((i * 7919) % keys) + " word ";
+            z.expected += "<b>" + std::to_string((i * 7919) % keys) + "</b> word ";
+        }
+        z.read = std::make_unique<Fixture>(z.definitions);
+        EXPECT_EQ(z.read->format(z.document), z.expected);
+    }
+    auto [read1, read4] =
+        bestTimes([&](uint32_t keys) { Fixture f(sizes[keys].definitions); }, 5000, 20000);
+    auto [format1, format4] = bestTimes(
+        [&](uint32_t keys) { sizes[keys].read->format(sizes[keys].document); }, 5000, 20000);
     EXPECT_LT(read4, 8 * read1 + 0.05) << read1 << " " << read4;
     EXPECT_LT(format4, 8 * format1 + 0.05) << format1 << " " << format4;
 }
