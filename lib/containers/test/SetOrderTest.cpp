@@ -131,6 +131,14 @@ Set* addNames(Pool& pool, Set* set, uint32_t from, uint32_t to) {
     return set;
 }
 
+// A new dictionary of the first `n` names, each with its number as text.
+Dictionary* addNumberedNames(Pool& pool, uint32_t n) {
+    Dictionary* d = new Dictionary();
+    for (uint32_t i = 0; i < n; ++i)
+        d->atPut(pool.text(className(i)), pool.text(std::to_string(i)));
+    return d;
+}
+
 // Removes every `step`-th element in walking order, by identity.
 void removeEvery(Set& set, uint32_t step) {
     std::vector<Object*> doomed;
@@ -197,9 +205,7 @@ std::vector<Case> cases() {
                  true, 1000, 2003, 0x707c1f1ec38d0dbaull, 0x53c5444dcb6857fdull});
     c.push_back({"dictionary of names, some keys removed",
                  [](Pool& p) {
-                     Dictionary* d = new Dictionary();
-                     for (uint32_t i = 0; i < 2500; ++i)
-                         d->atPut(p.text(className(i)), p.text(std::to_string(i)));
+                     Dictionary* d = addNumberedNames(p, 2500);
                      for (uint32_t i = 0; i < 2500; i += 5) {
                          String key(className(i).c_str());
                          d->removeKey(&key);
@@ -273,18 +279,14 @@ std::vector<Case> cases() {
                  true, 2000, 7680, 0x2d2ffc9b7fd8adb3ull, 0x34af14bf7bc7c770ull});
     c.push_back({"dictionary of names copied",
                  [](Pool& p) {
-                     Dictionary d;
-                     for (uint32_t i = 0; i < 1500; ++i)
-                         d.atPut(p.text(className(i)), p.text(std::to_string(i)));
-                     return static_cast<Set*>(new Dictionary(d));
+                     std::unique_ptr<Dictionary> d(addNumberedNames(p, 1500));
+                     return static_cast<Set*>(new Dictionary(*d));
                  },
                  true, 1500, 3200, 0xf0e4ee3a561fe7c4ull, 0xd7eda424fa5ac1a1ull});
     c.push_back({"dictionary of names read back",
                  [](Pool& p) {
-                     Dictionary d;
-                     for (uint32_t i = 0; i < 1500; ++i)
-                         d.atPut(p.text(className(i)), p.text(std::to_string(i)));
-                     return p.readBack(d);
+                     std::unique_ptr<Dictionary> d(addNumberedNames(p, 1500));
+                     return p.readBack(*d);
                  },
                  true, 1500, 3200, 0xf0e4ee3a561fe7c4ull, 0xd7eda424fa5ac1a1ull});
     return c;

@@ -1,4 +1,0 @@
-/*`includes`*/
-`dialog`::`dialog`() : Dialog(/*`args`*/) {
-/*`source`*/
-}

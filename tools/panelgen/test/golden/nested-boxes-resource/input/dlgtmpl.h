@@ -1,5 +1,0 @@
-// `file`.h
-/*`classes`*/
-class `dialog` {
-/*`controls`*/
-};
