@@ -52,6 +52,7 @@ void Dictionary::copyTo(Object& dest) const {
         if (e != nullptr)
             e = e->copy();
     }
+    other->slotsChanged();
 }
 
 void Dictionary::readFrom(Archiver& archiver) {
@@ -81,6 +82,7 @@ void Dictionary::readFrom(Archiver& archiver) {
         e = nullptr;
         dropped = true;
     }
+    slotsChanged();
     if (dropped) {
         numElements = 0;
         for (uint32_t i = 0; i < array.capacity; ++i)

@@ -4,6 +4,7 @@
 #include "containers/IntAssoc.h"
 #include "containers/Iterator.h"
 #include "containers/OrdCollect.h"
+#include "containers/String.h"
 #include "streams/Archiver.h"
 
 ZQ_DEFINE_CLASS(Set, Collection)
@@ -18,12 +19,81 @@ Set::~Set() = default;
 
 uint32_t Set::home(const Object& obj) const { return obj.hash() % array.capacity; }
 
+namespace {
+// The finer key that a set without a key function uses: the number of a
+// number association, the text of a string or of an association's string
+// key (what their own equality compares), else nothing finer than the hash.
+uint64_t builtInKey(const Object& obj) {
+    if (const IntAssoc* n = kindCast<IntAssoc>(&obj))
+        return static_cast<uint64_t>(n->keyNumber());
+    if (const Assoc* a = kindCast<Assoc>(&obj)) {
+        const String* key = kindCast<String>(a->key);
+        return key != nullptr ? key->contentHash() : 0;
+    }
+    if (const String* text = kindCast<String>(&obj))
+        return text->contentHash();
+    return 0;
+}
+
+// Cyclic distance from slot `from` up to slot `to` in a table of `size`.
+uint32_t distance(uint32_t from, uint32_t to, uint32_t size) {
+    return to >= from ? to - from : to + size - from;
+}
+} // namespace
+
+uint64_t Set::equalityKey(const Object& obj) const {
+    uint64_t finer = keyFunction != nullptr ? keyFunction(obj) : builtInKey(obj);
+    return finer ^ (static_cast<uint64_t>(obj.hash()) * 0x9E3779B97F4A7C15ull);
+}
+
+bool Set::indexReady() const {
+    if (array.capacity < indexedFrom || array.data == nullptr)
+        return false;
+    if (side.isFor(array.data, array.capacity))
+        return true;
+    if (!side.reset(array.data, array.capacity))
+        return false;
+    for (uint32_t i = 0; i < array.capacity; ++i)
+        if (const Object* e = array.slot(i))
+            side.insert(i, equalityKey(*e));
+    return true;
+}
+
+int32_t Set::indexedSlotOf(const Object& key, uint64_t keyCode) const {
+    // Of the elements with this key, the one equal to `key` that the walk
+    // from its home would meet first.
+    uint32_t size = array.capacity;
+    uint32_t from = home(key);
+    int32_t best = -1;
+    uint32_t bestDistance = size;
+    uint32_t cursor = side.firstOf(keyCode);
+    for (int32_t s = side.nextOf(keyCode, cursor); s >= 0; s = side.nextOf(keyCode, cursor)) {
+        const Object* e = array.slot(static_cast<uint32_t>(s));
+        uint32_t d = distance(from, static_cast<uint32_t>(s), size);
+        if (e != nullptr && d < bestDistance && e->isEqual(key)) {
+            best = s;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void Set::setKeyFunction(KeyFunction key) {
+    keyFunction = key;
+    side.clear();
+}
+
+void Set::slotsChanged() {
+    side.clear();
+}
+
 void Set::copyTo(Object& dest) const {
     Set* other = kindCast<Set>(&dest);
     if (other == nullptr || other == this)
         return;
     array.copyTo(other->array);
     other->numElements = numElements;
+    other->side.clear();
 }
 
 namespace {
@@ -77,13 +147,43 @@ bool Set::reachable() const {
     uint32_t size = array.capacity;
     if (size == 0 || array.data == nullptr)
         return true;
+    uint32_t empty = 0;
+    while (empty < size && array.slot(empty) != nullptr)
+        ++empty;
+    if (empty == size)
+        return false; // a full table: walks would never end
+    // Once round from an empty slot: an element is reachable when its home
+    // lies in the run of occupied slots it stands in, at or before it.
+    uint32_t runStart = 1;
+    for (uint32_t d = 1; d < size; ++d) {
+        uint32_t j = (empty + d) % size;
+        const Object* e = array.slot(j);
+        if (e == nullptr) {
+            runStart = d + 1;
+            continue;
+        }
+        uint32_t h = distance(empty, home(*e), size);
+        if (h < runStart || h > d)
+            return false;
+    }
+    // Equal elements share their equality key: only those are compared.
+    SetIndex keyed;
+    if (!keyed.reset(array.data, size))
+        return false;
+    for (uint32_t j = 0; j < size; ++j)
+        if (const Object* e = array.slot(j))
+            keyed.insert(j, equalityKey(*e));
     for (uint32_t j = 0; j < size; ++j) {
         const Object* e = array.slot(j);
         if (e == nullptr)
             continue;
-        for (uint32_t i = home(*e); i != j; i = (i + 1) % size) {
-            const Object* x = array.slot(i);
-            if (x == nullptr || x == e || x->isEqual(*e))
+        uint32_t from = home(*e);
+        uint64_t code = equalityKey(*e);
+        uint32_t cursor = keyed.firstOf(code);
+        for (int32_t s = keyed.nextOf(code, cursor); s >= 0; s = keyed.nextOf(code, cursor)) {
+            const Object* x = array.slot(static_cast<uint32_t>(s));
+            if (distance(from, static_cast<uint32_t>(s), size) < distance(from, j, size) &&
+                (x == e || x->isEqual(*e)))
                 return false;
         }
     }
@@ -92,6 +192,7 @@ bool Set::reachable() const {
 
 void Set::readFrom(Archiver& archiver) {
     numElements = 0;
+    side.clear();
     array.clear();
     if (archiver.readObject(&array) != &array) {
         archiver.markDamaged();
@@ -122,6 +223,7 @@ void Set::readFrom(Archiver& archiver) {
     // Keep the stored slots when they are what adding would have made (so
     // the stored walking order stays); otherwise rebuild the table.
     bool overloaded = 2 * static_cast<int64_t>(occupied) > static_cast<int64_t>(array.capacity);
+    side.clear();
     if (overloaded || !reachable())
         rehash(static_cast<int32_t>(array.capacity < 15 ? 15 : array.capacity));
 }
@@ -167,6 +269,15 @@ Object* Set::add(Object* obj) {
     }
     uint32_t size = array.capacity;
     uint32_t i = home(*obj);
+    if (indexReady()) {
+        uint32_t free = side.freeSlotFrom(i);
+        if (free < size && array.slot(free) == nullptr) {
+            array.slot(free) = obj;
+            side.insert(free, equalityKey(*obj));
+            return obj;
+        }
+        side.clear(); // out of step with the table: walk instead
+    }
     while (array.slot(i) != nullptr)
         i = (i + 1) % size;
     array.slot(i) = obj;
@@ -180,6 +291,9 @@ Object* Set::remove(Object* obj) {
     uint32_t size = array.capacity;
     uint32_t hole = static_cast<uint32_t>(found);
     Object* removed = array.slot(hole);
+    bool indexed = side.isFor(array.data, size);
+    if (indexed)
+        side.erase(hole);
     array.slot(hole) = nullptr;
     --numElements;
     // Re-pack the run after the hole. An element moves into the hole unless
@@ -189,6 +303,8 @@ Object* Set::remove(Object* obj) {
         uint32_t h = home(*array.slot(j));
         bool stays = hole <= j ? (h > hole && h <= j) : (h > hole || h <= j);
         if (!stays) {
+            if (indexed)
+                side.move(j, hole);
             array.slot(hole) = array.slot(j);
             array.slot(j) = nullptr;
             hole = j;
@@ -208,6 +324,8 @@ int32_t Set::indexOfEqual(const Object& key) const {
     uint32_t size = array.capacity;
     if (size == 0 || array.data == nullptr)
         return -1;
+    if (indexReady())
+        return indexedSlotOf(key, equalityKey(key));
     uint32_t i = home(key);
     for (uint32_t steps = 0; steps < size; ++steps) {
         Object* e = array.slot(i);
@@ -279,6 +397,7 @@ Object* Set::iterPrev(Iterator& it) const {
 }
 
 void Set::destroyAll() {
+    side.clear();
     for (uint32_t i = 0; i < array.capacity; ++i) {
         if (Object* e = array.slot(i)) {
             array.slot(i) = nullptr;
@@ -289,6 +408,7 @@ void Set::destroyAll() {
 }
 
 void Set::removeAll() {
+    side.clear();
     array.clear();
     numElements = 0;
 }
@@ -298,6 +418,7 @@ int32_t Set::indexOf(const Object* obj) const { return array.indexOf(obj); }
 void Set::rehash(int32_t newSize) {
     if (newSize <= 0)
         return;
+    side.clear();
     if (numElements == 0 || array.data == nullptr) {
         array.resize(static_cast<uint32_t>(newSize));
         array.clear();

@@ -4,6 +4,7 @@
 
 #include "containers/Collection.h"
 #include "containers/ObjArray.h"
+#include "containers/SetIndex.h"
 
 #include <cstdint>
 
@@ -13,6 +14,16 @@ extern Class* SetCls;
 /// half full: every element sits in the first free slot at or after its home
 /// slot `hash() mod size`, wrapping at the end. The set does not own its
 /// elements.
+///
+/// A table of `indexedFrom` slots or more also keeps a side index (never
+/// stored): the slots by equality key and the next free slot after each, so
+/// that adds and lookups do not walk the long runs that similar hash values
+/// make; every element still takes exactly the slot the probing gives it.
+/// The equality key combines `hash()` with a finer key: the set's key
+/// function when one is given, else for strings their `contentHash`, for
+/// associations that of a string key, for number associations the number.
+/// Lookups rely on equal objects having equal `hash()` values. Code that
+/// writes `array` or its slots directly calls `slotsChanged` afterwards.
 class Set : public Collection {
     ZQ_CLASS(Set)
 public:
@@ -61,9 +72,33 @@ public:
     /// Rebuilds the table with `newSize` slots (nothing for 0).
     void rehash(int32_t newSize);
 
+    /// A finer equality key: it must answer the same value for any two
+    /// objects that `isEqual` can find equal (for example the
+    /// `contentHash` of the name they are compared by).
+    using KeyFunction = uint64_t (*)(const Object& obj);
+    /// Makes `key` the set's key function (null: the built-in one).
+    void setKeyFunction(KeyFunction key);
+    /// Drops the side index after `array` was changed from outside; it is
+    /// rebuilt when next needed.
+    void slotsChanged();
+
+    /// Tables with fewer slots are walked as they are.
+    static constexpr uint32_t indexedFrom = 64;
+
 private:
     uint32_t home(const Object& obj) const;
     bool reachable() const;
+    /// `hash()` combined with the finer key of `obj`.
+    uint64_t equalityKey(const Object& obj) const;
+    /// Whether the side index describes the table, rebuilt if it must be;
+    /// false for a small table.
+    bool indexReady() const;
+    /// The slot of the element equal to `key` (whose equality key is
+    /// `keyCode`) nearest after `key`'s home, through the side index.
+    int32_t indexedSlotOf(const Object& key, uint64_t keyCode) const;
+
+    KeyFunction keyFunction = nullptr;
+    mutable SetIndex side;
 };
 
 #endif

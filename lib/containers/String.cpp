@@ -112,6 +112,15 @@ uint32_t String::hash() const {
     return h;
 }
 
+uint64_t String::contentHash() const {
+    uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (uint32_t i = 0; i < length && data[i] != 0; ++i) {
+        h ^= data[i];
+        h *= 1099511628211ull;
+    }
+    return (h ^ length) * 1099511628211ull;
+}
+
 int16_t String::compare(const Object& other) const {
     const String* that = kindCast<String>(&other);
     if (that == nullptr)

@@ -62,6 +62,10 @@ public:
     char at(uint32_t i) const;
     /// -1 without storage, else `strcmp` of the text with `s`.
     int compareText(const char* s) const;
+    /// A 64-bit hash of `length` and of the text up to its first NUL: strings
+    /// that `isEqual` finds equal give the same value. Unlike `hash` it tells
+    /// similar names apart; large sets use it to find equal strings at once.
+    uint64_t contentHash() const;
     /// Appends one character (NUL appends nothing).
     uint32_t append(char c);
     /// Replaces the text by one character; returns this string.

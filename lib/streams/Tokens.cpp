@@ -34,6 +34,16 @@ void markRange(uint8_t* table, int first, int last) {
         mark(table[c]);
 }
 
+// FNV-1a over the bytes of a keyword, for the keyword table.
+uint32_t textHash(const uint8_t* text, uint32_t n) {
+    uint32_t h = 2166136261u;
+    for (uint32_t i = 0; i < n; ++i) {
+        h ^= text[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
 // Destroys the keyword strings of `set`; the associations stay.
 void destroyKeys(Tokens& set) {
     for (uint32_t i = 0; i < set.array.capacity; ++i)
@@ -55,6 +65,8 @@ Tokens::~Tokens() {
     extraText = nullptr;
     reallocate(keywordList, 0);
     keywordList = nullptr;
+    reallocate(keywordTable, 0);
+    keywordTable = nullptr;
 }
 
 void Tokens::copyTo(Object& dest) const {
@@ -282,11 +294,9 @@ void Tokens::prepare() {
 
 void Tokens::buildShapes() {
     std::memset(keywordShapes, 0, sizeof keywordShapes);
-    std::memset(keywordStart, 0, sizeof keywordStart);
     shapedCount = -1;
     int32_t count = 0;
     std::size_t bytes = 0;
-    uint32_t perFirst[128] = {};
     for (uint32_t i = 0; i < array.capacity; ++i) {
         const Assoc* a = kindCast<Assoc>(array.slot(i));
         if (a == nullptr)
@@ -295,11 +305,9 @@ void Tokens::buildShapes() {
         // bytes do.
         const String* key = kindCast<String>(a->key);
         if (key == nullptr || key->isA() != StringCls || key->length == 0 || key->data == nullptr ||
-            key->data[0] > 127 || std::memchr(key->data, 0, key->length) != nullptr ||
-            count == 0xFFFF)
+            key->data[0] > 127 || std::memchr(key->data, 0, key->length) != nullptr)
             return;
         keywordShapes[key->data[0]] |= uint64_t(1) << (key->length < 63 ? key->length : 63);
-        ++perFirst[key->data[0]];
         ++count;
         bytes += key->length;
     }
@@ -309,19 +317,25 @@ void Tokens::buildShapes() {
     const std::size_t entries = sizeof(Keyword) * static_cast<std::size_t>(count + 1);
     keywordList =
         static_cast<Keyword*>(reallocate(keywordList, static_cast<unsigned>(entries + bytes)));
-    if (keywordList == nullptr)
-        return;
+    uint32_t room = 2;
+    while (room < 2 * static_cast<uint32_t>(count))
+        room *= 2;
+    keywordTable =
+        static_cast<uint32_t*>(reallocate(keywordTable, room * unsigned(sizeof(uint32_t))));
+    std::memset(keywordTable, 0, room * sizeof(uint32_t));
+    keywordMask = room - 1;
     uint8_t* pool = reinterpret_cast<uint8_t*>(keywordList) + entries;
-    for (int c = 0; c < 128; ++c)
-        keywordStart[c + 1] = static_cast<uint16_t>(keywordStart[c] + perFirst[c]);
-    uint16_t next[128];
-    std::memcpy(next, keywordStart, sizeof next);
+    uint32_t n = 0;
     for (uint32_t i = 0; i < array.capacity; ++i)
         if (const Assoc* a = kindCast<Assoc>(array.slot(i)); a != nullptr) {
             const String* key = kindCast<String>(a->key);
             std::memcpy(pool, key->data, key->length);
-            keywordList[next[key->data[0]]++] = {
-                pool, key->length, static_cast<int16_t>(reinterpret_cast<intptr_t>(a->value))};
+            keywordList[n] = {pool, key->length,
+                              static_cast<int16_t>(reinterpret_cast<intptr_t>(a->value))};
+            uint32_t p = textHash(pool, key->length) & keywordMask;
+            while (keywordTable[p] != 0)
+                p = (p + 1) & keywordMask;
+            keywordTable[p] = ++n;
             pool += key->length;
         }
     shapedCount = count;
@@ -330,15 +344,19 @@ void Tokens::buildShapes() {
 int Tokens::findKeyword(const uint8_t* text, uint32_t n, int& code) const {
     code = 0;
     if ((classes & stale) != 0 || shapedCount < 0 || shapedCount != numElements ||
-        keywordList == nullptr || n == 0 || text == nullptr || text[0] > 127)
+        keywordList == nullptr || keywordTable == nullptr || n == 0 || text == nullptr ||
+        text[0] > 127)
         return 0;
     if (((keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) == 0)
         return 1;
-    for (uint32_t i = keywordStart[text[0]]; i < keywordStart[text[0] + 1]; ++i)
-        if (keywordList[i].length == n && std::memcmp(keywordList[i].text, text, n) == 0) {
-            code = keywordList[i].code;
+    for (uint32_t p = textHash(text, n) & keywordMask; keywordTable[p] != 0;
+         p = (p + 1) & keywordMask) {
+        const Keyword& k = keywordList[keywordTable[p] - 1];
+        if (k.length == n && std::memcmp(k.text, text, n) == 0) {
+            code = k.code;
             return 1;
         }
+    }
     return 1;
 }
 

@@ -58,11 +58,13 @@ public:
         uint32_t length;
         int code;
     };
-    /// The keywords in order of their first character; those beginning with
-    /// `c` are `keywordList[keywordStart[c]]` up to `keywordStart[c + 1]`.
-    /// Valid while `shapedCount` is.
+    /// The keywords, found through `keywordTable`: open addressing on a hash
+    /// of the bytes, each entry an index into `keywordList` plus 1 (0 when
+    /// empty), `keywordMask` + 1 entries, at most half of them used. Valid
+    /// while `shapedCount` is.
     Keyword* keywordList = nullptr;
-    uint16_t keywordStart[129] = {};
+    uint32_t* keywordTable = nullptr;
+    uint32_t keywordMask = 0;
 
     Tokens();
     Tokens(const Tokens&) = delete;
@@ -109,7 +111,8 @@ public:
     void allClasses();
 
 private:
-    /// Fills `keywordShapes`, `keywordList` and `shapedCount` from the keywords.
+    /// Fills `keywordShapes`, `keywordList`, `keywordTable` and
+    /// `shapedCount` from the keywords.
     void buildShapes();
 };
 

@@ -114,6 +114,14 @@ void keepRoom(Set& set) {
         set.rehash(15);
 }
 
+// The equality key of units in `units`: their class name's text, which is
+// what makes two units equal (the set then compares only units whose names
+// hash alike by it, not all that share String's hash).
+uint64_t classNameKey(const Object& obj) {
+    const BrowseFile* unit = kindCast<BrowseFile>(&obj);
+    return unit != nullptr ? unit->className.contentHash() : 0;
+}
+
 // The units of `list` (an `OrdCollect`), each checked to be a unit held by
 // `units`; 0 when one is not.
 int allHeldUnits(const OrdCollect& list, const Set& units) {
@@ -126,9 +134,12 @@ int allHeldUnits(const OrdCollect& list, const Set& units) {
 }
 } // namespace
 
-BrowseApp::BrowseApp() = default;
+BrowseApp::BrowseApp() {
+    units.setKeyFunction(classNameKey);
+}
 
 BrowseApp::BrowseApp(const char* envName, int& status) {
+    units.setKeyFunction(classNameKey);
     setMemoryHandler(this, &BrowseApp::discardOldest);
     ownsMemoryHandler = true;
 

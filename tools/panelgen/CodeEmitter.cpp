@@ -9,8 +9,11 @@
 #include "object/Memory.h"
 #include "streams/Stream.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,10 +23,128 @@ bool isGroupBox(const ControlDef& control) {
     return control.typeEntry != nullptr && control.typeEntry->kind == ControlKind::group;
 }
 
-bool cornerInside(const ControlDef& box, const ControlDef& control) {
-    int32_t left = box.x, top = box.y;
-    int32_t right = left + box.width, bottom = top + box.height;
-    return left <= control.x && control.x <= right && top <= control.y && control.y <= bottom;
+// For each of the `count` controls, the index of the box it belongs to, or
+// -1: of the boxes that hold its top-left corner (edges included), the
+// innermost. Boxes are ranked from outer to inner by their own corner (x,
+// then y), then by area (the larger first), then in statement order; a box
+// whose corner lies in another lies after it in that order. A control
+// belongs to the holding box of highest rank, and a box only to one ranked
+// before it, so the boxes form a tree and each control has one place.
+//
+// One sweep over x: every box is entered in rank order into a segment tree
+// over the y values of the corners, in the nodes covering its height, and
+// counts until the sweep passes its right edge. A node's boxes stand in rank
+// order, so the last one still in reach is the innermost it holds.
+std::vector<int32_t> owningBoxes(ControlDef* const* controls, uint32_t count) {
+    std::vector<int32_t> owner(count, -1);
+    std::vector<uint32_t> boxes, others;
+    std::vector<int32_t> ys;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (controls[i] == nullptr)
+            continue;
+        (isGroupBox(*controls[i]) ? boxes : others).push_back(i);
+        ys.push_back(controls[i]->y);
+    }
+    if (boxes.empty())
+        return owner;
+    auto area = [&](uint32_t i) { return int64_t(controls[i]->width) * controls[i]->height; };
+    std::sort(boxes.begin(), boxes.end(), [&](uint32_t a, uint32_t b) {
+        const ControlDef& p = *controls[a];
+        const ControlDef& q = *controls[b];
+        if (p.x != q.x)
+            return p.x < q.x;
+        if (p.y != q.y)
+            return p.y < q.y;
+        if (area(a) != area(b))
+            return area(a) > area(b);
+        return a < b;
+    });
+    std::stable_sort(others.begin(), others.end(),
+                     [&](uint32_t a, uint32_t b) { return controls[a]->x < controls[b]->x; });
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    uint32_t leaves = 1;
+    while (leaves < ys.size())
+        leaves *= 2;
+    // Per node the last entry of its stack; entries hold a box's rank.
+    std::vector<int32_t> last(2 * leaves, -1);
+    std::vector<uint32_t> entryRank;
+    std::vector<int32_t> entryBelow;
+    auto rightEdge = [&](uint32_t rank) {
+        const ControlDef& box = *controls[boxes[rank]];
+        return int32_t(box.x) + box.width;
+    };
+    auto innermost = [&](const ControlDef& c) {
+        int32_t best = -1;
+        uint32_t leaf = uint32_t(std::lower_bound(ys.begin(), ys.end(), c.y) - ys.begin());
+        for (uint32_t node = leaves + leaf; node >= 1; node /= 2) {
+            int32_t& e = last[node];
+            while (e >= 0 && rightEdge(entryRank[size_t(e)]) < c.x)
+                e = entryBelow[size_t(e)]; // passed for good: the sweep only moves right
+            if (e >= 0 && int32_t(entryRank[size_t(e)]) > best)
+                best = int32_t(entryRank[size_t(e)]);
+        }
+        return best < 0 ? -1 : int32_t(boxes[size_t(best)]);
+    };
+    auto enter = [&](uint32_t rank) {
+        const ControlDef& box = *controls[boxes[rank]];
+        if (box.width < 0 || box.height < 0)
+            return; // holds nothing, not even its own corner
+        auto from = std::lower_bound(ys.begin(), ys.end(), box.y);
+        auto to = std::upper_bound(ys.begin(), ys.end(), int32_t(box.y) + box.height);
+        uint32_t lo = uint32_t(from - ys.begin()) + leaves, hi = uint32_t(to - ys.begin()) + leaves;
+        auto push = [&](uint32_t node) {
+            entryRank.push_back(rank);
+            entryBelow.push_back(last[node]);
+            last[node] = int32_t(entryRank.size() - 1);
+        };
+        for (; lo < hi; lo /= 2, hi /= 2) {
+            if (lo & 1)
+                push(lo++);
+            if (hi & 1)
+                push(--hi);
+        }
+    };
+    size_t next = 0;
+    for (uint32_t rank = 0; rank < boxes.size(); ++rank) {
+        const ControlDef& box = *controls[boxes[rank]];
+        // Controls left of this box see every box entered so far.
+        for (; next < others.size() && controls[others[next]]->x < box.x; ++next)
+            owner[others[next]] = innermost(*controls[others[next]]);
+        owner[boxes[rank]] = innermost(box);
+        enter(rank);
+    }
+    for (; next < others.size(); ++next)
+        owner[others[next]] = innermost(*controls[others[next]]);
+    return owner;
+}
+
+// Walks the controls inside the box `top` depth first, in the order of each
+// box's children, without recursion (boxes can nest thousands deep):
+// `enter(box, child)` before a child's own children, `leave(box, child)`
+// after them.
+template <class Enter, class Leave> void walkBoxes(ControlDef& top, Enter enter, Leave leave) {
+    if (top.childCount() == 0)
+        return;
+    std::vector<std::pair<ControlDef*, uint32_t>> path{{&top, 0u}};
+    while (!path.empty()) {
+        ControlDef* box = path.back().first;
+        uint32_t i = path.back().second;
+        if (i == box->childCount()) {
+            path.pop_back();
+            if (!path.empty())
+                leave(*path.back().first, *box);
+            continue;
+        }
+        ++path.back().second;
+        ControlDef& child = *box->child(i);
+        enter(*box, child);
+        if (child.childCount() > 0)
+            path.emplace_back(&child, 0u);
+        else
+            leave(*box, child);
+    }
 }
 
 // (value - origin) / extent in double precision, then single; 0 when the
@@ -84,7 +205,6 @@ void CodeEmitter::literalText(const char* text, String& into) {
 }
 
 void CodeEmitter::groupControls(DialogDef& dialog) {
-    // Every box looks at every control: take the list apart once.
     uint32_t count = dialog.controlList.count();
     if (count == 0)
         return;
@@ -92,37 +212,30 @@ void CodeEmitter::groupControls(DialogDef& dialog) {
         static_cast<ControlDef**>(reallocate(nullptr, count * sizeof(ControlDef*)));
     for (uint32_t i = 0; i < count; ++i)
         controls[i] = dialog.control(i);
-    OrdCollect filled;
+    std::vector<int32_t> owner = owningBoxes(controls, count);
+    // Each box takes its children in statement order; the kind of a plain
+    // box follows them.
     for (uint32_t i = 0; i < count; ++i) {
-        ControlDef* box = controls[i];
-        if (box == nullptr || !isGroupBox(*box))
+        if (owner[i] < 0)
             continue;
-        for (uint32_t j = 0; j < count; ++j) {
-            ControlDef* control = controls[j];
-            if (control == nullptr || control == box || !cornerInside(*box, *control))
-                continue;
-            box->addChild(control);
-            if (box->type == KT::groupType) {
-                if (control->type == KT::radioButtonType && box->groupKind != KT::groupType)
-                    box->groupKind = KT::exclusiveGroupType;
-                else if (control->type == KT::checkBoxType && box->groupKind != KT::groupType)
-                    box->groupKind = KT::inclusiveGroupType;
-                else
-                    box->groupKind = KT::groupType;
-                box->typeEntry = KT::typeEntry(box->groupKind);
-            }
+        ControlDef* box = controls[owner[i]];
+        ControlDef* control = controls[i];
+        box->addChild(control);
+        control->inBox = true;
+        if (box->type == KT::groupType) {
+            if (control->type == KT::radioButtonType && box->groupKind != KT::groupType)
+                box->groupKind = KT::exclusiveGroupType;
+            else if (control->type == KT::checkBoxType && box->groupKind != KT::groupType)
+                box->groupKind = KT::inclusiveGroupType;
+            else
+                box->groupKind = KT::groupType;
+            box->typeEntry = KT::typeEntry(box->groupKind);
         }
-        if (box->childCount() > 0)
-            filled.add(box);
-        if (box->groupKind != 0)
-            box->type = box->groupKind;
     }
+    for (uint32_t i = 0; i < count; ++i)
+        if (controls[i] != nullptr && controls[i]->groupKind != 0)
+            controls[i]->type = controls[i]->groupKind;
     // The children leave the list; the others keep their order.
-    for (uint32_t i = 0; i < filled.count(); ++i) {
-        ControlDef* box = kindCast<ControlDef>(filled.at(static_cast<int32_t>(i)));
-        for (uint32_t j = 0; j < box->childCount(); ++j)
-            box->child(j)->inBox = true;
-    }
     dialog.controlList.removeAll();
     for (uint32_t i = 0; i < count; ++i)
         if (controls[i] != nullptr && !controls[i]->inBox)
@@ -132,28 +245,15 @@ void CodeEmitter::groupControls(DialogDef& dialog) {
 
 void CodeEmitter::emitDeclaration(Stream& out, int32_t coordinateMode, ControlDef& control) {
     writeFormat(out, "\t%s *%s;\r\n", control.className(), control.varName.text());
-    if (coordinateMode == 0 || !isGroupBox(control) || control.childrenDeclared)
-        return;
-    // Depth first through nested boxes, without recursion: a box's walk
-    // position is kept in the box.
-    control.childrenDeclared = true;
-    control.walkIndex = 0;
-    control.walkParent = nullptr;
-    ControlDef* box = &control;
-    while (box != nullptr) {
-        if (box->walkIndex == box->childCount()) {
-            box = box->walkParent;
-            continue;
-        }
-        ControlDef& child = *box->child(box->walkIndex++);
-        writeFormat(out, "\t%s *%s;\r\n", child.className(), child.varName.text());
-        if (isGroupBox(child) && !child.childrenDeclared) {
-            child.childrenDeclared = true;
-            child.walkIndex = 0;
-            child.walkParent = box;
-            box = &child;
-        }
-    }
+    // In resource mode only a box inside a box that holds controls itself
+    // needs a member: its children are added to it by name.
+    walkBoxes(
+        control,
+        [&](ControlDef&, ControlDef& child) {
+            if (coordinateMode != 0 || child.childCount() > 0)
+                writeFormat(out, "\t%s *%s;\r\n", child.className(), child.varName.text());
+        },
+        [](ControlDef&, ControlDef&) {});
 }
 
 void CodeEmitter::emitConstruction(Stream& out, int32_t coordinateMode, const BaseRect& base,
@@ -167,50 +267,45 @@ void CodeEmitter::emitConstruction(Stream& out, int32_t coordinateMode, const Ba
 }
 
 void CodeEmitter::emitResource(Stream& out, ControlDef& control) {
-    const char* name = control.varName.text();
-    writeFormat(out, "\t%s = new %s((unsigned)", name, control.className());
+    writeFormat(out, "\t%s = new %s((unsigned)", control.varName.text(), control.className());
     writeFormat(out, "%s,%s);\r\n", control.id.text(), "this");
-    for (uint32_t i = 0; i < control.childCount(); ++i) {
-        ControlDef& child = *control.child(i);
-        writeFormat(out, "\t%s->addControl(new %s(", name, child.className());
-        writeFormat(out, "%s,", child.id.text());
-        writeFormat(out, "%s));\r\n", name);
-    }
+    // A child is built inside its box and added to it in one line; a box
+    // that holds controls itself is built by name first, so that its own
+    // children can be added to it, and added to its box after them.
+    walkBoxes(
+        control,
+        [&](ControlDef& box, ControlDef& child) {
+            if (child.childCount() == 0)
+                return;
+            writeFormat(out, "\t%s = new %s((unsigned)", child.varName.text(), child.className());
+            writeFormat(out, "%s,%s);\r\n", child.id.text(), box.varName.text());
+        },
+        [&](ControlDef& box, ControlDef& child) {
+            const char* name = box.varName.text();
+            if (child.childCount() > 0) {
+                writeFormat(out, "\t%s->addControl(%s);\r\n", name, child.varName.text());
+                return;
+            }
+            writeFormat(out, "\t%s->addControl(new %s(", name, child.className());
+            writeFormat(out, "%s,", child.id.text());
+            writeFormat(out, "%s));\r\n", name);
+        });
 }
 
 void CodeEmitter::emitCoordinates(Stream& out, const BaseRect& base, const char* parent,
                                   ControlDef& control) {
     emitOwnLines(out, base, parent, control);
-    if (!isGroupBox(control) || control.childrenBuilt)
-        return;
-    // Each child is built inside the box, then added to it; a child box's
-    // own children come between the two. Depth first without recursion.
-    control.childrenBuilt = true;
-    control.walkIndex = 0;
-    control.walkParent = nullptr;
-    ControlDef* box = &control;
-    while (box != nullptr) {
-        if (box->walkIndex == box->childCount()) {
-            ControlDef* up = box->walkParent;
-            if (up != nullptr)
-                writeFormat(out, "\t%s->addControl(%s);\r\n", up->varName.text(),
-                            box->varName.text());
-            box = up;
-            continue;
-        }
-        ControlDef& child = *box->child(box->walkIndex++);
-        BaseRect inside{box->x, box->y, box->width, box->height};
-        emitOwnLines(out, inside, box->varName.text(), child);
-        if (isGroupBox(child) && !child.childrenBuilt) {
-            child.childrenBuilt = true;
-            child.walkIndex = 0;
-            child.walkParent = box;
-            box = &child;
-        } else {
-            writeFormat(out, "\t%s->addControl(%s);\r\n", box->varName.text(),
-                        child.varName.text());
-        }
-    }
+    // Each child is built inside its box, then added to it; a child box's
+    // own children come between the two.
+    walkBoxes(
+        control,
+        [&](ControlDef& box, ControlDef& child) {
+            BaseRect inside{box.x, box.y, box.width, box.height};
+            emitOwnLines(out, inside, box.varName.text(), child);
+        },
+        [&](ControlDef& box, ControlDef& child) {
+            writeFormat(out, "\t%s->addControl(%s);\r\n", box.varName.text(), child.varName.text());
+        });
 }
 
 void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* parent,
@@ -303,4 +398,11 @@ void CodeEmitter::noteClassUse(DialogDef& dialog, ControlDef& control) {
         return;
     writeFormat(dialog.classesText, "class %s;\r\n", control.className());
     writeFormat(dialog.includesText, "#include \"%s.h\"\r\n", control.headerName());
+}
+
+void CodeEmitter::noteClassUses(DialogDef& dialog, ControlDef& control) {
+    noteClassUse(dialog, control);
+    walkBoxes(
+        control, [&](ControlDef&, ControlDef& child) { noteClassUse(dialog, child); },
+        [](ControlDef&, ControlDef&) {});
 }

@@ -26,24 +26,30 @@ public:
     /// Moves each control whose top-left corner lies inside a group box
     /// (edges included) from the dialog's `controlList` into the box's
     /// children, and makes a box of radio buttons only an ExclusiveGroup and
-    /// one of check boxes only an InclusiveGroup. Run once per dialog.
+    /// one of check boxes only an InclusiveGroup. A control whose corner
+    /// lies in several boxes goes into the innermost of them only: boxes
+    /// are ranked by their corner (x, then y), then by area (larger first),
+    /// then in statement order, and the box of highest rank counts; a box
+    /// goes only into a box ranked before it (one whose corner holds its
+    /// corner). So boxes inside boxes form a tree and every control is
+    /// declared and built once. Time O(n log n). Run once per dialog.
     static void groupControls(DialogDef& dialog);
-    /// The member declaration of `control` (in coordinate mode also those of
-    /// the children of a box, and of theirs; a box's children are declared
-    /// only the first time the box is met).
+    /// The member declaration of `control`; in coordinate mode also those of
+    /// every control inside it, in resource mode those of the boxes inside it
+    /// that hold controls themselves.
     static void emitDeclaration(Stream& out, int32_t coordinateMode, ControlDef& control);
     /// The construction lines of `control` inside `parent` (a variable name,
     /// "this" at the top), its position given as fractions of `base`; for a
-    /// box, those of its children too (in coordinate mode nested boxes are
-    /// followed down, each box's children built only the first time the box
-    /// is met; in resource mode one level is written). A control without a
-    /// type row writes nothing. A zero base width or height gives fractions
-    /// of 0.
+    /// box, those of the controls inside it too, box by box. A control
+    /// without a type row writes nothing. A zero base width or height gives
+    /// fractions of 0.
     static void emitConstruction(Stream& out, int32_t coordinateMode, const BaseRect& base,
                                  const char* parent, ControlDef& control);
     /// The first time a control of this type is met in the dialog: "class
     /// X;" into `classesText` and its include line into `includesText`.
     static void noteClassUse(DialogDef& dialog, ControlDef& control);
+    /// `noteClassUse` for `control` and every control inside it, depth first.
+    static void noteClassUses(DialogDef& dialog, ControlDef& control);
 
     /// `text` as the contents of a C++ string literal: a double quote is
     /// escaped and a backquote written as the octal escape \140 (the same

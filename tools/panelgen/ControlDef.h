@@ -67,14 +67,6 @@ public:
 
     /// Set by grouping when the control has moved into a box.
     bool inBox = false;
-    /// Emitter state: whether the children of this box have been declared,
-    /// respectively built, already (each box's children are written once, so
-    /// that boxes holding each other cannot be walked without end), and the
-    /// position of an unfinished walk through its children.
-    bool childrenDeclared = false;
-    bool childrenBuilt = false;
-    uint32_t walkIndex = 0;
-    ControlDef* walkParent = nullptr;
 
 private:
     String headerText;

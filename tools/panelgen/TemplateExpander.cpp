@@ -73,9 +73,7 @@ void TemplateExpander::buildTagValues(DialogDef& dialog) {
         CodeEmitter::emitDeclaration(dialog.controlsText, dialog.coordinateMode, control);
         CodeEmitter::emitConstruction(dialog.sourceText, dialog.coordinateMode, whole, "this",
                                       control);
-        CodeEmitter::noteClassUse(dialog, control);
-        for (uint32_t j = 0; j < control.childCount(); ++j)
-            CodeEmitter::noteClassUse(dialog, *control.child(j));
+        CodeEmitter::noteClassUses(dialog, control);
     }
 
     closeRegion(dialog.controlsText);

@@ -4,6 +4,8 @@
 #include "containers/String.h"
 
 #include "TestObjects.h"
+#include "support/ClassNames.h"
+#include "support/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +163,53 @@ TEST(Set, RehashKeepsEveryElement) {
         EXPECT_EQ(set.find(s), &s);
     set.rehash(0);
     EXPECT_EQ(set.array.size(), 101u);
+}
+
+TEST(Set, AddsAndLookupsOfSimilarNamesCostLinearTime) {
+    // Class names share few hash values: without the side index every add
+    // walked the one long run they make, twice.
+    std::vector<String> names;
+    names.reserve(80000);
+    for (uint32_t i = 0; i < 80000; ++i)
+        names.emplace_back(className(i).c_str());
+    auto [t1, t4] = bestTimes(
+        [&](uint32_t n) {
+            Set set;
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(set.add(&names[i]), &names[i]);
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(set.find(String(names[i].text())), &names[i]);
+            String again(names[0].text());
+            ASSERT_EQ(set.add(&again), nullptr);
+        },
+        20000, 80000);
+    EXPECT_LT(t4, 8 * t1 + 0.05) << t1 << " " << t4;
+}
+
+TEST(Set, KeyFunctionSparesComparisonsAndMovesNothing) {
+    // One hash value for all: the built-in key cannot tell these apart, a key
+    // function by id can. The slots must come out the same either way.
+    const int n = 2000;
+    std::vector<Keyed> elements;
+    for (int i = 0; i < n; ++i)
+        elements.emplace_back(5u, i);
+    Set plain(4099), keyed(4099); // large from the start: no walks of a small table
+    keyed.setKeyFunction([](const Object& o) -> uint64_t {
+        const Keyed* k = kindCast<Keyed>(&o);
+        return k != nullptr ? static_cast<uint64_t>(k->id) : 0;
+    });
+    for (Keyed& k : elements)
+        plain.add(&k);
+    Keyed::comparisons = 0;
+    for (Keyed& k : elements)
+        ASSERT_EQ(keyed.add(&k), &k);
+    EXPECT_EQ(Keyed::comparisons, 0);
+    for (int i = 0; i < n; ++i) {
+        Keyed probe(5u, i);
+        ASSERT_EQ(keyed.find(probe), &elements[size_t(i)]);
+    }
+    EXPECT_EQ(Keyed::comparisons, n) << "one comparison per lookup";
+    ASSERT_EQ(plain.array.capacity, keyed.array.capacity);
+    for (uint32_t i = 0; i < plain.array.capacity; ++i)
+        ASSERT_EQ(plain.array.slot(i), keyed.array.slot(i)) << i;
 }

@@ -20,8 +20,12 @@ public:
     Keyed() = default;
     Keyed(uint32_t c, int i, int* destroyCounter = nullptr) : code(c), id(i), destroyed(destroyCounter) {}
 
+    /// Calls of `isEqual` on any `Keyed`, for tests that count comparisons.
+    static inline long comparisons = 0;
+
     uint32_t hash() const override { return code; }
     int isEqual(const Object& other) const override {
+        ++comparisons;
         const Keyed* k = kindCast<Keyed>(&other);
         return k != nullptr && k->id == id;
     }

@@ -7,8 +7,10 @@
 #include "streams/Stream.h"
 #include "streams/Tokens.h"
 
+#include "support/ClassNames.h"
 #include "support/ScratchDir.h"
 #include "support/StreamText.h"
+#include "support/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -469,4 +471,32 @@ TEST(Tokens, KeywordShapesNeverHideAKeyword) {
     set.prepare();
     in.seek(0);
     EXPECT_EQ(readAll(ts), after);
+}
+
+TEST(Tokens, ManyKeywordsOfOneFirstLetterCostLinearTime) {
+    // A glossary of member names all beginning with "get", looked up among as
+    // many words that are no keywords.
+    auto [t1, t4] = bestTimes(
+        [](uint32_t n) {
+            std::string text;
+            for (uint32_t i = 0; i < n; ++i)
+                text += "get" + className(i) + " got" + className(i) + " ";
+            Stream in;
+            fill(in, text);
+            Tokens set;
+            set.addToken(tokenIdent);
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(set.addKeyword(0x80, ("get" + className(i)).c_str()), 1);
+            set.prepare();
+            TokenStream ts;
+            ts.setStreams(&in, nullptr);
+            ts.tokens = &set;
+            uint32_t keywords = 0, words = 0;
+            for (int type = ts.nextToken(); type != tokenEnd; type = ts.nextToken())
+                ++(type == 0x80 ? keywords : words);
+            EXPECT_EQ(keywords, n);
+            EXPECT_EQ(words, n);
+        },
+        10000, 40000);
+    EXPECT_LT(t4, 8 * t1 + 0.05) << t1 << " " << t4;
 }

@@ -8,7 +8,9 @@
 #include "object/Memory.h"
 #include "streams/Archiver.h"
 
+#include "support/ClassNames.h"
 #include "support/ScratchDir.h"
+#include "support/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +458,46 @@ TEST_F(EnvFiles, InstalledAsTheMemoryHandlerWhileItLives) {
     reallocate(block, 0);
     EXPECT_EQ(a->headerMembers, nullptr);
     EXPECT_TRUE(dir.exists("a.arc"));
+}
+
+TEST_F(EnvFiles, ManyUnitsLoadInLinearTime) {
+    // Class names made of words share few hash values, as real ones do; each
+    // unit's base is an earlier unit.
+    auto text = [](uint32_t n) {
+        std::string t;
+        for (uint32_t i = 0; i < n; ++i)
+            t += "u" + std::to_string(i) + "|" + className(i) + "|1|" +
+                 (i != 0 ? className(i / 2) + " " : std::string()) + "|||\n";
+        return t;
+    };
+    auto loadUnits = [&](uint32_t n) {
+        int status;
+        App app = load(n == 5000 ? "small" : "large", status);
+        ASSERT_EQ(status, BrowseApp::loaded);
+        ASSERT_EQ(app->units.count(), n);
+        ASSERT_EQ(app->rootUnits.count(), 1u);
+    };
+    dir.write("small.env", text(5000));
+    dir.write("large.env", text(20000));
+    auto [t1, t4] = bestTimes(loadUnits, 5000, 20000);
+    EXPECT_LT(t4, 8 * t1 + 0.1) << t1 << " " << t4;
+
+    // The same environments read from their caches.
+    for (const char* name : {"small", "large"}) {
+        int status;
+        App app = load(name, status);
+        ASSERT_EQ(status, BrowseApp::loaded);
+        writeCache(*app, std::string(name) + ".arc");
+        touch(std::string(name) + ".env", -100);
+    }
+    auto [c1, c4] = bestTimes(loadUnits, 5000, 20000);
+    EXPECT_LT(c4, 8 * c1 + 0.1) << c1 << " " << c4;
+
+    // A class listed a second time is still refused at the end of a long file.
+    dir.write("twice.env", text(20000) + "again|" + className(123) + "|1||||\n");
+    int status;
+    App twice = load("twice", status);
+    EXPECT_EQ(status, BrowseApp::malformed);
 }
 
 } // namespace

@@ -6,8 +6,13 @@
 
 #include "streams/TokenStream.h"
 
+#include "support/ClassNames.h"
+#include "support/Timing.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,4 +229,34 @@ TEST(Formatter, ScanFindsTheClassesFormattingFinds) {
     s.output.setLength(s.output.tell());
     // Class has no template: the next section with one names the class.
     EXPECT_EQ(contents(s.output), "[A|][B|]a\\$b\f$Class$$Class$A\f<f:f>");
+}
+
+TEST(Formatter, ManyReplaceWordsCostLinearTime) {
+    // A glossary of member names all beginning with "get" (their String
+    // hashes share few values), and a document of four words per key, half
+    // of them keys: reading and formatting both grow with the size alone.
+    struct Size {
+        std::string definitions, document, expected;
+        std::unique_ptr<Fixture> read;
+    };
+    std::map<uint32_t, Size> sizes;
+    for (uint32_t keys : {5000u, 20000u}) {
+        Size& z = sizes[keys];
+        z.definitions = "preamble\n";
+        for (uint32_t i = 0; i < keys; ++i)
+            z.definitions +=
+                "replace \"get" + className(i) + "\"<b>" + std::to_string(i) + "</b>\"\n";
+        for (uint32_t i = 0; i < 2 * keys; ++i) {
+            z.document += "get" + className((i * 7919) % keys) + " word ";
+            z.expected += "<b>" + std::to_string((i * 7919) % keys) + "</b> word ";
+        }
+        z.read = std::make_unique<Fixture>(z.definitions);
+        EXPECT_EQ(z.read->format(z.document), z.expected);
+    }
+    auto [read1, read4] =
+        bestTimes([&](uint32_t keys) { Fixture f(sizes[keys].definitions); }, 5000, 20000);
+    auto [format1, format4] = bestTimes(
+        [&](uint32_t keys) { sizes[keys].read->format(sizes[keys].document); }, 5000, 20000);
+    EXPECT_LT(read4, 8 * read1 + 0.05) << read1 << " " << read4;
+    EXPECT_LT(format4, 8 * format1 + 0.05) << format1 << " " << format4;
 }

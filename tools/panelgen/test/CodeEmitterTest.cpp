@@ -1,27 +1,32 @@
-// Tests of grouping and emission beyond the golden cases: deep nesting.
+// Tests of grouping and emission beyond the golden cases: deep nesting and
+// many overlapping boxes.
 #include "CodeEmitter.h"
 #include "ControlDef.h"
 #include "DialogDef.h"
 #include "KeywordTables.h"
 #include "TemplateExpander.h"
 
+#include "support/Timing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <pthread.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
 using KT = KeywordTables;
 
 uint32_t countOf(Stream& text, const char* what) {
+    // Not strstr: a sanitizer's strstr measures the whole rest of the text
+    // on every call.
+    std::string_view all(text.text(), text.length);
     uint32_t n = 0;
-    const char* p = text.text();
-    size_t length = std::strlen(what);
-    while ((p = std::strstr(p, what)) != nullptr) {
+    for (size_t p = all.find(what); p != std::string_view::npos; p = all.find(what, p + 1))
         ++n;
-        p += length;
-    }
     return n;
 }
 
@@ -71,6 +76,49 @@ TEST(CodeEmitterTest, DeepChainOfBoxes) {
     ASSERT_NE(innermost, nullptr);
     ASSERT_NE(outermost, nullptr);
     EXPECT_LT(innermost, outermost);
+}
+
+// `count` boxes along a falling diagonal, each `count` wide and high: no
+// box's corner lies in another box, yet all of them hold the point
+// (count, count), where `count` check boxes stand. Each check box goes into
+// one box, so the code holds each control once and grows with the script.
+TEST(CodeEmitterTest, OverlappingBoxesCostLinearTimeAndSpace) {
+    auto convert = [](uint32_t count) {
+        auto dialog = std::make_unique<DialogDef>(1);
+        dialog->width = dialog->height = static_cast<int16_t>(2 * count);
+        for (uint32_t i = 0; i < 2 * count; ++i) {
+            ControlDef* c = new ControlDef();
+            bool box = i < count;
+            c->x = static_cast<int16_t>(box ? i : count);
+            c->y = static_cast<int16_t>(box ? count - i : count);
+            c->width = c->height = static_cast<int16_t>(box ? count : 10);
+            c->type = box ? KT::groupType : KT::checkBoxType;
+            c->typeEntry = KT::typeEntry(c->type);
+            c->status = ControlDef::valid;
+            c->varName.putFormat(box ? "pBox%u" : "pCheck%u", i);
+            dialog->addControl(c);
+        }
+        CodeEmitter::groupControls(*dialog);
+        TemplateExpander::buildTagValues(*dialog);
+        return dialog;
+    };
+    uint32_t length[2] = {0, 0};
+    for (uint32_t count : {4000u, 16000u}) {
+        SCOPED_TRACE(count);
+        auto dialog = convert(count);
+        ASSERT_EQ(dialog->controlList.count(), count);
+        EXPECT_EQ(countOf(dialog->controlsText, "\tCheckBox *pCheck"), count);
+        EXPECT_EQ(countOf(dialog->sourceText, "\tpCheck"), 2 * count)
+            << "each check box built and labelled once";
+        // The innermost of the boxes holding them: the one whose corner is
+        // last by x.
+        std::string last = "\tpBox" + std::to_string(count - 1) + "->addControl(pCheck";
+        EXPECT_EQ(countOf(dialog->sourceText, last.c_str()), count);
+        length[count == 4000 ? 0 : 1] = dialog->controlsText.length + dialog->sourceText.length;
+    }
+    EXPECT_LT(length[1], 5 * length[0]);
+    auto [t1, t4] = bestTimes([&](uint32_t count) { convert(count); }, 4000, 16000);
+    EXPECT_LT(t4, 8 * t1 + 0.05) << t1 << " " << t4;
 }
 
 } // namespace

@@ -8,11 +8,7 @@ Loop::Loop() : Dialog(/*`args``*/0, 0, 100, 100/*`*/) {
 	pC = new Group("C",0.000000F,0.000000F,1.000000F,1.000000F,(Window*)this);
 	pA = new Group("A",0.100000F,0.100000F,0.500000F,0.500000F,(Window*)pC);
 	pB = new Group("B",0.000000F,0.000000F,1.000000F,1.000000F,(Window*)pA);
-	pA = new Group("A",0.000000F,0.000000F,1.000000F,1.000000F,(Window*)pB);
-	pB->addControl(pA);
 	pA->addControl(pB);
 	pC->addControl(pA);
-	pB = new Group("B",0.100000F,0.100000F,0.500000F,0.500000F,(Window*)pC);
-	pC->addControl(pB);
 /*`*/
 }

@@ -7,7 +7,5 @@ class Loop {
 	Group *pC;
 	Group *pA;
 	Group *pB;
-	Group *pA;
-	Group *pB;
 /*`*/
 };

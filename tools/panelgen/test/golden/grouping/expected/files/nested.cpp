@@ -13,8 +13,5 @@ Nested::Nested() : Dialog(/*`args``*/0, 0, 200, 100/*`*/) {
 	pR->putText("r");
 	pInner->addControl(pR);
 	pOuter->addControl(pInner);
-	pR = new RadioButton(0.200000F,0.200000F,0.200000F,0.100000F,(Window*)pOuter);
-	pR->putText("r");
-	pOuter->addControl(pR);
 /*`*/
 }

@@ -9,6 +9,5 @@ class Nested {
 	Group *pOuter;
 	ExclusiveGroup *pInner;
 	RadioButton *pR;
-	RadioButton *pR;
 /*`*/
 };

@@ -1,0 +1,14 @@
+// corner.h
+/*`classes``*/
+class Group;
+class ExclusiveGroup;
+class RadioButton;
+/*`*/
+class Corner {
+/*`controls``*/
+	Group *pIdcLarge;
+	ExclusiveGroup *pIdcSmall;
+	RadioButton *pIdcInBoth;
+	RadioButton *pIdcInLarge;
+/*`*/
+};

@@ -1,0 +1,15 @@
+// overlap.h
+/*`classes``*/
+class Group;
+class ExclusiveGroup;
+class RadioButton;
+class CheckBox;
+class InclusiveGroup;
+/*`*/
+class Overlap {
+/*`controls``*/
+	Group *pIdcLeft;
+	ExclusiveGroup *pIdcRight;
+	InclusiveGroup *pIdcAcross;
+/*`*/
+};
