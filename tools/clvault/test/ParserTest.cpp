@@ -181,7 +181,7 @@ TEST(ParserTest, MembersOfTheClassBody) {
                                              "  friend class X;\n"
                                              "$int f(D&)$\n"
                                              "$int get()$\n"
-                                             "$int peek()$\n"
+                                             "$int peek()const$\n"
                                              "$enum E$\n"
                                              "  DECLARE(X)\n"
                                              "$protected:$\n"
@@ -196,9 +196,10 @@ TEST(ParserTest, MembersOfTheClassBody) {
     EXPECT_EQ(namesOf(u.file.friendNames), std::vector<std::string>{"f"});
     EXPECT_EQ(m[2]->memberKind, Thunk::memberFunction);
     EXPECT_EQ(m[2]->hasBody, 1);
+    // A body after "const" is the member's own body too.
     EXPECT_EQ(m[3]->memberKind, Thunk::memberFunction);
-    EXPECT_EQ(m[3]->hasBody, 0);
-    EXPECT_EQ(m[4]->memberKind, Thunk::dataMember);
+    EXPECT_EQ(m[3]->hasBody, 1);
+    EXPECT_EQ(m[4]->memberKind, Thunk::nestedType);
     EXPECT_EQ(textOf(*m[4]), "  enum E { one, two };\n");
     // A bit field and a nested class with a base are members, not labels.
     EXPECT_EQ(textOf(*m[5]), "  unsigned flag : 1;\n");
@@ -264,7 +265,7 @@ TEST(ParserTest, SourceDefinitionsAndMacro) {
                                              "$class define$\n"
                                              "$D(int)$\n"
                                              "$~D()$\n"
-                                             "$void f()$\n");
+                                             "$void f()const$\n");
     EXPECT_EQ(namesOf(&u.file.sourceIncludes), (std::vector<std::string>{"d", "more/e"}));
     std::vector<Thunk*> d = membersOf(u.file.sourceMembers);
     ASSERT_EQ(d.size(), 3u);
