@@ -249,7 +249,7 @@ int BrowseFile::parseSource() {
                 ++inHead;
                 friendHead = true;
             }
-            if (inHead != 0 && depth++ == 0)
+            if (depth++ == 0 && inHead != 0)
                 params = true;
             break;
         case codeScope:
@@ -258,6 +258,8 @@ int BrowseFile::parseSource() {
                 if (depth == 0) {
                     qualifiedAt = classNameAt;
                     qualifierEnd = sk.tell();
+                } else {
+                    params = true; // the class named in a parameter list
                 }
             }
             break;
@@ -276,7 +278,7 @@ int BrowseFile::parseSource() {
                 }
                 inMacro = 0;
             }
-            if (inHead != 0 && depth > 0)
+            if (depth > 0)
                 --depth;
             // Outside a definition the next definition starts on a new line;
             // a brace on this one still opens a body to skip.

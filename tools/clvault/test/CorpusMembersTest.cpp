@@ -5,6 +5,7 @@
 #include "Thunk.h"
 
 #include "support/CorpusPairs.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,17 @@ bool haveCtags() {
     return std::system("ctags --version >/dev/null 2>&1") == 0;
 }
 
-std::vector<Tag> ctagsOf(const std::string& path) {
-    std::vector<Tag> tags;
+// The tags of every file named in `paths`, by file name, from one run.
+std::map<std::string, std::vector<Tag>> ctagsOf(const std::vector<std::string>& paths) {
+    std::map<std::string, std::vector<Tag>> tags;
+    ScratchDir dir;
+    std::string list;
+    for (const std::string& p : paths)
+        list += p + "\n";
+    dir.write("files", list);
     std::string command = "ctags --languages=C++ --langmap=C++:+.h --c++-kinds=+pm "
-                          "--fields=+KzsZne --extras=-q --excmd=number -f - '" +
-                          path + "' 2>/dev/null";
+                          "--fields=+KzsZne --extras=-q --excmd=number -f - -L '" +
+                          dir.path("files") + "' 2>/dev/null";
     std::FILE* out = popen(command.c_str(), "r");
     if (out == nullptr)
         return tags;
@@ -71,7 +78,7 @@ std::vector<Tag> ctagsOf(const std::string& path) {
             else if (f.rfind("end:", 0) == 0)
                 t.end = std::atol(f.c_str() + 4);
         }
-        tags.push_back(t);
+        tags[fields[1]].push_back(t);
     };
     while (std::fgets(buf, sizeof buf, out) != nullptr) {
         line += buf;
@@ -243,7 +250,8 @@ std::vector<Thunk*> recordsOf(OrdCollect* list) {
 }
 
 // Measures one pair; `detail` collects the names that disagree.
-Measures measurePair(const CorpusPair& pair, std::string& detail) {
+Measures measurePair(const CorpusPair& pair, std::map<std::string, std::vector<Tag>>& tags,
+                     std::string& detail) {
     Measures m;
     BrowseFile unit;
     unit.name.put(
@@ -265,7 +273,7 @@ Measures measurePair(const CorpusPair& pair, std::string& detail) {
         m.otherClass = 1;
 
     // ctags' class of that name and its members.
-    std::vector<Tag> headerTags = ctagsOf(pair.headerPath);
+    const std::vector<Tag>& headerTags = tags[pair.headerPath];
     std::string fullName;
     long first = 0;
     long last = 0;
@@ -316,7 +324,7 @@ Measures measurePair(const CorpusPair& pair, std::string& detail) {
 
     // Declarations whose definition ctags finds in the source.
     std::map<std::string, bool> defined;
-    for (const Tag& t : ctagsOf(pair.sourcePath))
+    for (const Tag& t : tags[pair.sourcePath])
         if (t.kind == "function")
             defined[(t.scope == "class:" + fullName    ? "m "
                      : t.scope.rfind("class:", 0) == 0 ? "x "
@@ -362,12 +370,20 @@ TEST(CorpusMembersTest, MembersAgreeWithCtags) {
         GTEST_SKIP() << "corpus not present";
     if (!haveCtags())
         GTEST_SKIP() << "ctags not installed";
+    std::vector<std::string> paths;
+    for (const CorpusPair& pair : corpus) {
+        paths.push_back(pair.headerPath);
+        paths.push_back(pair.sourcePath);
+    }
+    std::map<std::string, std::vector<Tag>> tags = ctagsOf(paths);
+    ASSERT_FALSE(tags.empty()) << "ctags gave no tags";
     std::map<std::string, Measures> byProject;
     Measures all;
+    // ZQ_CORPUS_DETAIL=1 lists each pair's disagreements.
     const bool verbose = std::getenv("ZQ_CORPUS_DETAIL") != nullptr;
     for (const CorpusPair& pair : corpus) {
         std::string detail;
-        Measures m = measurePair(pair, detail);
+        Measures m = measurePair(pair, tags, detail);
         byProject[pair.folder].add(m);
         all.add(m);
         if (verbose && !detail.empty())
@@ -376,4 +392,12 @@ TEST(CorpusMembersTest, MembersAgreeWithCtags) {
     for (const auto& [project, m] : byProject)
         print(project.c_str(), m);
     print("all", all);
+    // The goals: members as ctags lists them, signatures that say what was
+    // declared, declarations that find their definitions, and no message
+    // on this corpus (at most 30 on any other).
+    EXPECT_GE(percent(all.agreed, all.found), 98.0);
+    EXPECT_GE(percent(all.agreed, all.listed), 98.0);
+    EXPECT_LE(percent(all.degenerate, all.records), 1.0);
+    EXPECT_GE(percent(all.linked, all.expected), 97.0);
+    EXPECT_LE(all.messages, other != nullptr ? 30 : 0);
 }

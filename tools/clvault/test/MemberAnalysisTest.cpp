@@ -152,6 +152,8 @@ TEST(MemberAnalysisTest, ModernDeclarations) {
         {function, "Buf(const Buf&) = delete;", "Buf", "Buf(const Buf&)"},
         {function, "Buf& operator=(Buf&& other) noexcept;", "operator=", "Buf&operator=(Buf&&)"},
         {function, "virtual void k() const noexcept(true) override final;", "k", "void k()const"},
+        {function, "virtual const std::string& name(int i = 0) const override;", "name",
+         "const std::string&name(int)const"},
         {function, "int get() const & throw();", "get", "int get()const&"},
         {function, "explicit constexpr Buf(int n) noexcept : n_(n) {}", "Buf", "Buf(int)"},
         // Attributes and trailing return types.
