@@ -95,6 +95,10 @@ public:
                 k.spelled = true;
             } else if (t == '{') {
                 tokens.push_back(k);
+                // A function's own body, which the scanners found, says
+                // nothing of its declaration: the reading ends at it.
+                if (member.hasBody != 0 && depth == 0 && seenParameters)
+                    break;
                 const uint32_t open = static_cast<uint32_t>(tokens.size() - 1);
                 if (member.skipBalanced('{', '}') == 0)
                     continue;
@@ -103,6 +107,10 @@ public:
                 tokens.push_back(Token{'}', close, 1, open, false});
                 continue;
             }
+            if (t == '(' || t == '[')
+                ++depth;
+            else if ((t == ')' || t == ']') && depth > 0 && --depth == 0)
+                seenParameters = true;
             tokens.push_back(k);
         }
         matchBrackets();
@@ -111,6 +119,9 @@ public:
 private:
     Thunk& member;
     const String& className;
+    // Brackets open, and whether a bracket pair closed at the top level.
+    int depth = 0;
+    bool seenParameters = false;
 
     // The operator's own characters after "operator": punctuation as it is
     // and words with one blank between them, up to the parameter list.
@@ -204,8 +215,8 @@ public:
         if (s.classKey != 0 && !s.typedefSeen && endsDeclaration(code(i))) {
             // A nested class, struct, union or enum, defined or declared.
             nested = true;
-            name = s.keyName;
-            out = s.keyText;
+            name = tokenText(s.keyName);
+            out = tokenText(s.keyText);
             appendText(out, name.data(), name.size());
             return;
         }
@@ -218,7 +229,7 @@ public:
         bool named = false;
         const size_t typeEnd = i;
         declarator(out, true, isFunction, named);
-        if (!named && !nested && s.keyName.empty() && typeEnd == 1 && isNameToken(code(0)) &&
+        if (!named && !nested && s.keyName == none && typeEnd == 1 && isNameToken(code(0)) &&
             (code(i) == ':' || code(i) == '{')) {
             // "Name : Base {...};", a class whose key a macro call before it
             // holds ("ALIGNED(struct)" on the line before).
@@ -262,8 +273,8 @@ private:
         bool sawType = false;
         bool typedefSeen = false;
         int classKey = 0;
-        std::string keyText; // "class", "struct", "union", "enum"
-        std::string keyName; // the class's own name
+        size_t keyText = none; // the token "class", "struct", "union" or "enum"
+        size_t keyName = none; // the token of the class's own name
     };
 
     int code(size_t k) const { return k < tokens.size() ? tokens[k].code : tokenEnd; }
@@ -278,6 +289,10 @@ private:
     bool textIs(size_t k, const char* text) const {
         const size_t n = std::strlen(text);
         return k < tokens.size() && tokens[k].length == n && std::memcmp(textOf(k), text, n) == 0;
+    }
+
+    std::string tokenText(size_t k) const {
+        return k < tokens.size() ? std::string(textOf(k), tokens[k].length) : std::string();
     }
 
     void appendToken(std::string& out, size_t k) const {
@@ -382,7 +397,7 @@ private:
         if (startsName(code(i)))
             readName(n, true);
         appendText(out, n.text.data(), n.text.size());
-        name = n.last;
+        name = tokenText(n.last);
     }
 
     // A possibly qualified name with its template arguments: the whole text,
@@ -390,7 +405,7 @@ private:
     // that names the unit's class begins.
     struct Name {
         std::string text;
-        std::string last;
+        size_t last = none; // the token of the last part's identifier
         size_t afterClass = 0;
         bool lastIsClass = false;
         bool special = false; // a destructor or operator name ends it
@@ -424,7 +439,7 @@ private:
             if (declaratorName && t == codeOperator) {
                 operatorSeen = true;
                 n.text.append(textOf(i), tokens[i].length);
-                n.last.assign(textOf(i), tokens[i].length);
+                n.last = i;
                 n.special = true;
                 ++i;
                 return;
@@ -436,7 +451,7 @@ private:
             }
             const bool isClass = t == codeClassName;
             n.lastIsClass = isClass;
-            n.last.assign(textOf(i), tokens[i].length);
+            n.last = i;
             n.text.append(textOf(i), tokens[i].length);
             ++i;
             if (code(i) == '<' && tokens[i].match != none) {
@@ -471,7 +486,7 @@ private:
         // have been named otherwise in its head (an export macro before it).
         if (isNameToken(code(i))) {
             n.text.append(textOf(i), tokens[i].length);
-            n.last.assign(textOf(i), tokens[i].length);
+            n.last = i;
             ++i;
         } else {
             report(noClassName);
@@ -484,7 +499,7 @@ private:
     void classSpecifier(Specifiers& s, std::string& type) {
         const int key = code(i);
         s.classKey = key;
-        s.keyText.assign(textOf(i), tokens[i].length);
+        s.keyText = i;
         ++i;
         if (key == codeEnum && (code(i) == codeClass || code(i) == codeStruct))
             ++i;
@@ -512,7 +527,7 @@ private:
         // The elaborated type as the declaration names it ("struct Node");
         // the word "class" is left out.
         if (key != codeClass)
-            appendText(type, s.keyText.data(), s.keyText.size());
+            appendToken(type, s.keyText);
         appendText(type, n.text.data(), n.text.size());
     }
 
@@ -695,7 +710,7 @@ private:
             if (withName) {
                 appendText(out, n.text.data() + n.afterClass, n.text.size() - n.afterClass);
                 if (name.empty()) {
-                    name = n.last;
+                    name = tokenText(n.last);
                     constructor = n.lastIsClass && !n.special;
                 }
             }

@@ -36,30 +36,55 @@ bool isSpace(uint8_t c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-// Adds the words of `s` from `from` to `to` to `names`; with `findKeyword`,
-// only the words that follow a word "namespace" up to the next brace or ";".
-void noteNamespaces(const Stream& s, int32_t from, int32_t to, bool findKeyword,
-                    std::vector<std::string>& names) {
-    const uint32_t end = to < 0 ? 0 : static_cast<uint32_t>(to) > s.length ? s.length : to;
-    bool taking = !findKeyword;
-    for (uint32_t k = from < 0 ? 0 : static_cast<uint32_t>(from); k < end;) {
-        const uint8_t c = s.data[k];
-        if (!isWordChar(c)) {
-            if (findKeyword && (c == '{' || c == ';'))
-                taking = false;
+// Adds the words of `s` from `from` to `to` to `names`, except "inline",
+// "namespace" and "using".
+void noteWords(const Stream& s, uint32_t from, uint32_t to, std::vector<std::string>& names) {
+    for (uint32_t k = from; k < to;) {
+        if (!isWordChar(s.data[k])) {
             ++k;
             continue;
         }
         uint32_t w = k;
-        while (w < end && isWordChar(s.data[w]))
+        while (w < to && isWordChar(s.data[w]))
             ++w;
         std::string word(reinterpret_cast<const char*>(s.data + k), w - k);
-        if (findKeyword && word == "namespace")
-            taking = true;
-        else if (taking && word != "namespace" && word != "inline" && word != "using" &&
-                 std::find(names.begin(), names.end(), word) == names.end())
+        if (word != "namespace" && word != "inline" && word != "using" &&
+            std::find(names.begin(), names.end(), word) == names.end())
             names.push_back(word);
         k = w;
+    }
+}
+
+// Adds the names of namespaces to `names`: with `findKeyword` those that
+// follow a word "namespace" in `s` up to the next brace or ";", else the
+// words of `s` from `from` to `to`.
+void noteNamespaces(const Stream& s, int32_t from, int32_t to, bool findKeyword,
+                    std::vector<std::string>& names) {
+    const uint32_t end = to < 0 ? 0 : static_cast<uint32_t>(to) > s.length ? s.length : to;
+    const uint32_t begin = from < 0 ? 0 : static_cast<uint32_t>(from);
+    if (!findKeyword) {
+        noteWords(s, begin, end, names);
+        return;
+    }
+    static const char keyword[] = "namespace";
+    const uint32_t n = sizeof keyword - 1;
+    for (uint32_t k = begin; k + n <= end;) {
+        const void* hit = std::memchr(s.data + k, 'n', end - k - n + 1);
+        if (hit == nullptr)
+            return;
+        k = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - s.data);
+        const bool word = std::memcmp(s.data + k, keyword, n) == 0 &&
+                          (k == 0 || !isWordChar(s.data[k - 1])) &&
+                          (k + n == end || !isWordChar(s.data[k + n]));
+        if (!word) {
+            ++k;
+            continue;
+        }
+        uint32_t stop = k + n;
+        while (stop < end && s.data[stop] != '{' && s.data[stop] != ';')
+            ++stop;
+        noteWords(s, k + n, stop, names);
+        k = stop;
     }
 }
 
@@ -335,8 +360,11 @@ int BrowseFile::parseSource() {
                 if (definition != nullptr) {
                     definition->memberKind = Thunk::memberFunction;
                     definition->specifier = 0;
-                    definition->hasBody = 0;
+                    // The analysis reads up to the body only; a definition's
+                    // record carries no inline-body mark.
+                    definition->hasBody = 1;
                     analyseMember(*definition);
+                    definition->hasBody = 0;
                     writeTagLine(sk, definition->signature.text(),
                                  lineEndAt(*definition, definition->length));
                     sourceMembers->add(definition);
