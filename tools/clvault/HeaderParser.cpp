@@ -233,6 +233,56 @@ bool wordIs(const Stream& s, int32_t at, const String& word) {
              c == '_');
 }
 
+// The end of the word at `at` of `s`.
+uint32_t wordEnd(const Stream& s, int32_t at) {
+    uint32_t end = at < 0 ? s.length : static_cast<uint32_t>(at);
+    while (end < s.length && ((s.data[end] >= 'a' && s.data[end] <= 'z') ||
+                              (s.data[end] >= 'A' && s.data[end] <= 'Z') ||
+                              (s.data[end] >= '0' && s.data[end] <= '9') || s.data[end] == '_'))
+        ++end;
+    return end;
+}
+
+// Whether the word at `at` of `s` has the shape of a macro's name: capital
+// letters, digits and at least one underscore ("Q_OBJECT").
+bool macroWord(const Stream& s, int32_t at) {
+    const uint32_t end = wordEnd(s, at);
+    bool underscore = false;
+    for (uint32_t k = static_cast<uint32_t>(at); k < end; ++k) {
+        if (s.data[k] >= 'a' && s.data[k] <= 'z')
+            return false;
+        underscore = underscore || s.data[k] == '_';
+    }
+    return underscore && end - static_cast<uint32_t>(at) >= 3 &&
+           !(s.data[at] >= '0' && s.data[at] <= '9');
+}
+
+// The access word of a Qt label whose colon is the token just read
+// ("public slots:" gives its access word, "signals:" public), else 0.
+int qtLabel(const Stream& s, int previous, int32_t previousAt, int seen, int accessWord) {
+    if (previous != tokenIdent)
+        return 0;
+    const uint32_t n = wordEnd(s, previousAt) - static_cast<uint32_t>(previousAt);
+    auto is = [&](const char* word) {
+        return std::strlen(word) == n && std::memcmp(s.data + previousAt, word, n) == 0;
+    };
+    if (seen == 2 && accessWord != 0 && (is("slots") || is("Q_SLOTS")))
+        return accessWord;
+    if (seen == 1 && (is("signals") || is("Q_SIGNALS")))
+        return codePublic;
+    return 0;
+}
+
+// Reads the rest of the line when only blanks stand on it, so that it stays
+// with what was read; otherwise reads nothing.
+void takeBlankRest(Thunk& sk) {
+    const int32_t at = sk.tell();
+    const int32_t inputAt = sk.from != nullptr ? sk.from->tell() : at;
+    sk.skipTo('\n');
+    if (!blankFrom(sk, static_cast<uint32_t>(at)))
+        giveBack(sk, at, inputAt);
+}
+
 // Whether token `t` on the line after a function head's ")" goes on with
 // that head (a body, an initialiser list, "= 0", qualifiers), so that the
 // line before was no macro call.
@@ -290,6 +340,8 @@ void BrowseFile::splitClassBody(Thunk& sk) {
         // `requiresDepth`: the braces that follow are a requirement's.
         bool requirement = false;
         int requiresDepth = -1;
+        // The access word of a label being read.
+        int accessWord = 0;
 
         // Where a member starts after the comment just read: a comment
         // directly before a member belongs to it, and so does a whole run of
@@ -365,10 +417,24 @@ void BrowseFile::splitClassBody(Thunk& sk) {
                 case codeProtected:
                     // Taken as a label only when its colon follows.
                     pendingAccess = sk.tagOutPos;
+                    accessWord = t;
                     break;
                 case ':':
-                    if (pendingAccess >= 0 && (previous == codePublic || previous == codePrivate ||
-                                               previous == codeProtected)) {
+                    if (const int qt = qtLabel(sk, previous, previousAt, seen, accessWord)) {
+                        // "public slots:", "signals:": the label stays as
+                        // written; the access it gives holds for what follows.
+                        access = qt == codePublic      ? Thunk::accessPublic
+                                 : qt == codeProtected ? Thunk::accessProtected
+                                                       : Thunk::accessPrivate;
+                        flags |= qt == codePublic      ? hasPublic
+                                 : qt == codeProtected ? hasProtected
+                                                       : hasPrivate;
+                        takeBlankRest(sk);
+                        start = sk.tell();
+                        seen = -1;
+                    } else if (pendingAccess >= 0 &&
+                               (previous == codePublic || previous == codePrivate ||
+                                previous == codeProtected)) {
                         access = previous == codePublic      ? Thunk::accessPublic
                                  : previous == codeProtected ? Thunk::accessProtected
                                                              : Thunk::accessPrivate;
@@ -444,6 +510,11 @@ void BrowseFile::splitClassBody(Thunk& sk) {
                     !initList && !assigned) {
                     callLine = true;
                     callStart = sk.tell();
+                } else if (state == nothingYet && seen == 1 && previous == tokenIdent &&
+                           macroWord(sk, previousAt)) {
+                    // "Q_OBJECT" alone on its line: a macro, left in the skeleton.
+                    start = sk.tell();
+                    seen = 0;
                 }
                 break;
             default:

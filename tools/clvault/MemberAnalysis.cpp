@@ -230,7 +230,7 @@ public:
         const size_t typeEnd = i;
         declarator(out, true, isFunction, named);
         if (!named && !nested && s.keyName == none && typeEnd == 1 && isNameToken(code(0)) &&
-            (code(i) == ':' || code(i) == '{')) {
+            (code(i) == '{' || (code(i) == ':' && bodyFollows(i)))) {
             // "Name : Base {...};", a class whose key a macro call before it
             // holds ("ALIGNED(struct)" on the line before).
             nested = true;
@@ -311,6 +311,14 @@ private:
     }
 
     static bool endsDeclaration(int c) { return c == tokenEnd || c == ';'; }
+
+    // Whether a brace comes after `k` before any ";".
+    bool bodyFollows(size_t k) const {
+        for (; k < tokens.size() && code(k) != ';'; ++k)
+            if (code(k) == '{')
+                return true;
+        return false;
+    }
 
     // Past the bracket at `k` and everything it encloses (to the end of the
     // text when it is not closed).
@@ -821,6 +829,11 @@ private:
                     i = pastGroup(i);
             } else if (t == codeVirtSpecifier) {
                 ++i;
+            } else if (t == tokenIdent) {
+                // An annotation macro ("_IRR_OVERRIDE_", "LOCKS_REQUIRED(mu)").
+                ++i;
+                if (code(i) == '(')
+                    i = pastGroup(i);
             } else if (skipAttribute()) {
             } else if (t == codeArrow) {
                 out += "->";

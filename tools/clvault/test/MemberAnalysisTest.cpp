@@ -208,6 +208,8 @@ TEST(MemberAnalysisTest, ModernDeclarations) {
          "BT_DECLARE_ALIGNED_ALLOCATOR()"},
         {function, "bool Locked() GTEST_EXCLUSIVE_LOCKS_REQUIRED_(mutex);", "Locked",
          "bool Locked()"},
+        {function, "virtual video::SMaterial& getMaterial(u32 i) _IRR_OVERRIDE_;", "getMaterial",
+         "video::SMaterial&getMaterial(u32)"},
         // Friends, "(void)", templates.
         {friendFunction, "friend StkFrames operator*(StkFloat v, const StkFrames& f);", "operator*",
          "StkFrames operator*(StkFloat,const StkFrames&)"},
@@ -245,6 +247,7 @@ TEST(MemberAnalysisTest, OnlyRealPureFunctionsMakeTheClassAbstract) {
         {"void g() override = 0;", true},
         {"virtual void h() noexcept = 0;", true},
         {"virtual void h() const noexcept(false) = 0 ;", true},
+        {"virtual void draw() _IRR_OVERRIDE_ = 0;", true},
         {"double area();", false},
         {"Buf() = default;", false},
         {"Buf(const Buf&) = delete;", false},

@@ -457,6 +457,13 @@ TEST(ParserTest, ClassBodySplit) {
          {{functionKind, "void f(V)", 0, "  void f(V v = {1, 2});\n"},
           {dataKind, "std::function<void()>cb", 0,
            "  std::function<void()> cb = [](){ return; };\n"}}},
+        // Qt's macros and labels stay as written; the labels give the access.
+        {"  Q_OBJECT\n  Q_PROPERTY(bool on READ isOn)\npublic slots:\n  void setOn(bool b);\n"
+         "signals:\n  void changed();\n",
+         "  Q_OBJECT\n  Q_PROPERTY(bool on READ isOn)\npublic slots:\n$void setOn(bool)$\n"
+         "signals:\n$void changed()$\n",
+         {{functionKind, "void setOn(bool)", 0, "  void setOn(bool b);\n"},
+          {functionKind, "void changed()", 0, "  void changed();\n"}}},
         // Static assertions stay; nested types are records of their own kind.
         {"  static_assert(sizeof(int) == 4, \"int\");\n  int a;\n",
          "  static_assert(sizeof(int) == 4, \"int\");\n$int a$\n",
@@ -473,6 +480,17 @@ TEST(ParserTest, ClassBodySplit) {
         EXPECT_EQ(splitBody(u), c.skeleton);
         EXPECT_EQ(recordsOf(u.file.headerMembers), recordsOf(c.records));
     }
+    // The access a Qt label gives.
+    Unit u("class C {\n  int a;\npublic slots:\n  void b();\nprivate:\n  int c;\nsignals:\n"
+           "  void d();\nprotected Q_SLOTS:\n  void e();\n};\n",
+           nullptr);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    std::vector<uint16_t> accesses;
+    for (Thunk* m : membersOf(u.file.headerMembers))
+        accesses.push_back(m->access);
+    EXPECT_EQ(accesses, (std::vector<uint16_t>{Thunk::accessPrivate, Thunk::accessPublic,
+                                               Thunk::accessPrivate, Thunk::accessPublic,
+                                               Thunk::accessProtected}));
 }
 
 TEST(ParserTest, SourceDefinitionsFound) {
