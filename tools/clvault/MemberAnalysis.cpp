@@ -788,13 +788,49 @@ private:
         } else {
             Specifiers s;
             declSpecifiers(s, true);
-            appendText(out, s.type.data(), s.type.size());
+            std::string declared;
             bool isFunction = false;
             bool named = false;
-            declarator(out, false, isFunction, named);
+            declarator(declared, false, isFunction, named);
+            dropTopLevelQualifier(s.type, declared);
+            appendText(out, s.type.data(), s.type.size());
+            appendText(out, declared.data(), declared.size());
         }
         // A default value, and whatever else stands before the next parameter.
         skipTo(end, ',');
+    }
+
+    // A parameter's own "const" or "volatile" ("const int n", "char* const
+    // p") is no part of the function's type: declaration and definition may
+    // differ in it.
+    static void dropTopLevelQualifier(std::string& type, std::string& declared) {
+        auto dropEnd = [](std::string& text) {
+            for (const char* word : {"const", "volatile"}) {
+                const size_t n = std::strlen(word);
+                if (text.size() >= n && text.compare(text.size() - n, n, word) == 0 &&
+                    (text.size() == n ||
+                     !isWordByte(static_cast<uint8_t>(text[text.size() - n - 1])))) {
+                    text.erase(text.size() - n);
+                    if (!text.empty() && text.back() == ' ')
+                        text.pop_back();
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!declared.empty()) {
+            if (declared.back() != ')' && declared.back() != ']')
+                while (dropEnd(declared)) {
+                }
+            return;
+        }
+        while (dropEnd(type)) {
+        }
+        for (const char* word : {"const ", "volatile "}) {
+            const size_t n = std::strlen(word);
+            while (type.size() > n && type.compare(0, n, word) == 0)
+                type.erase(0, n);
+        }
     }
 
     // Moves on to the next `stop` or `;` outside brackets, or to `end`.

@@ -134,6 +134,11 @@ TEST(MemberAnalysisTest, ModernDeclarations) {
         {data, "std::function<void(int)> onChange;", "onChange",
          "std::function<void(int)>onChange"},
         {function, "void fill(int (&values)[4]);", "fill", "void fill(int(&)[])"},
+        // A parameter's own const is no part of the function's type.
+        {function, "void set(const int n, char* const p, const char* const q, int const m);", "set",
+         "void set(int,char*,const char*,int)"},
+        {function, "void keep(const std::vector<const int> v, const int* p, volatile int& r);",
+         "keep", "void keep(std::vector<const int>,const int*,volatile int&)"},
         // Default values of any form.
         {function, "void fill(SColor c = SColor(1, 2, 3), int n = f(a, b));", "fill",
          "void fill(SColor,int)"},
