@@ -228,17 +228,13 @@ bool wordIs(const Stream& s, int32_t at, const String& word) {
     const uint32_t end = p + word.length;
     if (end == s.length)
         return true;
-    const uint8_t c = s.data[end];
-    return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-             c == '_');
+    return !isWordCharacter(s.data[end]);
 }
 
 // The end of the word at `at` of `s`.
 uint32_t wordEnd(const Stream& s, int32_t at) {
     uint32_t end = at < 0 ? s.length : static_cast<uint32_t>(at);
-    while (end < s.length && ((s.data[end] >= 'a' && s.data[end] <= 'z') ||
-                              (s.data[end] >= 'A' && s.data[end] <= 'Z') ||
-                              (s.data[end] >= '0' && s.data[end] <= '9') || s.data[end] == '_'))
+    while (end < s.length && isWordCharacter(s.data[end]))
         ++end;
     return end;
 }
@@ -310,6 +306,13 @@ void BrowseFile::splitClassBody(Thunk& sk) {
     int previous = tokenEnd;
     int32_t previousAt = 0;
     bool bodyOpen = true;
+    // The access a label's word gives from here on.
+    auto takeAccess = [&](int word) {
+        access = word == codePublic      ? Thunk::accessPublic
+                 : word == codeProtected ? Thunk::accessProtected
+                                         : Thunk::accessPrivate;
+        flags |= word == codePublic ? hasPublic : word == codeProtected ? hasProtected : hasPrivate;
+    };
 
     while (bodyOpen) {
         int state = nothingYet;
@@ -423,24 +426,14 @@ void BrowseFile::splitClassBody(Thunk& sk) {
                     if (const int qt = qtLabel(sk, previous, previousAt, seen, accessWord)) {
                         // "public slots:", "signals:": the label stays as
                         // written; the access it gives holds for what follows.
-                        access = qt == codePublic      ? Thunk::accessPublic
-                                 : qt == codeProtected ? Thunk::accessProtected
-                                                       : Thunk::accessPrivate;
-                        flags |= qt == codePublic      ? hasPublic
-                                 : qt == codeProtected ? hasProtected
-                                                       : hasPrivate;
+                        takeAccess(qt);
                         takeBlankRest(sk);
                         start = sk.tell();
                         seen = -1;
                     } else if (pendingAccess >= 0 &&
                                (previous == codePublic || previous == codePrivate ||
                                 previous == codeProtected)) {
-                        access = previous == codePublic      ? Thunk::accessPublic
-                                 : previous == codeProtected ? Thunk::accessProtected
-                                                             : Thunk::accessPrivate;
-                        flags |= previous == codePublic      ? hasPublic
-                                 : previous == codeProtected ? hasProtected
-                                                             : hasPrivate;
+                        takeAccess(previous);
                         replaceLabel(sk, pendingAccess, access);
                         start = sk.tell();
                         seen = -1; // the member begins after the colon counted below

@@ -13,10 +13,6 @@ namespace {
 // The class name installed last in `memberTokens`.
 String installedClassName;
 
-bool isWordByte(uint8_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
 constexpr uint32_t none = 0xFFFFFFFFu;
 
 // One token of the member's text: its code, where its text lies (in the
@@ -58,8 +54,8 @@ bool isNameToken(int code) {
 void appendText(std::string& out, const char* text, size_t n) {
     if (n == 0)
         return;
-    if (!out.empty() && isWordByte(static_cast<uint8_t>(out.back())) &&
-        isWordByte(static_cast<uint8_t>(text[0])))
+    if (!out.empty() && isWordCharacter(static_cast<uint8_t>(out.back())) &&
+        isWordCharacter(static_cast<uint8_t>(text[0])))
         out += ' ';
     out.append(text, n);
 }
@@ -82,7 +78,7 @@ public:
             if (t == tokenIdent || t == tokenInteger || t == codeClassName) {
                 // The word's own extent: a token keeps only its first characters.
                 uint32_t end = k.at;
-                while (end < member.length && isWordByte(member.data[end]))
+                while (end < member.length && isWordCharacter(member.data[end]))
                     ++end;
                 k.length = end - k.at;
                 if (t == tokenIdent && k.length == className.length && k.length != 0 &&
@@ -145,8 +141,8 @@ private:
                 member.ungetChar(c);
                 return;
             }
-            if (blank && isWordByte(static_cast<uint8_t>(c)) &&
-                isWordByte(static_cast<uint8_t>(spelled.back())))
+            if (blank && isWordCharacter(static_cast<uint8_t>(c)) &&
+                isWordCharacter(static_cast<uint8_t>(spelled.back())))
                 spelled += ' ';
             spelled += static_cast<char>(c);
             blank = false;
@@ -567,7 +563,7 @@ private:
             // The blank that stood between the macro and a word goes too
             // unless two words now meet there.
             auto wordAt = [&type](size_t k) {
-                return k < type.size() && isWordByte(static_cast<uint8_t>(type[k]));
+                return k < type.size() && isWordCharacter(static_cast<uint8_t>(type[k]));
             };
             if (lastNameAt < type.size() && type[lastNameAt] == ' ' &&
                 !(lastNameAt != 0 && wordAt(lastNameAt - 1) && wordAt(lastNameAt + 1)))
@@ -809,7 +805,7 @@ private:
                 const size_t n = std::strlen(word);
                 if (text.size() >= n && text.compare(text.size() - n, n, word) == 0 &&
                     (text.size() == n ||
-                     !isWordByte(static_cast<uint8_t>(text[text.size() - n - 1])))) {
+                     !isWordCharacter(static_cast<uint8_t>(text[text.size() - n - 1])))) {
                     text.erase(text.size() - n);
                     if (!text.empty() && text.back() == ' ')
                         text.pop_back();

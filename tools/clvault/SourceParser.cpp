@@ -28,10 +28,6 @@ void dropSourceKeywords() {
     fileTokens->prepare();
 }
 
-bool isWordChar(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 bool isSpace(uint8_t c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
@@ -40,12 +36,12 @@ bool isSpace(uint8_t c) {
 // "namespace" and "using".
 void noteWords(const Stream& s, uint32_t from, uint32_t to, std::vector<std::string>& names) {
     for (uint32_t k = from; k < to;) {
-        if (!isWordChar(s.data[k])) {
+        if (!isWordCharacter(s.data[k])) {
             ++k;
             continue;
         }
         uint32_t w = k;
-        while (w < to && isWordChar(s.data[w]))
+        while (w < to && isWordCharacter(s.data[w]))
             ++w;
         std::string word(reinterpret_cast<const char*>(s.data + k), w - k);
         if (word != "namespace" && word != "inline" && word != "using" &&
@@ -74,8 +70,8 @@ void noteNamespaces(const Stream& s, int32_t from, int32_t to, bool findKeyword,
             return;
         k = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - s.data);
         const bool word = std::memcmp(s.data + k, keyword, n) == 0 &&
-                          (k == 0 || !isWordChar(s.data[k - 1])) &&
-                          (k + n == end || !isWordChar(s.data[k + n]));
+                          (k == 0 || !isWordCharacter(s.data[k - 1])) &&
+                          (k + n == end || !isWordCharacter(s.data[k + n]));
         if (!word) {
             ++k;
             continue;
@@ -94,7 +90,7 @@ bool followsName(const Stream& s) {
     int32_t k = static_cast<int32_t>(s.position) - 2;
     while (k >= 0 && isSpace(s.data[k]))
         --k;
-    return k >= 0 && (isWordChar(s.data[k]) || s.data[k] == '>');
+    return k >= 0 && (isWordCharacter(s.data[k]) || s.data[k] == '>');
 }
 
 // Whether the definition whose last class qualifier is the class name at
@@ -111,7 +107,7 @@ bool definesMember(const Stream& s, int32_t classAt, int32_t after,
         ++k;
     if (k < s.length && s.data[k] != '~') {
         uint32_t w = k;
-        while (w < s.length && isWordChar(s.data[w]))
+        while (w < s.length && isWordCharacter(s.data[w]))
             ++w;
         if (w == k)
             return false;
@@ -130,7 +126,7 @@ bool definesMember(const Stream& s, int32_t classAt, int32_t after,
     while (b >= 0 && isSpace(s.data[b]))
         --b;
     int32_t w = b;
-    while (w >= 0 && isWordChar(s.data[w]))
+    while (w >= 0 && isWordCharacter(s.data[w]))
         --w;
     if (w == b)
         return true; // "::Class::f", the global namespace

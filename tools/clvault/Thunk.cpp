@@ -462,7 +462,7 @@ void Thunk::setMemberName(const char* text) {
 
 namespace {
 bool isSignatureWord(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return wordByte[c] != 0;
 }
 
 // The length of the qualifier ("name::") that begins at `at` of `s`, 0 when

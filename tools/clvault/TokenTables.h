@@ -66,6 +66,11 @@ extern Tokens* includeTokens;
 /// number of bases (0 to 3).
 extern const char* const defineMacros[2][4];
 
+/// Whether `c` is a byte of a word: a letter, a digit or '_'.
+inline bool isWordCharacter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 /// Builds `fileTokens`, `headTokens`, `memberTokens` and `includeTokens`
 /// the first time it is called; later calls do nothing.
 void buildTokenTables();
