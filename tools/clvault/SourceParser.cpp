@@ -7,6 +7,7 @@
 #include "TokenTables.h"
 
 #include "containers/Iterator.h"
+#include "containers/Set.h"
 #include "streams/Tokens.h"
 
 #include <algorithm>
@@ -82,6 +83,19 @@ void noteNamespaces(const Stream& s, int32_t from, int32_t to, bool findKeyword,
         noteWords(s, k + n, stop, names);
         k = stop;
     }
+}
+
+// Whether the operator whose symbol stands from `from` to `to` of `s` is one
+// of `friends` ("operator<<"); `from` is -1 when no "operator" came before.
+bool friendOperator(const Stream& s, int32_t from, int32_t to, Set* friends) {
+    if (friends == nullptr || from < 0 || to < from || static_cast<uint32_t>(to) > s.length)
+        return false;
+    std::string name = "operator";
+    for (int32_t k = from; k < to; ++k)
+        if (!isSpace(s.data[k]))
+            name += static_cast<char>(s.data[k]);
+    String key(name.c_str());
+    return friends->find(key) != nullptr;
 }
 
 // Whether the brace just read follows a name or a template's ">", as the
@@ -218,6 +232,8 @@ int BrowseFile::parseSource() {
     int32_t classNameAt = -1;
     int32_t qualifiedAt = -1;
     int32_t qualifierEnd = -1;
+    // Where the last "operator" ends.
+    int32_t operatorEnd = -1;
     // Namespace and linkage blocks are scanned like the file itself: a
     // "namespace" or "extern" waits for its brace, and the names of
     // namespaces are kept to tell them from enclosing classes.
@@ -265,11 +281,17 @@ int BrowseFile::parseSource() {
         case codeClassName:
             classNameAt = sk.tagOutPos;
             break;
+        case codeOperator:
+            operatorEnd = sk.tell();
+            break;
         case '(':
-            if (previous == codeFriend && inHead == 0) {
+            // A friend's name, or a friend operator's symbol, before it.
+            if (inHead == 0 && (previous == codeFriend ||
+                                friendOperator(sk, operatorEnd, sk.tagOutPos, friendNames))) {
                 ++inHead;
                 friendHead = true;
             }
+            operatorEnd = -1;
             if (depth++ == 0 && inHead != 0)
                 params = true;
             break;

@@ -65,6 +65,8 @@ void buildTokenTables() {
         file->addKeyword(codeScope, "::");
         file->addKeyword(codeNamespace, "namespace");
         file->addKeyword(codeExtern, "extern");
+        // Friend operators are defined as "operator<<(...)".
+        file->addKeyword(codeOperator, "operator");
         file->prepare();
 
         Tokens* head = copyOf(file);

@@ -497,6 +497,7 @@ TEST(ParserTest, SourceDefinitionsFound) {
     const std::string header = "namespace a {\nclass C {\n"
                                "  void f();\n  void g(int);\n  C();\n  ~C();\n"
                                "  void set(const std::string& s);\n  virtual void h() = 0;\n"
+                               "  friend bool operator==(const C& a, const C& b);\n"
                                "};\n}\n";
     const struct {
         const char* source;
@@ -533,6 +534,12 @@ TEST(ParserTest, SourceDefinitionsFound) {
         {"using namespace std;\nvoid C::set(const string& s) {}\n",
          {"void set(const string&)"},
          "using namespace std;\n$void set(const string&)$\n"},
+        // A friend operator's definition; another operator's is none.
+        {"bool operator==(const C& a, const C& b) {\n  return true;\n}\n"
+         "bool operator!=(const C& a, const C& b) { return false; }\n",
+         {"bool operator==(const C&,const C&)"},
+         "$bool operator==(const C&,const C&)$\n"
+         "bool operator!=(const C& a, const C& b) { return false; }\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
