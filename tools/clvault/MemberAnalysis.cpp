@@ -189,7 +189,7 @@ private:
 // signature.
 class Analysis {
 public:
-    Analysis(Thunk& m, const String& cls) : member(m), className(cls) {}
+    explicit Analysis(Thunk& m) : member(m) {}
 
     bool function = false;
     bool pure = false;
@@ -253,7 +253,6 @@ public:
 
 private:
     Thunk& member;
-    const String& className;
     size_t i = 0;
     // Declarators and parameter lists inside one another, bounded so that a
     // hostile text cannot exhaust the stack.
@@ -933,7 +932,7 @@ void BrowseFile::analyseMember(Thunk& member) {
     if (kind == Thunk::dataMember || kind == Thunk::memberFunction ||
         kind == Thunk::friendFunction) {
         Reader(member, className).readAll();
-        Analysis analysis(member, className);
+        Analysis analysis(member);
         analysis.run(kind != Thunk::dataMember);
         member.signature.put(signatureText.c_str());
         member.setMemberName(analysis.name.c_str());
