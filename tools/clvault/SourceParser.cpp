@@ -253,7 +253,8 @@ int BrowseFile::parseSource() {
     };
     beginLineCount();
     for (int t = sk.nextToken(); t != tokenEnd; previous = t, t = sk.nextToken()) {
-        if (block == codeExtern && t != '{')
+        // "extern" opens a block only when its brace comes next.
+        if (block == codeExtern && t != '{' && t != '\n' && t != Thunk::commentMark)
             block = 0;
         switch (t) {
         case Thunk::commentMark:

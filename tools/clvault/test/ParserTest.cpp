@@ -506,10 +506,11 @@ TEST(ParserTest, SourceDefinitionsFound) {
     } cases[] = {
         // Namespace blocks, nested, anonymous and inline, and linkage blocks.
         {"namespace a {\nnamespace {\nint helper() { return 1; }\n}\n"
-         "inline namespace v1 {\nvoid C::f() {\n}\n}\n}\nextern \"C\" {\nvoid C::g(int) {}\n}\n",
+         "inline namespace v1 {\nvoid C::f() {\n}\n}\n}\nextern \"C\" // linkage\n{\nvoid "
+         "C::g(int) {}\n}\n",
          {"void f()", "void g(int)"},
          "namespace a {\nnamespace {\nint helper() { return 1; }\n}\n"
-         "inline namespace v1 {\n$void f()$\n}\n}\nextern \"C\" {\n$void g(int)$\n}\n"},
+         "inline namespace v1 {\n$void f()$\n}\n}\nextern \"C\" // linkage\n{\n$void g(int)$\n}\n"},
         // Bodies and initialiser lists on the next line.
         {"void C::f()\n{\n}\nC::C()\n  : a(0), b{1}\n{\n}\n",
          {"void f()", "C()"},
