@@ -269,13 +269,33 @@ int qtLabel(const Stream& s, int previous, int32_t previousAt, int seen, int acc
     return 0;
 }
 
-// Reads the rest of the line when only blanks stand on it, so that it stays
-// with what was read; otherwise reads nothing.
+// Whether only blanks and comments stand in `s` from `from` to its end.
+bool emptyFrom(const Stream& s, uint32_t from) {
+    for (uint32_t k = from; k < s.length;) {
+        const uint8_t c = s.data[k];
+        if (isBlank(c)) {
+            ++k;
+        } else if (c == '/' && k + 1 < s.length && s.data[k + 1] == '/') {
+            return true;
+        } else if (c == '/' && k + 1 < s.length && s.data[k + 1] == '*') {
+            k += 2;
+            while (k + 1 < s.length && !(s.data[k] == '*' && s.data[k + 1] == '/'))
+                ++k;
+            k += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the rest of the line when only blanks and comments stand on it, so
+// that it stays with what was read; otherwise reads nothing.
 void takeBlankRest(Thunk& sk) {
     const int32_t at = sk.tell();
     const int32_t inputAt = sk.from != nullptr ? sk.from->tell() : at;
     sk.skipTo('\n');
-    if (!blankFrom(sk, static_cast<uint32_t>(at)))
+    if (!emptyFrom(sk, static_cast<uint32_t>(at)))
         giveBack(sk, at, inputAt);
 }
 
@@ -515,10 +535,9 @@ void BrowseFile::splitClassBody(Thunk& sk) {
             }
             if (memberEnds) {
                 if ((friends != 0 && state != functionSeen) || stays) {
-                    // A friend class, a static assertion: left in the skeleton.
-                    int u = sk.nextToken();
-                    if (u != '\n' && u != tokenEnd)
-                        sk.backToTag();
+                    // A friend class, a static assertion: left in the
+                    // skeleton, with the comment after it on its line.
+                    takeBlankRest(sk);
                     start = sk.tell();
                     friends = 0;
                     stays = false;

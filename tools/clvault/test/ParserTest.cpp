@@ -464,10 +464,15 @@ TEST(ParserTest, ClassBodySplit) {
          "signals:\n$void changed()$\n",
          {{functionKind, "void setOn(bool)", 0, "  void setOn(bool b);\n"},
           {functionKind, "void changed()", 0, "  void changed();\n"}}},
-        // Static assertions stay; nested types are records of their own kind.
-        {"  static_assert(sizeof(int) == 4, \"int\");\n  int a;\n",
-         "  static_assert(sizeof(int) == 4, \"int\");\n$int a$\n",
-         {{dataKind, "int a", 0, "  int a;\n"}}},
+        // Static assertions and friend classes stay, with their comments;
+        // nested types are records of their own kind.
+        {"  static_assert(sizeof(int) == 4, \"int\");\n  int a;\n"
+         "  friend class X; // note\n  int b;\n  friend class Y; /* why */ int c;\n",
+         "  static_assert(sizeof(int) == 4, \"int\");\n$int a$\n  friend class X; // note\n"
+         "$int b$\n  friend class Y; $int c$\n",
+         {{dataKind, "int a", 0, "  int a;\n"},
+          {dataKind, "int b", 0, "  int b;\n"},
+          {dataKind, "int c", 0, "/* why */ int c;\n"}}},
         {"  typedef int Count;\n  using Ptr = C*;\n  struct S : B // note\n  {\n  };\n",
          "$typedef int Count$\n$using Ptr$\n$struct S$\n",
          {{nestedKind, "typedef int Count", 0, "  typedef int Count;\n"},
