@@ -10,9 +10,6 @@
 #include <vector>
 
 namespace {
-// The class name installed last in `memberTokens`.
-String installedClassName;
-
 constexpr uint32_t none = 0xFFFFFFFFu;
 
 // One token of the member's text: its code, where its text lies (in the
@@ -918,12 +915,8 @@ void BrowseFile::analyseMember(Thunk& member) {
     member.seek(0);
     if (memberTokens == nullptr)
         return;
-    if (!className.isEqual(installedClassName)) {
-        memberTokens->removeToken(codeClassName);
-        if (className.length != 0)
-            memberTokens->addKeyword(codeClassName, className);
-        installedClassName.put(className.length != 0 ? className.text() : "");
-    }
+    // The class name is told by comparing the words read with it: changing
+    // the token set for each unit would rebuild its tables each time.
     memberTokens->prepare();
     member.tokens = memberTokens;
     member.flags |= Thunk::skipComments;
