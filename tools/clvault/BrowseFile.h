@@ -156,6 +156,12 @@ private:
     OrdCollect* includeList = nullptr;
     /// The documentation file while it is being written.
     File* docFile = nullptr;
+    /// Where the member being analysed begins in the file being scanned (-1
+    /// when unknown), and how far its lines are counted, for the messages
+    /// of the analysis.
+    int32_t memberOffset = -1;
+    int32_t countedOffset = 0;
+    uint32_t countedLine = 1;
 
     /// The line end of the text that ends at `end` in `text` ("\r\n" or
     /// "\n"); "\r\n" when it ends without one. Tags that stand for lines
@@ -173,6 +179,15 @@ private:
     void splitClassBody(Thunk& skeleton);
     /// Replaces the closing brace line, just read, by the "class end" tag.
     void endClassBody(Thunk& skeleton);
+    /// Starts counting the lines of the file about to be scanned.
+    void beginLineCount();
+    /// The line of the scanned file at `offset`, counted on from the last
+    /// line asked for; 0 when the file's window no longer holds those bytes.
+    uint32_t lineAt(int32_t offset);
+    /// Prints `message` (the opening quote included) for `member`, with the
+    /// file name, the line and the member's line from `at` (its first token),
+    /// as one line.
+    void reportMember(const char* message, const Thunk& member, uint32_t at);
     /// Replaces the access label from `labelStart` through its colon (and
     /// through its line end when nothing else stands on the line) by its tag.
     void replaceLabel(Thunk& skeleton, int32_t labelStart, uint16_t access);

@@ -37,8 +37,6 @@ enum : int {
     docBrace = '{',
 };
 
-/// The member kind of nested types, typedefs and `using` declarations.
-constexpr uint16_t nestedType = 5;
 /// The name of the skeleton tag that stands for a `$` of the file's text.
 constexpr uint8_t dollarTagName = static_cast<uint8_t>(Thunk::dollarTag[0]);
 
@@ -97,7 +95,7 @@ bool isFunction(uint16_t kind) {
 
 /// The kinds of member record that get a declaration and a name.
 bool isDeclared(uint16_t kind) {
-    return kind == Thunk::dataMember || isFunction(kind) || kind == nestedType;
+    return kind == Thunk::dataMember || isFunction(kind) || kind == Thunk::nestedType;
 }
 
 std::string keyOf(const String& text) {
@@ -433,7 +431,7 @@ void readDeclaration(Thunk& thunk, Stream& declaration) {
         do
             t = thunk.nextToken();
         while (t != tokenEnd && t != docSemicolon);
-    } else if (kind == nestedType) {
+    } else if (kind == Thunk::nestedType) {
         do
             t = thunk.nextToken();
         while (t != tokenEnd && t != docSemicolon && t != docBrace);

@@ -7,11 +7,14 @@
 #include "TokenTables.h"
 
 #include "containers/Iterator.h"
+#include "containers/Set.h"
 #include "streams/Tokens.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 int32_t clampTo(int32_t at, const Stream& s) {
@@ -24,6 +27,126 @@ void dropSourceKeywords() {
     fileTokens->removeToken(codeClassName);
     fileTokens->removeToken(codeFriend);
     fileTokens->prepare();
+}
+
+bool isSpace(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Adds the words of `s` from `from` to `to` to `names`, except "inline",
+// "namespace" and "using".
+void noteWords(const Stream& s, uint32_t from, uint32_t to, std::vector<std::string>& names) {
+    for (uint32_t k = from; k < to;) {
+        if (!isWordCharacter(s.data[k])) {
+            ++k;
+            continue;
+        }
+        uint32_t w = k;
+        while (w < to && isWordCharacter(s.data[w]))
+            ++w;
+        std::string word(reinterpret_cast<const char*>(s.data + k), w - k);
+        if (word != "namespace" && word != "inline" && word != "using" &&
+            std::find(names.begin(), names.end(), word) == names.end())
+            names.push_back(word);
+        k = w;
+    }
+}
+
+// Adds the names of namespaces to `names`: with `findKeyword` those that
+// follow a word "namespace" in `s` up to the next brace or ";", else the
+// words of `s` from `from` to `to`.
+void noteNamespaces(const Stream& s, int32_t from, int32_t to, bool findKeyword,
+                    std::vector<std::string>& names) {
+    const uint32_t end = to < 0 ? 0 : static_cast<uint32_t>(to) > s.length ? s.length : to;
+    const uint32_t begin = from < 0 ? 0 : static_cast<uint32_t>(from);
+    if (!findKeyword) {
+        noteWords(s, begin, end, names);
+        return;
+    }
+    static const char keyword[] = "namespace";
+    const uint32_t n = sizeof keyword - 1;
+    for (uint32_t k = begin; k + n <= end;) {
+        const void* hit = std::memchr(s.data + k, 'n', end - k - n + 1);
+        if (hit == nullptr)
+            return;
+        k = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - s.data);
+        const bool word = std::memcmp(s.data + k, keyword, n) == 0 &&
+                          (k == 0 || !isWordCharacter(s.data[k - 1])) &&
+                          (k + n == end || !isWordCharacter(s.data[k + n]));
+        if (!word) {
+            ++k;
+            continue;
+        }
+        uint32_t stop = k + n;
+        while (stop < end && s.data[stop] != '{' && s.data[stop] != ';')
+            ++stop;
+        noteWords(s, k + n, stop, names);
+        k = stop;
+    }
+}
+
+// Whether the operator whose symbol stands from `from` to `to` of `s` is one
+// of `friends` ("operator<<"); `from` is -1 when no "operator" came before.
+bool friendOperator(const Stream& s, int32_t from, int32_t to, Set* friends) {
+    if (friends == nullptr || from < 0 || to < from || static_cast<uint32_t>(to) > s.length)
+        return false;
+    std::string name = "operator";
+    for (int32_t k = from; k < to; ++k)
+        if (!isSpace(s.data[k]))
+            name += static_cast<char>(s.data[k]);
+    String key(name.c_str());
+    return friends->find(key) != nullptr;
+}
+
+// Whether the brace just read follows a name or a template's ">", as the
+// braces of an initialiser in an initialiser list do ("a{0}").
+bool followsName(const Stream& s) {
+    int32_t k = static_cast<int32_t>(s.position) - 2;
+    while (k >= 0 && isSpace(s.data[k]))
+        --k;
+    return k >= 0 && (isWordCharacter(s.data[k]) || s.data[k] == '>');
+}
+
+// Whether the definition whose last class qualifier is the class name at
+// `classAt`, its "::" ending at `after`, defines a member of the class: the
+// qualifier is followed by the member's name, a destructor or an operator
+// (not by a nested class's "Inner::" nor a type), and anything before the
+// class name is a namespace's.
+bool definesMember(const Stream& s, int32_t classAt, int32_t after,
+                   const std::vector<std::string>& namespaces) {
+    if (classAt < 0 || after < 0 || static_cast<uint32_t>(after) > s.length)
+        return false;
+    uint32_t k = static_cast<uint32_t>(after);
+    while (k < s.length && isSpace(s.data[k]))
+        ++k;
+    if (k < s.length && s.data[k] != '~') {
+        uint32_t w = k;
+        while (w < s.length && isWordCharacter(s.data[w]))
+            ++w;
+        if (w == k)
+            return false;
+        const bool isOperator = w - k == 8 && std::memcmp(s.data + k, "operator", 8) == 0;
+        while (w < s.length && isSpace(s.data[w]))
+            ++w;
+        if (!isOperator && (w == s.length || (s.data[w] != '(' && s.data[w] != '<')))
+            return false;
+    }
+    int32_t b = classAt - 1;
+    while (b >= 0 && isSpace(s.data[b]))
+        --b;
+    if (b < 1 || s.data[b] != ':' || s.data[b - 1] != ':')
+        return true;
+    b -= 2;
+    while (b >= 0 && isSpace(s.data[b]))
+        --b;
+    int32_t w = b;
+    while (w >= 0 && isWordCharacter(s.data[w]))
+        --w;
+    if (w == b)
+        return true; // "::Class::f", the global namespace
+    const std::string word(reinterpret_cast<const char*>(s.data + w + 1),
+                           static_cast<size_t>(b - w));
+    return std::find(namespaces.begin(), namespaces.end(), word) != namespaces.end();
 }
 
 // The include name of a quoted file name: the name without the extension of
@@ -119,7 +242,43 @@ int BrowseFile::parseSource() {
     // the last tag written.
     int32_t settled = 0;
     int previous = tokenEnd;
+    // The definition head being read: parentheses open in it, whether its
+    // parameter list began, whether a friend's name began it, whether it is
+    // a data definition ("=", or braces before any parameter list) or has
+    // an initialiser list, and where the last "Class::" outside parentheses
+    // stands (the class name's start and the position after the "::").
+    int depth = 0;
+    bool params = false;
+    bool friendHead = false;
+    bool dataDefinition = false;
+    bool initList = false;
+    int32_t classNameAt = -1;
+    int32_t qualifiedAt = -1;
+    int32_t qualifierEnd = -1;
+    // Where the last "operator" ends.
+    int32_t operatorEnd = -1;
+    // Namespace and linkage blocks are scanned like the file itself: a
+    // "namespace" or "extern" waits for its brace, and the names of
+    // namespaces are kept to tell them from enclosing classes.
+    int block = 0;
+    int32_t blockNamesFrom = 0;
+    // A ")" outside a definition was read on this line.
+    bool lineEndsCall = false;
+    std::vector<std::string> namespaces;
+    if (headerSkeleton != nullptr)
+        noteNamespaces(*headerSkeleton, 0, static_cast<int32_t>(headerSkeleton->length), true,
+                       namespaces);
+    auto endHead = [&] {
+        inHead = 0;
+        depth = 0;
+        params = friendHead = dataDefinition = initList = false;
+        qualifiedAt = -1;
+    };
+    beginLineCount();
     for (int t = sk.nextToken(); t != tokenEnd; previous = t, t = sk.nextToken()) {
+        // "extern" opens a block only when its brace comes next.
+        if (block == codeExtern && t != '{' && t != '\n' && t != Thunk::commentMark)
+            block = 0;
         switch (t) {
         case Thunk::commentMark:
             if (inHead == 0)
@@ -133,13 +292,43 @@ int BrowseFile::parseSource() {
                     settled = start;
             }
             break;
+        case codeNamespace:
+            if (inHead == 0) {
+                block = codeNamespace;
+                blockNamesFrom = sk.tell();
+            }
+            break;
+        case codeExtern:
+            if (inHead == 0 && block == 0)
+                block = codeExtern;
+            break;
+        case codeClassName:
+            classNameAt = sk.tagOutPos;
+            break;
+        case codeOperator:
+            operatorEnd = sk.tell();
+            break;
         case '(':
-            if (previous == codeFriend)
+            // A friend's name, or a friend operator's symbol, before it.
+            if (inHead == 0 && (previous == codeFriend ||
+                                friendOperator(sk, operatorEnd, sk.tagOutPos, friendNames))) {
                 ++inHead;
+                friendHead = true;
+            }
+            operatorEnd = -1;
+            if (depth++ == 0 && inHead != 0)
+                params = true;
             break;
         case codeScope:
-            if (previous == codeClassName)
+            if (previous == codeClassName) {
                 ++inHead;
+                if (depth == 0) {
+                    qualifiedAt = classNameAt;
+                    qualifierEnd = sk.tell();
+                } else {
+                    params = true; // the class named in a parameter list
+                }
+            }
             break;
         case codeDefineMacro:
             ++inMacro;
@@ -157,26 +346,69 @@ int BrowseFile::parseSource() {
                 }
                 inMacro = 0;
             }
-            if (inHead == 0) {
-                sk.skipTo('\n');
+            if (depth > 0)
+                --depth;
+            // Outside a definition the next definition starts on a new line;
+            // a brace on this one still opens a body to skip.
+            if (inHead == 0)
+                lineEndsCall = true;
+            break;
+        case '\n':
+            if (lineEndsCall && inHead == 0)
                 start = sk.tell();
-            }
+            lineEndsCall = false;
+            break;
+        case '=':
+            // Not the symbol of an assignment or comparison operator.
+            if (inHead != 0 && depth == 0 && operatorEnd < 0)
+                dataDefinition = true;
+            break;
+        case ':':
+            if (inHead != 0 && depth == 0 && params)
+                initList = true;
             break;
         case ';':
-            inHead = 0;
+            if (block == codeNamespace) // "using namespace a::b;", an alias
+                noteNamespaces(sk, blockNamesFrom, sk.tagOutPos, false, namespaces);
+            block = 0;
+            endHead();
             sk.skipTo('\n');
             start = sk.tell();
+            lineEndsCall = false;
             break;
         case '{':
+            if (block != 0 && inHead == 0) {
+                // A namespace or linkage block opens: its contents are read on.
+                if (block == codeNamespace)
+                    noteNamespaces(sk, blockNamesFrom, sk.tagOutPos, false, namespaces);
+                block = 0;
+                sk.skipTo('\n');
+                start = sk.tell();
+                lineEndsCall = false;
+                break;
+            }
+            block = 0;
+            if (inHead != 0 &&
+                (depth > 0 || dataDefinition || !params || (initList && followsName(sk)))) {
+                // An initialiser's braces: the head goes on to its body or ";".
+                sk.skipBalanced('{', '}');
+                break;
+            }
             sk.skipBalanced('{', '}');
             sk.skipTo('\n');
-            if (inHead != 0) {
-                Thunk* definition = kindCast<Thunk>(sk.split(clampTo(start, sk)));
+            if (inHead != 0 &&
+                (friendHead || definesMember(sk, qualifiedAt, qualifierEnd, namespaces))) {
+                const int32_t begin = clampTo(start, sk);
+                memberOffset = sk.from != nullptr ? sk.from->tell() - (sk.tell() - begin) : -1;
+                Thunk* definition = kindCast<Thunk>(sk.split(begin));
                 if (definition != nullptr) {
                     definition->memberKind = Thunk::memberFunction;
                     definition->specifier = 0;
-                    definition->hasBody = 0;
+                    // The analysis reads up to the body only; a definition's
+                    // record carries no inline-body mark.
+                    definition->hasBody = 1;
                     analyseMember(*definition);
+                    definition->hasBody = 0;
                     writeTagLine(sk, definition->signature.text(),
                                  lineEndAt(*definition, definition->length));
                     sourceMembers->add(definition);
@@ -184,14 +416,23 @@ int BrowseFile::parseSource() {
                     definition->seek(0);
                     settled = sk.tell();
                 }
-                inHead = 0;
             }
+            endHead();
             start = sk.tell();
+            lineEndsCall = false;
+            break;
+        case '}':
+            // The end of a namespace or linkage block.
+            endHead();
+            sk.skipTo('\n');
+            start = sk.tell();
+            lineEndsCall = false;
             break;
         default:
             break;
         }
     }
+    memberOffset = -1;
 
     fileTokens->removeToken(codeClassName);
     close();

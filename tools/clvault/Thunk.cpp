@@ -510,27 +510,91 @@ void Thunk::restore(const ReadMark& at) {
 }
 
 void Thunk::setMemberName(const char* text) {
-    if (text == nullptr) {
-        memberName.put("");
-        return;
-    }
-    std::size_t n = std::strlen(text);
-    if (n > maxMemberName)
-        n = maxMemberName;
-    memberName.put(std::string(text, n).c_str());
+    memberName.put(text != nullptr ? text : "");
 }
 
-int Thunk::signaturesMatch(const Thunk& a, const Thunk& b) {
-    const uint32_t na = a.signature.length;
-    const uint32_t nb = b.signature.length;
-    uint32_t i = 0;
-    for (; i < na && i < nb; ++i) {
-        const uint8_t ca = a.signature.data[i];
-        const uint8_t cb = b.signature.data[i];
-        if (ca == '.' && cb == '.')
-            return 1;
-        if (ca != cb)
-            return 0;
+namespace {
+bool isSignatureWord(uint8_t c) {
+    return wordByte[c] != 0;
+}
+
+// The length of the qualifier ("name::") that begins at `at` of `s`, 0 when
+// none does.
+uint32_t qualifierAt(const String& s, uint32_t at) {
+    uint32_t end = at;
+    while (end < s.length && isSignatureWord(s.data[end]))
+        ++end;
+    if (end == at || end + 1 >= s.length || s.data[end] != ':' || s.data[end + 1] != ':')
+        return 0;
+    return end + 2 - at;
+}
+
+// The length of the class key and its blank ("struct ") at `at` of `s`, 0
+// when none stands there: "struct X&" and "X&" name one type.
+uint32_t classKeyAt(const String& s, uint32_t at) {
+    static const char* const keys[] = {"struct ", "class ", "union ", "enum "};
+    for (const char* key : keys) {
+        const uint32_t n = static_cast<uint32_t>(std::strlen(key));
+        if (at + n < s.length && std::memcmp(s.data + at, key, n) == 0)
+            return n;
     }
-    return na == nb ? 1 : 0;
+    return 0;
+}
+
+// Whether "void)" stands at `at` of `s` right after '('.
+bool voidListAt(const String& s, uint32_t at) {
+    return at != 0 && s.data[at - 1] == '(' && at + 5 <= s.length &&
+           std::memcmp(s.data + at, "void)", 5) == 0;
+}
+} // namespace
+
+int Thunk::signaturesMatch(const Thunk& a, const Thunk& b) {
+    const String& x = a.signature;
+    const String& y = b.signature;
+    uint32_t i = 0;
+    uint32_t j = 0;
+    while (i < x.length && j < y.length) {
+        // Where a word begins on both sides, a qualifier that the other side
+        // does not have there is passed over ("std::string" and "string").
+        if ((i == 0 || !isSignatureWord(x.data[i - 1])) && isSignatureWord(x.data[i]) &&
+            isSignatureWord(y.data[j])) {
+            bool passed = false;
+            for (auto prefixAt : {qualifierAt, classKeyAt}) {
+                const uint32_t px = prefixAt(x, i);
+                const uint32_t py = prefixAt(y, j);
+                const bool same = px == py && std::memcmp(x.data + i, y.data + j, px) == 0;
+                if (px != 0 && !same) {
+                    i += px;
+                    passed = true;
+                    break;
+                }
+                if (py != 0 && !same) {
+                    j += py;
+                    passed = true;
+                    break;
+                }
+            }
+            if (passed)
+                continue;
+        }
+        const uint8_t cx = x.data[i];
+        const uint8_t cy = y.data[j];
+        if (cx == '.' && cy == '.')
+            return 1;
+        if (cx == cy) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (cy == ')' && voidListAt(x, i)) {
+            i += 4;
+            continue;
+        }
+        if (cx == ')' && voidListAt(y, j)) {
+            j += 4;
+            continue;
+        }
+        return 0;
+    }
+    return i == x.length && j == y.length ? 1 : 0;
 }

@@ -31,6 +31,10 @@ public:
         memberFunction = 2,
         friendFunction = 3,
         headerSkeletonKind = 4,
+        /// A nested class, struct, union or enum, a typedef or a `using`
+        /// declaration: treated as a data member, but never abstract and
+        /// never looked up in the source.
+        nestedType = 5,
     };
     /// Values of `access`.
     enum : uint16_t { accessPublic = 0, accessProtected = 1, accessPrivate = 2 };
@@ -39,8 +43,6 @@ public:
     /// The name of the tag that stands for a '$' of the text in a skeleton
     /// (`$`, byte 1, `$`); no signature or section name holds that byte.
     static constexpr char dollarTag[] = "\x01";
-    /// Longest `memberName` kept.
-    static constexpr uint32_t maxMemberName = 49;
 
     /// Keyword code of the last specifier ("inline", "virtual", ...), 0 if none.
     uint16_t specifier = 0;
@@ -48,7 +50,7 @@ public:
     uint16_t access = 0;
     /// 1 when the function body is written inside the class body.
     int32_t hasBody = 0;
-    /// The declared name, at most `maxMemberName` characters.
+    /// The declared name (the first one of a declaration of several).
     String memberName;
     /// The normalised declaration: the record's key and tag name.
     String signature;
@@ -108,11 +110,13 @@ public:
     /// Only for a stream that reads its own text (no `from`, no `to`).
     void restore(const ReadMark& at);
 
-    /// Replaces `memberName` by `text` cut to `maxMemberName` characters.
+    /// Replaces `memberName` by `text`, kept whole.
     void setMemberName(const char* text);
 
     /// 1 when the two signatures agree character by character up to the end
-    /// of both, or up to a position where both hold '.' (an ellipsis).
+    /// of both, or up to a position where both hold '.' (an ellipsis). A
+    /// qualifier ("std::") that only one of them has where they differ is
+    /// passed over, and so is "void" in "(void)" against "()".
     static int signaturesMatch(const Thunk& a, const Thunk& b);
 
 protected:

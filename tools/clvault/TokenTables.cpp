@@ -57,36 +57,88 @@ void buildTokenTables() {
         Tokens* file = new (std::nothrow) Tokens();
         if (file == nullptr)
             return;
-        file->addTokens('(', ')', '*', '&', '{', '}', ';', '\n', 6, tokenControl, 0);
+        // '=' and ':' tell data definitions and initialiser lists from
+        // function heads; "namespace" and "extern" open blocks whose
+        // definitions are scanned like any other.
+        file->addTokens('(', ')', '*', '&', '{', '}', ';', '\n', 6, '=', ':', tokenControl, 0);
         file->addKeyword(codeClass, "class");
         file->addKeyword(codeScope, "::");
+        file->addKeyword(codeNamespace, "namespace");
+        file->addKeyword(codeExtern, "extern");
+        // Friend operators are defined as "operator<<(...)".
+        file->addKeyword(codeOperator, "operator");
         file->prepare();
 
         Tokens* head = copyOf(file);
         Tokens* member = nullptr;
         if (head != nullptr) {
-            head->addTokens(',', ':', '~', tokenIdent, 0);
+            head->addTokens(',', '~', tokenIdent, 0);
             head->addKeyword(codePublic, "public");
             head->addKeyword(codePrivate, "private");
             head->addKeyword(codeProtected, "protected");
             head->addKeyword(codeOperator, "operator");
             head->addKeyword(codeFriend, "friend");
             head->addKeyword(codeVirtual, "virtual");
+            head->addKeyword(codeStaticAssert, "static_assert");
+            head->addKeyword(codeArrow, "->");
+            head->addKeyword(codeRequires, "requires");
             head->prepare();
             member = copyOf(head);
         }
         if (member != nullptr) {
-            member->addTokens('=', '[', ']', 0);
+            // Numbers are read so that template arguments and "= 0" keep
+            // them; '!' and '|' so that constraints can be passed over.
+            member->addTokens('[', ']', '<', '>', '!', '|', tokenInteger, 0);
             member->removeTokens('\n', 6, tokenControl, 0);
             static const struct {
                 int code;
                 const char* text;
             } words[] = {
-                {codeChar, "char"},          {codeShort, "short"},       {codeInt, "int"},
-                {codeLong, "long"},          {codeOtherType, "double"},  {codeOtherType, "float"},
-                {codeOtherType, "unsigned"}, {codeOtherType, "void"},    {codeEnum, "enum"},
-                {codePrivate, "private"},    {codeStruct, "struct"},     {codeUnion, "union"},
-                {codeInline, "inline"},      {codeOverload, "overload"}, {codeStatic, "static"},
+                {codeChar, "char"},
+                {codeShort, "short"},
+                {codeInt, "int"},
+                {codeLong, "long"},
+                {codeOtherType, "double"},
+                {codeOtherType, "float"},
+                {codeOtherType, "unsigned"},
+                {codeOtherType, "signed"},
+                {codeOtherType, "void"},
+                {codeOtherType, "bool"},
+                {codeOtherType, "auto"},
+                {codeOtherType, "wchar_t"},
+                {codeOtherType, "char8_t"},
+                {codeOtherType, "char16_t"},
+                {codeOtherType, "char32_t"},
+                {codeConst, "const"},
+                {codeVolatile, "volatile"},
+                {codeEnum, "enum"},
+                {codeStruct, "struct"},
+                {codeUnion, "union"},
+                {codeInline, "inline"},
+                {codeOverload, "overload"},
+                {codeStatic, "static"},
+                {codeExplicit, "explicit"},
+                {codeConstexpr, "constexpr"},
+                {codeConstexpr, "consteval"},
+                {codeConstexpr, "constinit"},
+                {codeMutable, "mutable"},
+                {codeStorage, "register"},
+                {codeStorage, "thread_local"},
+                {codeTemplate, "template"},
+                {codeTypedef, "typedef"},
+                {codeUsing, "using"},
+                {codeTypename, "typename"},
+                {codeDecltype, "decltype"},
+                {codeDecltype, "typeof"},
+                {codeDecltype, "__typeof__"},
+                {codeAttribute, "__attribute__"},
+                {codeAttribute, "__declspec"},
+                {codeAttribute, "alignas"},
+                {codeAttribute, "__extension__"},
+                {codeNoexcept, "noexcept"},
+                {codeNoexcept, "throw"},
+                {codeVirtSpecifier, "override"},
+                {codeVirtSpecifier, "final"},
                 {codeEllipsis, "..."},
             };
             for (const auto& w : words)

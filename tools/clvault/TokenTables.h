@@ -5,23 +5,43 @@
 class Tokens;
 
 /// Keyword codes shared by the scanners and the member analysis. Codes are
-/// grouped by their high nibble: 0x90 specifiers, 0xA0 basic type words,
-/// 0xC0 class keys and access words.
+/// grouped by their high nibble: 0x80 punctuation words and the words of the
+/// declaration grammar, 0x90 specifiers, 0xA0 type words and qualifiers, 0xC0
+/// class keys and access words.
 enum : int {
-    codeScope = 128,      ///< "::"
-    codeEllipsis = 129,   ///< "..."
-    codeClassName = 130,  ///< the current class name
-    codeOperator = 131,   ///< "operator"
+    codeScope = 128,         ///< "::"
+    codeEllipsis = 129,      ///< "..."
+    codeClassName = 130,     ///< the current class name
+    codeOperator = 131,      ///< "operator"
+    codeArrow = 132,         ///< "->"
+    codeNamespace = 133,     ///< "namespace"
+    codeTemplate = 134,      ///< "template"
+    codeTypedef = 135,       ///< "typedef"
+    codeUsing = 136,         ///< "using"
+    codeTypename = 137,      ///< "typename"
+    codeDecltype = 138,      ///< "decltype", "typeof", "__typeof__"
+    codeAttribute = 139,     ///< "__attribute__", "__declspec", "alignas", "__extension__"
+    codeNoexcept = 140,      ///< "noexcept", "throw"
+    codeVirtSpecifier = 141, ///< "override", "final"
+    codeStaticAssert = 142,  ///< "static_assert"
+    codeRequires = 143,      ///< "requires"
     codeInline = 144,
     codeVirtual = 145,
     codeOverload = 146,
     codeStatic = 147,
-    codeFriend = 148,     ///< "friend", and friend function names in sources
+    codeFriend = 148, ///< "friend", and friend function names in sources
+    codeExplicit = 149,
+    codeConstexpr = 150, ///< "constexpr", "consteval", "constinit"
+    codeMutable = 151,
+    codeExtern = 152,  ///< "extern", in declarations and before linkage blocks
+    codeStorage = 153, ///< "register", "thread_local"
     codeChar = 160,
     codeShort = 161,
     codeInt = 162,
     codeLong = 163,
-    codeOtherType = 164,  ///< "double", "float", "unsigned", "void"
+    codeOtherType = 164, ///< "double", "float", "unsigned", "void", "bool", "auto", ...
+    codeConst = 176,
+    codeVolatile = 177,
     codeClass = 192,
     codeStruct = 193,
     codeUnion = 194,
@@ -30,7 +50,7 @@ enum : int {
     codePrivate = 197,
     codeProtected = 198,
     codeDefineMacro = 256,
-    codeInclude = 105,    ///< "include" in `includeTokens`
+    codeInclude = 105, ///< "include" in `includeTokens`
 };
 
 /// Scanning a file for the class and its member definitions.
@@ -45,6 +65,11 @@ extern Tokens* includeTokens;
 /// The class-definition macros by abstractness (0 abstract, 1 concrete) and
 /// number of bases (0 to 3).
 extern const char* const defineMacros[2][4];
+
+/// Whether `c` is a byte of a word: a letter, a digit or '_'.
+inline bool isWordCharacter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 /// Builds `fileTokens`, `headTokens`, `memberTokens` and `includeTokens`
 /// the first time it is called; later calls do nothing.

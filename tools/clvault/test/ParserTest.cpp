@@ -181,7 +181,7 @@ TEST(ParserTest, MembersOfTheClassBody) {
                                              "  friend class X;\n"
                                              "$int f(D&)$\n"
                                              "$int get()$\n"
-                                             "$int peek()$\n"
+                                             "$int peek()const$\n"
                                              "$enum E$\n"
                                              "  DECLARE(X)\n"
                                              "$protected:$\n"
@@ -196,9 +196,10 @@ TEST(ParserTest, MembersOfTheClassBody) {
     EXPECT_EQ(namesOf(u.file.friendNames), std::vector<std::string>{"f"});
     EXPECT_EQ(m[2]->memberKind, Thunk::memberFunction);
     EXPECT_EQ(m[2]->hasBody, 1);
+    // A body after "const" is the member's own body too.
     EXPECT_EQ(m[3]->memberKind, Thunk::memberFunction);
-    EXPECT_EQ(m[3]->hasBody, 0);
-    EXPECT_EQ(m[4]->memberKind, Thunk::dataMember);
+    EXPECT_EQ(m[3]->hasBody, 1);
+    EXPECT_EQ(m[4]->memberKind, Thunk::nestedType);
     EXPECT_EQ(textOf(*m[4]), "  enum E { one, two };\n");
     // A bit field and a nested class with a base are members, not labels.
     EXPECT_EQ(textOf(*m[5]), "  unsigned flag : 1;\n");
@@ -268,7 +269,7 @@ TEST(ParserTest, SourceDefinitionsAndMacro) {
                                              "$class define$\n"
                                              "$D(int)$\n"
                                              "$~D()$\n"
-                                             "$void f()$\n");
+                                             "$void f()const$\n");
     EXPECT_EQ(namesOf(&u.file.sourceIncludes), (std::vector<std::string>{"d", "more/e"}));
     std::vector<Thunk*> d = membersOf(u.file.sourceMembers);
     ASSERT_EQ(d.size(), 3u);
@@ -357,4 +358,248 @@ TEST(ParserTest, LargeFilesParseInLinearTime) {
     // Four times the members must not cost much more than four times the time.
     EXPECT_LT(t4, 8 * t1 + 0.5) << t1 << " " << t4;
     EXPECT_LT(t4, 10.0);
+}
+
+namespace {
+struct Record {
+    uint16_t kind;
+    const char* signature;
+    int32_t hasBody;
+    const char* text;
+};
+
+// The records of `list`, each as its kind, signature, body mark and text.
+std::vector<std::string> recordsOf(const OrdCollect* list) {
+    std::vector<std::string> out;
+    for (Thunk* m : membersOf(list))
+        out.push_back(std::to_string(m->memberKind) + " [" + textOf(m->signature) + "] " +
+                      std::to_string(m->hasBody) + " " + textOf(*m));
+    return out;
+}
+
+std::vector<std::string> recordsOf(std::initializer_list<Record> records) {
+    std::vector<std::string> out;
+    for (const Record& r : records)
+        out.push_back(std::to_string(r.kind) + " [" + r.signature + "] " +
+                      std::to_string(r.hasBody) + " " + r.text);
+    return out;
+}
+
+// Parses `body` as the body of class C and answers what stands in the
+// skeleton between the class head's and the closing brace's tags.
+std::string splitBody(Unit& u) {
+    EXPECT_EQ(u.file.parseHeader(), 1);
+    const std::string sk = textOf(u.file.headerSkeleton);
+    // The head stays in the skeleton as written.
+    const std::string head = "class C {\n";
+    const std::string end = "$class end$\n";
+    if (sk.rfind(head, 0) != 0 || sk.size() < head.size() + end.size() ||
+        sk.compare(sk.size() - end.size(), end.size(), end) != 0)
+        return "unexpected skeleton: " + sk;
+    return sk.substr(head.size(), sk.size() - head.size() - end.size());
+}
+
+constexpr uint16_t dataKind = Thunk::dataMember;
+constexpr uint16_t functionKind = Thunk::memberFunction;
+constexpr uint16_t nestedKind = Thunk::nestedType;
+} // namespace
+
+TEST(ParserTest, ClassBodySplit) {
+    const struct {
+        const char* body;
+        const char* skeleton;
+        std::initializer_list<Record> records;
+    } cases[] = {
+        // A body or an initialiser list on the next line.
+        {"  void Init()\n  {\n    x = 0;\n  }\n  int x;\n",
+         "$void Init()$\n$int x$\n",
+         {{functionKind, "void Init()", 1, "  void Init()\n  {\n    x = 0;\n  }\n"},
+          {dataKind, "int x", 0, "  int x;\n"}}},
+        {"  C()\n    : a(0)\n    , b{1}\n  {}\n",
+         "$C()$\n",
+         {{functionKind, "C()", 1, "  C()\n    : a(0)\n    , b{1}\n  {}\n"}}},
+        {"  int get() const\n  { return n; }\n",
+         "$int get()const$\n",
+         {{functionKind, "int get()const", 1, "  int get() const\n  { return n; }\n"}}},
+        {"  C() : a{0}, b{1} { go(); }\n  int a, b;\n",
+         "$C()$\n$int a,b$\n",
+         {{functionKind, "C()", 1, "  C() : a{0}, b{1} { go(); }\n"},
+          {dataKind, "int a,b", 0, "  int a, b;\n"}}},
+        // A type on the line before the name, an annotation on the line after.
+        {"  virtual const Vec&\n  at(int i) const;\n  bool Locked()\n      LOCK_REQUIRED(mu);\n",
+         "$const Vec&at(int)const$\n$bool Locked()$\n",
+         {{functionKind, "const Vec&at(int)const", 0, "  virtual const Vec&\n  at(int i) const;\n"},
+          {functionKind, "bool Locked()", 0, "  bool Locked()\n      LOCK_REQUIRED(mu);\n"}}},
+        // Macro calls stay in the skeleton, their comments with them.
+        {"  DECLARE(X)\n  int a;\n",
+         "  DECLARE(X)\n$int a$\n",
+         {{dataKind, "int a", 0, "  int a;\n"}}},
+        {"  DECLARE(X) // note\n  int a;\n",
+         "  DECLARE(X) // note\n$int a$\n",
+         {{dataKind, "int a", 0, "  int a;\n"}}},
+        {"  DECLARE(X)\n  // the a\n  int a;\n",
+         "  DECLARE(X)\n  $int a$\n",
+         {{dataKind, "int a", 0, "// the a\n  int a;\n"}}},
+        // A run of documentation lines goes with the member; other comments
+        // keep only the last one with it.
+        {"  /// first\n  /// second\n  int a;\n  //! one\n  //! two\n  void f();\n",
+         "  $int a$\n  $void f()$\n",
+         {{dataKind, "int a", 0, "/// first\n  /// second\n  int a;\n"},
+          {functionKind, "void f()", 0, "//! one\n  //! two\n  void f();\n"}}},
+        {"  /// lost\n\n  /// kept\n  int a;\n  // plain\n  /// doc\n  int b;\n",
+         "  /// lost\n\n  $int a$\n  // plain\n  $int b$\n",
+         {{dataKind, "int a", 0, "/// kept\n  int a;\n"},
+          {dataKind, "int b", 0, "/// doc\n  int b;\n"}}},
+        // A trailing comment stays in the member's record.
+        {"  int x; ///< the x\n  int y; /*@Data y */\n",
+         "$int x$\n$int y$\n",
+         {{dataKind, "int x", 0, "  int x; ///< the x\n"},
+          {dataKind, "int y", 0, "  int y; /*@Data y */\n"}}},
+        // Braces of default values and initialisers are the member's.
+        {"  void f(V v = {1, 2});\n  std::function<void()> cb = [](){ return; };\n",
+         "$void f(V)$\n$std::function<void()>cb$\n",
+         {{functionKind, "void f(V)", 0, "  void f(V v = {1, 2});\n"},
+          {dataKind, "std::function<void()>cb", 0,
+           "  std::function<void()> cb = [](){ return; };\n"}}},
+        // Qt's macros and labels stay as written; the labels give the access.
+        {"  Q_OBJECT\n  Q_PROPERTY(bool on READ isOn)\npublic slots:\n  void setOn(bool b);\n"
+         "signals:\n  void changed();\n",
+         "  Q_OBJECT\n  Q_PROPERTY(bool on READ isOn)\npublic slots:\n$void setOn(bool)$\n"
+         "signals:\n$void changed()$\n",
+         {{functionKind, "void setOn(bool)", 0, "  void setOn(bool b);\n"},
+          {functionKind, "void changed()", 0, "  void changed();\n"}}},
+        // Static assertions and friend classes stay, with their comments;
+        // nested types are records of their own kind.
+        {"  static_assert(sizeof(int) == 4, \"int\");\n  int a;\n"
+         "  friend class X; // note\n  int b;\n  friend class Y; /* why */ int c;\n",
+         "  static_assert(sizeof(int) == 4, \"int\");\n$int a$\n  friend class X; // note\n"
+         "$int b$\n  friend class Y; $int c$\n",
+         {{dataKind, "int a", 0, "  int a;\n"},
+          {dataKind, "int b", 0, "  int b;\n"},
+          {dataKind, "int c", 0, "/* why */ int c;\n"}}},
+        {"  typedef int Count;\n  using Ptr = C*;\n  struct S : B // note\n  {\n  };\n",
+         "$typedef int Count$\n$using Ptr$\n$struct S$\n",
+         {{nestedKind, "typedef int Count", 0, "  typedef int Count;\n"},
+          {nestedKind, "using Ptr", 0, "  using Ptr = C*;\n"},
+          {nestedKind, "struct S", 0, "  struct S : B // note\n  {\n  };\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Unit u(std::string("class C {\n") + c.body + "};\n", nullptr);
+        EXPECT_EQ(splitBody(u), c.skeleton);
+        EXPECT_EQ(recordsOf(u.file.headerMembers), recordsOf(c.records));
+    }
+    // The access a Qt label gives.
+    Unit u("class C {\n  int a;\npublic slots:\n  void b();\nprivate:\n  int c;\nsignals:\n"
+           "  void d();\nprotected Q_SLOTS:\n  void e();\n};\n",
+           nullptr);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    std::vector<uint16_t> accesses;
+    for (Thunk* m : membersOf(u.file.headerMembers))
+        accesses.push_back(m->access);
+    EXPECT_EQ(accesses, (std::vector<uint16_t>{Thunk::accessPrivate, Thunk::accessPublic,
+                                               Thunk::accessPrivate, Thunk::accessPublic,
+                                               Thunk::accessProtected}));
+}
+
+TEST(ParserTest, SourceDefinitionsFound) {
+    const std::string header = "namespace a {\nclass C {\n"
+                               "  void f();\n  void g(int);\n  C();\n  ~C();\n"
+                               "  void set(const std::string& s);\n  virtual void h() = 0;\n"
+                               "  friend bool operator==(const C& a, const C& b);\n"
+                               "  C& operator+=(const C&);\n  C& operator=(C&&);\n"
+                               "  bool operator<=(const C&) const;\n"
+                               "};\n}\n";
+    const struct {
+        const char* source;
+        std::vector<std::string> definitions;
+        const char* skeleton;
+    } cases[] = {
+        // Namespace blocks, nested, anonymous and inline, and linkage blocks.
+        {"namespace a {\nnamespace {\nint helper() { return 1; }\n}\n"
+         "inline namespace v1 {\nvoid C::f() {\n}\n}\n}\nextern \"C\" // linkage\n{\nvoid "
+         "C::g(int) {}\n}\n",
+         {"void f()", "void g(int)"},
+         "namespace a {\nnamespace {\nint helper() { return 1; }\n}\n"
+         "inline namespace v1 {\n$void f()$\n}\n}\nextern \"C\" // linkage\n{\n$void g(int)$\n}\n"},
+        // Bodies and initialiser lists on the next line.
+        {"void C::f()\n{\n}\nC::C()\n  : a(0), b{1}\n{\n}\n",
+         {"void f()", "C()"},
+         "$void f()$\n$C()$\n"},
+        // A nested class's member, or one of a class that merely has the same
+        // name, is none of C's; a namespace's qualifier is.
+        {"void C::Inner::f() {}\nvoid Outer::C::g(int) {}\nvoid a::C::g(int n) {}\n",
+         {"void g(int)"},
+         "void C::Inner::f() {}\nvoid Outer::C::g(int) {}\n$void g(int)$\n"},
+        // Static data and array definitions stay; so does a function that
+        // only mentions the class.
+        {"int C::count = 0;\nconst int C::table[3] = { 1, 2, 3 };\nstd::vector<int> C::v{1, 2};\n"
+         "void helper(C::Inner* p) {\n}\nvoid C::f() {}\n",
+         {"void f()"},
+         "int C::count = 0;\nconst int C::table[3] = { 1, 2, 3 };\nstd::vector<int> C::v{1, 2};\n"
+         "void helper(C::Inner* p) {\n}\n$void f()$\n"},
+        // The body of another function is skipped whole, even when its head
+        // ends in a call on the line of its brace.
+        {"void Other::run() {\n  if (C::check()) { x(); }\n}\nC::~C() {}\n",
+         {"~C()"},
+         "void Other::run() {\n  if (C::check()) { x(); }\n}\n$~C()$\n"},
+        {"using namespace std;\nvoid C::set(const string& s) {}\n",
+         {"void set(const string&)"},
+         "using namespace std;\n$void set(const string&)$\n"},
+        // Member operators whose symbols hold '=' are definitions, not data
+        // definitions with an initialiser, and the scan goes on after them.
+        {"C& C::operator+=(const C& o) {\n  return *this;\n}\nC& C::operator=(C&&) = default;\n"
+         "bool C::operator<=(const C& o) const { return true; }\nvoid C::f() {}\n",
+         {"C&operator+=(const C&)", "bool operator<=(const C&)const", "void f()"},
+         "$C&operator+=(const C&)$\nC& C::operator=(C&&) = default;\n"
+         "$bool operator<=(const C&)const$\n$void f()$\n"},
+        // A friend operator's definition; another operator's is none.
+        {"bool operator==(const C& a, const C& b) {\n  return true;\n}\n"
+         "bool operator!=(const C& a, const C& b) { return false; }\n",
+         {"bool operator==(const C&,const C&)"},
+         "$bool operator==(const C&,const C&)$\n"
+         "bool operator!=(const C& a, const C& b) { return false; }\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string source = c.source;
+        Unit u(header, &source);
+        ASSERT_EQ(u.file.parseHeader(), 1);
+        ASSERT_EQ(u.file.parseSource(), 1);
+        EXPECT_EQ(signaturesOf(u.file.sourceMembers), c.definitions);
+        EXPECT_EQ(textOf(u.file.sourceSkeleton), c.skeleton);
+        // Only the pure declaration of the header makes the class abstract.
+        EXPECT_NE(u.file.flags & BrowseFile::abstractClass, 0);
+        // Each definition links its declaration.
+        for (Thunk* d : membersOf(u.file.sourceMembers)) {
+            bool linked = false;
+            for (Thunk* m : membersOf(u.file.headerMembers))
+                linked = linked || Thunk::signaturesMatch(*m, *d) == 1;
+            EXPECT_TRUE(linked) << textOf(d->signature);
+        }
+    }
+}
+
+TEST(ParserTest, DataDefinitionsInTheSourceDoNotMakeTheClassAbstract) {
+    const std::string source = "int C::count = 0;\nconst int C::table[3] = { 1, 2, 3 };\n"
+                               "C::C() = default;\n";
+    Unit u("class C {\n  C();\n  static int count;\n  static const int table[3];\n};\n", &source);
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    ASSERT_EQ(u.file.parseSource(), 1);
+    EXPECT_EQ(u.file.flags & BrowseFile::abstractClass, 0);
+    EXPECT_EQ(u.file.sourceMembers->count(), 0u);
+}
+
+TEST(ParserTest, MessagesNameTheFileAndLine) {
+    const std::string header = "class C {\n  int a;\n  /** doc\n   */\n  int f(int x\n};\n";
+    const std::string source = "#include \"list.h\"\n\nvoid C::~() {\n}\n";
+    Unit u(header, &source);
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(u.file.parseHeader(), 1);
+    EXPECT_EQ(u.file.parseSource(), 1);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              u.dir.path("list.h") + ":5: expecting ')': `int f(int x'\n" + u.dir.path("list.cpp") +
+                  ":3: expecting class typedef: `void C::~() {'\n");
 }

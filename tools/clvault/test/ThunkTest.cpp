@@ -172,6 +172,24 @@ TEST(ThunkTest, SignaturesMatch) {
         {"int f(int)", "int f(int)x", 0},
         {"", "", 1},
         {"a", "", 0},
+        // "(void)" declares no parameter.
+        {"ADSR(void)", "ADSR()", 1},
+        {"void f()", "void f(void)", 1},
+        {"void f(void*)", "void f()", 0},
+        {"void f(int,void)", "void f(int)", 0},
+        // A qualifier or class key that only one side has, as after
+        // "using namespace" or in a definition that names the class.
+        {"void f(const std::string&)", "void f(const string&)", 1},
+        {"void f(const string&)", "void f(const std::string&)", 1},
+        {"Iterator begin()", "List::Iterator begin()", 1},
+        {"void f(a::b::T)", "void f(T)", 1},
+        {"void f(const struct Config&)", "void f(const Config&)", 1},
+        {"void f(std::string)", "void f(std::wstring)", 0},
+        {"void f(mystd::string)", "void f(std::string)", 1},
+        {"void f(xstring)", "void f(string)", 0},
+        {"int get()const", "int get()", 0},
+        {"int get()", "int get()const", 0},
+        {"classic f()", "f()", 0},
     };
     for (const Case& c : cases) {
         Thunk a;
