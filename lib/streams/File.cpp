@@ -92,6 +92,7 @@ int File::open(int mode) {
     bool owned = true;
     int64_t openedSize = -1;
     comparing = false;
+    holding = false;
     comparedSize = 0;
     matchedEnd = 0;
     createLost = false;
@@ -101,6 +102,9 @@ int File::open(int mode) {
     case fileCreate:
         handle = createOutput();
         createLost = handle < 0;
+        // A replaced file is compared whole, and a new one written in one
+        // block as far as it goes (a device takes the bytes as they come).
+        holding = handle >= 0 && replacedName.length != 0;
         access = 4;
         break;
     case fileMemory:
@@ -265,7 +269,7 @@ int32_t File::putAt(int32_t offset, const void* buf, uint32_t n) {
 
 int File::holdWhole(uint32_t more) {
     int64_t need = int64_t(position) + more;
-    if (bufferStart + need <= comparedSize + heldPastOld) {
+    if (bufferStart + need <= int64_t(comparedSize) + heldPastOld) {
         // Doubling keeps the growth linear.
         int64_t room = int64_t(capacity) * 2;
         if (room < need)
@@ -276,8 +280,12 @@ int File::holdWhole(uint32_t more) {
         windowGrown = true;
         return 1;
     }
-    // Far longer than the old file: written out as any output from here on,
-    // starting with what the window holds (all of it so far).
+    // Far longer than the old file, or than a new file is held: written out
+    // as any output from here on, starting with what the window holds (all
+    // of it so far).
+    holding = false;
+    if (!comparing)
+        return 1;
     if (!materialize(0))
         return 0;
     flags |= dirty;
@@ -306,6 +314,7 @@ int File::close() {
     writeLost = false;
     // Still comparing: the old file holds the output already, and stays.
     comparing = false;
+    holding = false;
     if (windowGrown) {
         // The window that held a whole output goes back to its usual size.
         windowGrown = false;
@@ -503,7 +512,7 @@ int32_t File::write(const void* buf, uint32_t n) {
         // A partial write of a block keeps the bytes around it.
         if (access == 6 && position == 0)
             fillBuffer();
-        if (comparing && int64_t(position) + (n - done) > capacity && !holdWhole(n - done))
+        if (holding && int64_t(position) + (n - done) > capacity && !holdWhole(n - done))
             return done != 0 ? static_cast<int32_t>(done) : -1;
         if (position >= capacity) {
             if (!flushBuffer())
