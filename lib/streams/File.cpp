@@ -172,8 +172,28 @@ int File::open(int mode) {
 }
 
 int File::createOutput() {
+    // Most outputs replace a regular file of their very name, or make a new
+    // one: those are told apart with the open that the comparison needs.
+    int64_t replacedSize = -1;
+    bool writable = false;
+    bool missing = false;
+    int old = sys::openReplaced(name.text(), replacedSize, writable, missing);
+    if (old >= 0 && replacedSize <= maxOffset) {
+        if (!writable || !sys::mayCreateBeside(name.text())) {
+            sys::closeFile(old);
+            return -1;
+        }
+        replacedName.put(name.text());
+        comparing = true;
+        comparedSize = static_cast<int32_t>(replacedSize);
+        return old;
+    }
+    if (old >= 0)
+        sys::closeFile(old);
     std::string target;
-    sys::OutputKind kind = sys::outputTarget(name.text(), target);
+    sys::OutputKind kind = missing ? sys::outputNew : sys::outputTarget(name.text(), target);
+    if (missing)
+        target = name.text();
     switch (kind) {
     case sys::outputRegular: {
         // A file that may not be written is not replaced either, nor one in
@@ -276,7 +296,8 @@ int File::holdWhole(uint32_t more) {
             room = need;
         if (room > maxOffset)
             room = maxOffset;
-        resize(static_cast<uint32_t>(room));
+        // Room past what is written is never read: it is not cleared.
+        resizeUncleared(static_cast<uint32_t>(room));
         windowGrown = true;
         return 1;
     }
@@ -457,6 +478,10 @@ int32_t File::read(void* buf, uint32_t n) {
     uint32_t done = 0;
     while (done < n) {
         if (position >= length) {
+            // A file opened for reading ends where its size said when it was
+            // opened: no call to the system to learn it again.
+            if (accessOf(flags) == 2 && knownSize >= 0 && bufferStart + int64_t(length) >= knownSize)
+                break;
             if (!flushBuffer())
                 return done != 0 ? static_cast<int32_t>(done) : -1;
             if (bufferStart + int64_t(length) > maxOffset)

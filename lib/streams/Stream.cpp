@@ -177,7 +177,8 @@ int32_t Stream::write(const void* buf, uint32_t n) {
                 moved.assign(static_cast<const char*>(buf), n);
                 buf = moved.data();
             }
-            resize(position + n);
+            // Every new byte is written at once.
+            resizeUncleared(position + n);
         } else {
             n = capacity > position ? capacity - position : 0;
         }
