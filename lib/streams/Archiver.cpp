@@ -3,10 +3,9 @@
 
 #include "containers/Assoc.h"
 #include "containers/Container.h"
-#include "containers/Dictionary.h"
 #include "containers/Iterator.h"
 #include "containers/OrdCollect.h"
-#include "streams/AddressAssoc.h"
+#include "streams/AddressTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,30 +23,14 @@ enum : uint8_t {
 
 constexpr uint32_t widthLimit = 0xFFFF;
 
-Object* addressKey(const void* address) {
-    return IntAssoc::asObject(reinterpret_cast<intptr_t>(address));
-}
-
 // The 1-based number `table` holds for `address`, or 0.
-intptr_t numberOf(Dictionary& table, const void* address) {
-    return reinterpret_cast<intptr_t>(table.at(addressKey(address)));
-}
-
-// The entry of `table` for `address`, or null; found by hashing.
-IntAssoc* numberEntry(Dictionary& table, const void* address) {
-    AddressAssoc probe(address, 0);
-    return kindCast<IntAssoc>(table.find(probe));
+intptr_t numberOf(const AddressTable& table, const void* address) {
+    return table.find(address);
 }
 
 // An entry left by a read that failed (number 0) takes the new number.
-void enterNumber(Dictionary& table, const void* address, intptr_t number) {
-    if (IntAssoc* old = numberEntry(table, address)) {
-        old->setValueNumber(number);
-        return;
-    }
-    if (AddressAssoc* a = new (std::nothrow) AddressAssoc(address, number))
-        if (table.add(a) == nullptr)
-            a->destroy();
+void enterNumber(AddressTable& table, const void* address, intptr_t number) {
+    table.put(address, number);
 }
 
 void putWord(uint8_t* to, uint32_t v) {
@@ -86,10 +69,13 @@ int Archiver::close() {
 void Archiver::dropTables() {
     // The store tables own their associations; the reading tables only list
     // objects that now belong to the caller.
-    Object* tables[] = {storeClasses, storeObjects, readClasses, readObjects, readIndex, readMarks};
+    Object* tables[] = {readClasses, readObjects, readMarks};
     for (Object* t : tables)
         if (t != nullptr)
             t->destroy();
+    delete storeClasses;
+    delete storeObjects;
+    delete readIndex;
     storeClasses = storeObjects = readIndex = nullptr;
     readClasses = readMarks = nullptr;
     readObjects = nullptr;
@@ -102,15 +88,15 @@ void Archiver::dropTables() {
 
 void Archiver::makeStoreTables() {
     dropTables();
-    storeClasses = new (std::nothrow) Dictionary(AddressAssocCls);
-    storeObjects = new (std::nothrow) Dictionary(AddressAssocCls);
+    storeClasses = new (std::nothrow) AddressTable();
+    storeObjects = new (std::nothrow) AddressTable();
 }
 
 void Archiver::makeReadTables() {
     dropTables();
     readClasses = new (std::nothrow) Container(50, sizeof(Class*));
     readObjects = new (std::nothrow) OrdCollect(200);
-    readIndex = new (std::nothrow) Dictionary(AddressAssocCls);
+    readIndex = new (std::nothrow) AddressTable();
     readMarks = new (std::nothrow) Container(200, 1);
     checkSteps = (uint64_t(1) << 20) + 16 * uint64_t(size());
     claimBudget = size();
@@ -306,8 +292,8 @@ void Archiver::discardReadsFrom(uint32_t first, Object* destination) {
     // numbers now) keep entries numbered 0, which count as none.
     for (uint32_t i = n; i > first; --i) {
         Object* object = readObjects->removeAt(static_cast<int32_t>(i - 1));
-        if (IntAssoc* entry = numberEntry(*readIndex, object))
-            entry->setValueNumber(0);
+        if (numberOf(*readIndex, object) != 0)
+            enterNumber(*readIndex, object, 0);
         if (i - 1 < readMarks->capacity)
             readMarks->data[i - 1] = 0;
     }

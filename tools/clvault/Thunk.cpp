@@ -125,30 +125,45 @@ void Thunk::escapeDollars() {
     if (length == 0 || std::memchr(data, '$', length) == nullptr)
         return;
     std::sort(tags.begin(), tags.end());
+    // Only the dollar signs matter: each one either begins a tag still in
+    // place, which is passed over whole (a cut skeleton may have lost or
+    // overwritten one), or is text and gets escaped. The text between them
+    // is copied in runs, and not at all when no sign needs escaping.
     std::string out;
-    out.reserve(length + 64);
+    bool escaped = false;
+    uint32_t copied = 0;
     std::size_t next = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        while (next < tags.size() && tags[next].first < i)
+    for (uint32_t i = 0; i < length;) {
+        const void* found = std::memchr(data + i, '$', length - i);
+        if (found == nullptr)
+            break;
+        const uint32_t at = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - data);
+        while (next < tags.size() && tags[next].first < at)
             ++next;
-        // A tag still in place is copied whole; a cut skeleton may have
-        // lost or overwritten one.
-        if (next < tags.size() && tags[next].first == i && tags[next].second < length &&
-            data[i] == '$' && data[tags[next].second] == '$') {
-            const uint32_t end = tags[next].second;
-            out.append(reinterpret_cast<const char*>(data + i), end - i + 1);
-            i = end;
+        if (next < tags.size() && tags[next].first == at && tags[next].second < length &&
+            data[tags[next].second] == '$') {
+            i = tags[next].second + 1;
             continue;
         }
-        if (data[i] == '$') {
-            out += '$';
-            out += dollarTag;
-            out += '$';
-        } else {
-            out += static_cast<char>(data[i]);
+        if (!escaped) {
+            out.reserve(length + 64);
+            escaped = true;
         }
+        out.append(reinterpret_cast<const char*>(data + copied), at - copied);
+        out += '$';
+        out += dollarTag;
+        out += '$';
+        copied = at + 1;
+        i = at + 1;
     }
-    // Into the own text, whatever `to` is.
+    // Into the own text, whatever `to` is; the stream ends up as a rewrite
+    // leaves it, at its end and without spare room.
+    if (!escaped) {
+        Stream::setLength(static_cast<int32_t>(length));
+        position = length;
+        return;
+    }
+    out.append(reinterpret_cast<const char*>(data + copied), length - copied);
     Stream::seek(0);
     Stream::setLength(0);
     Stream::write(out.data(), static_cast<uint32_t>(out.size()));

@@ -159,6 +159,41 @@ TEST(ThunkTest, StoredFormAndCopy) {
     back->destroy();
 }
 
+TEST(ThunkTest, EscapeDollarsKeepsTheTagsWrittenAndEscapesTheText) {
+    // Each case: text, then a tag written with `writeTag`, then more text;
+    // `cut` shortens the stream before escaping (a tag cut off is text).
+    struct Case {
+        const char* before;
+        const char* tag;
+        const char* after;
+        int cut;
+        const char* expected;
+    } cases[] = {
+        {"a ", "f()", " b\n", 0, "a $f()$ b\n"},
+        {"$x$ ", "f()", " $", 0, "$\x01$x$\x01$ $f()$ $\x01$"},
+        {"signs ", "", "of the text", 0, "signs $\x01$$\x01$of the text"},
+        {"", "g", "", 1, "$\x01$g"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Thunk t;
+        t.put(c.before);
+        if (c.tag[0] != 0)
+            t.writeTag(c.tag);
+        else
+            t.put("$$");
+        t.put(c.after);
+        if (c.cut != 0) {
+            t.seek(static_cast<int32_t>(t.length) - c.cut);
+            t.truncate();
+        }
+        t.escapeDollars();
+        EXPECT_EQ(textOf(t), c.expected);
+        EXPECT_EQ(t.position, t.length);
+        EXPECT_EQ(t.capacity, t.length);
+    }
+}
+
 TEST(ThunkTest, SignaturesMatch) {
     struct Case {
         const char* a;
