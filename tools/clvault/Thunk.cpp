@@ -1,6 +1,7 @@
 // Member records: their object protocol and the folding character reader.
 #include "Thunk.h"
 
+#include "ReadWindow.h"
 #include "streams/Archiver.h"
 #include "streams/Tokens.h"
 
@@ -374,6 +375,14 @@ int Thunk::skipBalanced(int open, int close) {
 
 void Thunk::readPlainly(Stream* input) {
     plainInput = input;
+    // The echo of what is left of the input finds its room made at once,
+    // rather than growing by halves (each time cleared and moved).
+    if (input != nullptr && input == from && to == nullptr) {
+        const int64_t left = int64_t(input->size()) - input->tell();
+        const int64_t need = int64_t(position) + (left > 0 ? left : 0);
+        if (need > capacity && need <= int64_t(ReadWindow::maxWindow))
+            resizeUncleared(static_cast<uint32_t>(need));
+    }
 }
 
 int Thunk::getChar() {

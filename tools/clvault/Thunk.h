@@ -91,7 +91,10 @@ public:
 
     /// Vouches that `input` (null: none) reads its window as a plain stream
     /// does, so that the reader may take its bytes directly while it is
-    /// `from`. The scanners vouch for their unit's file during a parse.
+    /// `from`. The scanners vouch for their unit's file during a parse. When
+    /// `input` is already `from` and the copy goes to the own buffer, that
+    /// buffer gets the room for the rest of the input at once (up to the
+    /// largest read window).
     void readPlainly(Stream* input);
 
     /// Where the reader of the own text stands after a token, with the
