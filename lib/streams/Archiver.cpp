@@ -106,14 +106,14 @@ int Archiver::storeObject(Object* object) {
     if (storeObjects == nullptr || storeClasses == nullptr)
         makeStoreTables();
     if (object == nullptr) {
-        putChar('0');
+        putByte('0');
         return writeLost ? 0 : 1;
     }
-    putChar((flags & textArchive) != 0 ? 'A' : 'B');
+    putByte((flags & textArchive) != 0 ? 'A' : 'B');
     if (storeObjects == nullptr || storeClasses == nullptr)
         return writeLost ? 0 : 1;
     if (intptr_t k = numberOf(*storeObjects, object); k != 0) {
-        putChar('O');
+        putByte('O');
         storeLong(static_cast<int32_t>(k - 1));
         return writeLost ? 0 : 1;
     }
@@ -122,14 +122,14 @@ int Archiver::storeObject(Object* object) {
     enterNumber(*storeObjects, object, ++objectCount);
     Class* cls = object->isA();
     if (intptr_t k = numberOf(*storeClasses, cls); k != 0) {
-        putChar('C');
+        putByte('C');
         storeLong(static_cast<int32_t>(k - 1));
     } else {
         enterNumber(*storeClasses, cls, ++classCount);
-        putChar('c');
+        putByte('c');
         putLine(cls != nullptr && cls->name != nullptr ? cls->name : "");
     }
-    putChar('o');
+    putByte('o');
     object->storeOn(*this);
     return writeLost ? 0 : 1;
 }
@@ -330,6 +330,33 @@ void Archiver::destroyReadObjects() {
         dropTables();
 }
 
+// Writing ------------------------------------------------------------------
+
+void Archiver::putBytes(const void* bytes, uint32_t n) {
+    // A growable memory archive takes the bytes as Stream::write would, but
+    // grows by doubling, not to the exact size; anything else goes through
+    // write.
+    if (handle < 0 && (flags & accessMask) != 2 && (flags & growable) != 0 && n != 0 &&
+        n < 0x40000000 && position < 0x40000000) {
+        if (n >= capacity || position >= capacity - n) {
+            uint64_t room = 2 * uint64_t(capacity);
+            if (room < uint64_t(position) + n + 1)
+                room = uint64_t(position) + n + 1;
+            resizeUncleared(static_cast<uint32_t>(room));
+        }
+        std::memcpy(data + position, bytes, n);
+        position += n;
+        if (position > length)
+            length = position;
+        return;
+    }
+    write(bytes, n);
+}
+
+void Archiver::putByte(uint8_t c) {
+    putBytes(&c, 1);
+}
+
 // Numbers -----------------------------------------------------------------
 
 void Archiver::storeLong(int32_t value) {
@@ -342,7 +369,7 @@ void Archiver::storeLong(int32_t value) {
     }
     uint8_t bytes[4];
     putWord(bytes, static_cast<uint32_t>(value));
-    write(bytes, 4);
+    putBytes(bytes, 4);
 }
 
 // Reads a text-encoded value: a line of at most `max` characters, without
@@ -424,7 +451,7 @@ int Archiver::readDouble(double& value) {
 void Archiver::storeChar(char value) {
     uint8_t c = static_cast<uint8_t>(value);
     if ((flags & textArchive) == 0 || plainChar(c)) {
-        putChar(c);
+        putByte(c);
         return;
     }
     // Backslash and three octal digits; the first digit carries the top two
@@ -465,7 +492,7 @@ void Archiver::storeElements(Container& container, uint32_t n) {
         return;
     uint64_t bytes = static_cast<uint64_t>(n) * container.width;
     if ((flags & textArchive) == 0) {
-        write(container.data, static_cast<uint32_t>(bytes));
+        putBytes(container.data, static_cast<uint32_t>(bytes));
     } else if (container.width % 4 != 0) {
         for (uint64_t i = 0; i < bytes; ++i)
             storeChar(static_cast<char>(container.data[i]));

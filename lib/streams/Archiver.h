@@ -151,6 +151,10 @@ private:
     bool readDamaged = false;
     uint32_t readStart = 0; // first table entry of the read in progress
 
+    /// Writes `n` bytes at the position (a memory archive with room takes
+    /// them directly) and one byte.
+    void putBytes(const void* bytes, uint32_t n);
+    void putByte(uint8_t c);
     void dropTables();
     void makeStoreTables();
     void makeReadTables();
