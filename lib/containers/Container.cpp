@@ -159,8 +159,13 @@ uint32_t Container::copyOut(uint32_t index, void* into, uint32_t n) const {
 uint32_t Container::putElement(uint32_t index, const void* from) { return copyIn(index, from, 1); }
 
 uint32_t Container::copyIn(uint32_t index, const void* from, uint32_t n) {
-    if (capacity < index + n)
-        resize(index + n);
+    // New room that the copy fills at once need not be cleared first.
+    if (capacity < index + n) {
+        if (data != nullptr && index <= capacity)
+            resizeUncleared(index + n);
+        else
+            resize(index + n);
+    }
     if (data == nullptr)
         return 0;
     copyBytes(data + std::size_t(index) * width, from, std::size_t(n) * width);

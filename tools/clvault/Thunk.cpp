@@ -36,13 +36,24 @@ constexpr ByteTable wordByte([](uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 });
 
+// `to.put` of the text of `from` up to its first NUL, without a copy of
+// the text on the way.
 void copyText(String& to, const String& from) {
-    if (from.length == 0 || from.data == nullptr) {
+    uint32_t n = 0;
+    if (from.length != 0 && from.data != nullptr) {
+        const void* nul = std::memchr(from.data, 0, from.length);
+        n = nul != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - from.data)
+                           : from.length;
+    }
+    if (n == 0) {
         to.put("");
         return;
     }
-    std::string text(reinterpret_cast<const char*>(from.data), from.length);
-    to.put(text.c_str());
+    if (to.capacity < n + 1 || to.data == nullptr)
+        to.resizeUncleared(n + 1);
+    std::memcpy(to.data, from.data, n);
+    to.data[n] = 0;
+    to.length = n;
 }
 
 int32_t readNumber(Archiver& archiver) {
