@@ -12,10 +12,8 @@ ZQ_DEFINE_CLASS(TokenStream, TagStream)
 Tokens* defaultTokens = nullptr;
 
 namespace {
-// `tag` starts with room for 49 characters and a NUL; a run of
-// punctuation is read no longer than that.
-constexpr uint32_t tokenRoom = 50;
-constexpr uint32_t maxTokenLength = tokenRoom - 1;
+// A run of punctuation is read no longer than `tag` holds at first.
+constexpr uint32_t maxTokenLength = TokenStream::tokenRoom - 1;
 
 // The C library's classification in the "C" locale, without the locale.
 bool isDigit(int c) {

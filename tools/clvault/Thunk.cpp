@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 ZQ_DEFINE_CLASS(Thunk, TokenStream)
@@ -104,6 +105,56 @@ void Thunk::readFrom(Archiver& archiver) {
     TokenStream::readFrom(archiver);
     commentLength = 0;
     lastFolded = false;
+}
+
+Stream* Thunk::split(int32_t at) {
+    // What Stream::split does, with the fields that its copy gives the new
+    // record (all of this one's, none of its bytes) set directly: a header
+    // is split once per member.
+    if (isA() != ThunkCls)
+        return TokenStream::split(at);
+    Thunk* tail = new (std::nothrow) Thunk();
+    if (tail == nullptr)
+        return nullptr;
+    tail->width = width;
+    tail->flags = flags;
+    tail->setStreams(from, to);
+    const uint32_t tagLength = tag.length < longestToken ? tag.length : longestToken;
+    tail->tag.resize(tagLength < tokenRoom ? tokenRoom : tagLength + 1);
+    if (tagLength != 0 && tag.data != nullptr)
+        std::memcpy(tail->tag.data, tag.data, tagLength);
+    tail->tag.data[tagLength] = 0;
+    tail->tag.length = tagLength;
+    tail->openDelim = openDelim;
+    tail->closeDelim = closeDelim;
+    tail->longestToken = longestToken;
+    tail->tokens = tokens;
+    tail->specifier = specifier;
+    tail->memberKind = memberKind;
+    tail->access = access;
+    tail->hasBody = hasBody;
+    copyText(tail->signature, signature);
+    copyText(tail->memberName, memberName);
+    tail->commentLength = commentLength;
+
+    const uint32_t cut = at > 0 ? static_cast<uint32_t>(at) : 0;
+    if (cut >= length) {
+        setLength(static_cast<int32_t>(length));
+        tail->length = tail->position = 0;
+        return tail;
+    }
+    const uint32_t n = length - cut;
+    tail->resizeUncleared(n + 1);
+    std::memcpy(tail->data, data + cut, n);
+    tail->data[n] = 0;
+    tail->length = n;
+    tail->position = 0;
+    if (position > cut) {
+        tail->position = position - cut;
+        position = cut;
+    }
+    setLength(static_cast<int32_t>(cut));
+    return tail;
 }
 
 int Thunk::destroy() {

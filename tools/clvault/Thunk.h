@@ -84,6 +84,9 @@ public:
     /// expanding the skeleton gives it back; then forgets the tags.
     void escapeDollars();
 
+    /// `Stream::split`: a new record with this one's fields and the text
+    /// from `at` on, which this one gives up.
+    Stream* split(int32_t at) override;
     /// Cuts the text to `n` bytes, keeping the room when it shrinks.
     int setLength(int32_t n) override;
     /// Gives back the room beyond the text.
