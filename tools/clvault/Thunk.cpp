@@ -177,7 +177,16 @@ int Thunk::setLength(int32_t n) {
 
 void Thunk::writeTag(const char* name) {
     const uint32_t at = position;
-    writeText(TagStream::tagDelimit, name);
+    if (to == nullptr && name != nullptr) {
+        // What writeText writes, into the own buffer in three blocks.
+        const uint8_t open = static_cast<uint8_t>(openDelim);
+        const uint8_t close = static_cast<uint8_t>(closeDelim);
+        Stream::write(&open, 1);
+        Stream::write(name, static_cast<uint32_t>(std::strlen(name)));
+        Stream::write(&close, 1);
+    } else {
+        writeText(TagStream::tagDelimit, name);
+    }
     if (position > at + 1)
         writtenTags.emplace_back(at, position - 1);
 }
