@@ -2,6 +2,7 @@
 #include "Thunk.h"
 
 #include "ReadWindow.h"
+#include "object/Memory.h"
 #include "streams/Archiver.h"
 #include "streams/Tokens.h"
 
@@ -231,7 +232,7 @@ void Thunk::escapeDollars() {
     // Into the own text, whatever `to` is; the stream ends up as a rewrite
     // leaves it, at its end and without spare room.
     if (!escaped) {
-        Stream::setLength(static_cast<int32_t>(length));
+        compact();
         position = length;
         return;
     }
@@ -242,7 +243,21 @@ void Thunk::escapeDollars() {
 }
 
 void Thunk::compact() {
-    Stream::setLength(static_cast<int32_t>(length));
+    if (data == nullptr || capacity == length)
+        return;
+    // The text moves into a block of its own size, and the large one it was
+    // read into goes back whole: shrinking it in place would leave a piece
+    // of it between the small blocks that outlive the parse.
+    uint8_t* fitted = nullptr;
+    if (length != 0) {
+        fitted = static_cast<uint8_t*>(reallocate(nullptr, length));
+        std::memcpy(fitted, data, length);
+    }
+    reallocate(data, 0);
+    data = fitted;
+    capacity = length;
+    if (position > length)
+        position = length;
 }
 
 int Thunk::rawChar() {
