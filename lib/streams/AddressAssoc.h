@@ -22,6 +22,10 @@ public:
 
     uint32_t hash() const override;
     int destroy() override;
+
+    /// The 64-bit finaliser the hash is made with: every bit of `x` reaches
+    /// the low bits.
+    static uint64_t mix(uint64_t x);
 };
 
 #endif

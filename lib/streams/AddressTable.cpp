@@ -2,19 +2,14 @@
 #include "streams/AddressTable.h"
 
 #include "object/Memory.h"
+#include "streams/AddressAssoc.h"
 
 #include <cstring>
 
 namespace {
-// A 64-bit finaliser, as `AddressAssoc` hashes: nearby addresses spread.
+// Hashed as `AddressAssoc` hashes: nearby addresses spread.
 uint64_t mix(const void* address) {
-    uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return x;
+    return AddressAssoc::mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address)));
 }
 } // namespace
 

@@ -211,38 +211,34 @@ public:
     }
 
 private:
+    /// Reads past the first `byte` at an offset that `ends` accepts, or to
+    /// the end.
+    template <class Ends> void skipPast(uint8_t byte, Ends ends) {
+        while (i < n) {
+            const void* found = std::memchr(b + i, byte, n - i);
+            if (found == nullptr) {
+                i = n;
+                return;
+            }
+            const uint32_t j = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - b);
+            i = j + 1;
+            if (ends(j))
+                return;
+        }
+    }
     void skipDirective() {
         // To the first line end that no backslash (or backslash and carriage
         // return) read after the '#' continues.
         const uint32_t start = i;
-        while (i < n) {
-            const void* nl = std::memchr(b + i, '\n', n - i);
-            if (nl == nullptr) {
-                i = n;
-                return;
-            }
-            const uint32_t j = static_cast<uint32_t>(static_cast<const uint8_t*>(nl) - b);
-            i = j + 1;
-            const bool continued = (j >= start + 1 && b[j - 1] == '\\') ||
-                                   (j >= start + 2 && b[j - 1] == '\r' && b[j - 2] == '\\');
-            if (!continued)
-                return;
-        }
+        skipPast('\n', [this, start](uint32_t j) {
+            return !((j >= start + 1 && b[j - 1] == '\\') ||
+                     (j >= start + 2 && b[j - 1] == '\r' && b[j - 2] == '\\'));
+        });
     }
     void skipBlockComment() {
         // Ends at a '/' right after a '*' read after the opening pair.
         const uint32_t start = i;
-        while (i < n) {
-            const void* slash = std::memchr(b + i, '/', n - i);
-            if (slash == nullptr) {
-                i = n;
-                return;
-            }
-            const uint32_t j = static_cast<uint32_t>(static_cast<const uint8_t*>(slash) - b);
-            i = j + 1;
-            if (j > start && b[j - 1] == '*')
-                return;
-        }
+        skipPast('/', [this, start](uint32_t j) { return j > start && b[j - 1] == '*'; });
     }
 
     const uint8_t* b;

@@ -77,13 +77,17 @@ void Thunk::copyTo(Object& dest) const {
     Thunk* other = kindCast<Thunk>(&dest);
     if (other == nullptr || other == this)
         return;
-    other->specifier = specifier;
-    other->memberKind = memberKind;
-    other->access = access;
-    other->hasBody = hasBody;
-    copyText(other->signature, signature);
-    copyText(other->memberName, memberName);
-    other->commentLength = commentLength;
+    copyRecordTo(*other);
+}
+
+void Thunk::copyRecordTo(Thunk& other) const {
+    other.specifier = specifier;
+    other.memberKind = memberKind;
+    other.access = access;
+    other.hasBody = hasBody;
+    copyText(other.signature, signature);
+    copyText(other.memberName, memberName);
+    other.commentLength = commentLength;
 }
 
 void Thunk::storeOn(Archiver& archiver) {
@@ -130,13 +134,7 @@ Stream* Thunk::split(int32_t at) {
     tail->closeDelim = closeDelim;
     tail->longestToken = longestToken;
     tail->tokens = tokens;
-    tail->specifier = specifier;
-    tail->memberKind = memberKind;
-    tail->access = access;
-    tail->hasBody = hasBody;
-    copyText(tail->signature, signature);
-    copyText(tail->memberName, memberName);
-    tail->commentLength = commentLength;
+    copyRecordTo(*tail);
 
     const uint32_t cut = at > 0 ? static_cast<uint32_t>(at) : 0;
     if (cut >= length) {

@@ -126,6 +126,9 @@ protected:
     int readAndGiveBack() override;
 
 private:
+    /// Copies the fields of a member record (kind, specifier, access, body
+    /// mark, names, comment length) into `other`.
+    void copyRecordTo(Thunk& other) const;
     /// The plain reader: the next character of the input, copied to the output.
     int rawChar();
     /// `takeBytes` for the reader outside of folding: only the bytes it
