@@ -71,7 +71,7 @@ bool takesPoint(const uint8_t* t, uint32_t n) {
 // keyword's code, or 0.
 int lookUp(Tokens& set, String& text) {
     if (text.length == 1 && text.data[0] != 0 && set.extraText != nullptr &&
-        std::strchr(set.extraText, static_cast<char>(text.data[0])) != nullptr)
+        set.extraTable[text.data[0]] != 0)
         return text.data[0];
     if (set.numElements == 0)
         return 0;
