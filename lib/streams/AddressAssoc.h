@@ -25,7 +25,14 @@ public:
 
     /// The 64-bit finaliser the hash is made with: every bit of `x` reaches
     /// the low bits.
-    static uint64_t mix(uint64_t x);
+    static uint64_t mix(uint64_t x) {
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53ULL;
+        x ^= x >> 33;
+        return x;
+    }
 };
 
 #endif

@@ -357,6 +357,17 @@ void Archiver::putByte(uint8_t c) {
     putBytes(&c, 1);
 }
 
+int32_t Archiver::getBytes(void* bytes, uint32_t n) {
+    // Bytes the window holds are taken from it as File::read takes them;
+    // anything else goes through read.
+    if (n != 0 && (flags & accessMask) != 4 && position <= length && n <= length - position) {
+        std::memcpy(bytes, data + position, n);
+        position += n;
+        return static_cast<int32_t>(n);
+    }
+    return read(bytes, n);
+}
+
 // Numbers -----------------------------------------------------------------
 
 void Archiver::storeLong(int32_t value) {
@@ -403,7 +414,7 @@ int Archiver::readLong(int32_t& value) {
         return 1;
     }
     uint8_t bytes[4];
-    if (read(bytes, 4) != 4) {
+    if (getBytes(bytes, 4) != 4) {
         readDamaged = true;
         return 0;
     }
@@ -437,7 +448,7 @@ int Archiver::readDouble(double& value) {
         return 1;
     }
     uint8_t bytes[8];
-    if (read(bytes, 8) != 8) {
+    if (getBytes(bytes, 8) != 8) {
         readDamaged = true;
         return 0;
     }
@@ -517,7 +528,7 @@ void Archiver::readElements(Container& container, uint32_t n) {
         return;
     }
     if ((flags & textArchive) == 0) {
-        int32_t got = read(container.data, static_cast<uint32_t>(bytes));
+        int32_t got = getBytes(container.data, static_cast<uint32_t>(bytes));
         if (got < 0 || static_cast<uint64_t>(got) != bytes)
             readDamaged = true;
         if (Stream* stream = kindCast<Stream>(&container)) {

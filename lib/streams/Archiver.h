@@ -155,6 +155,8 @@ private:
     /// them directly) and one byte.
     void putBytes(const void* bytes, uint32_t n);
     void putByte(uint8_t c);
+    /// `read`, taking bytes the window holds already directly.
+    int32_t getBytes(void* bytes, uint32_t n);
     void dropTables();
     void makeStoreTables();
     void makeReadTables();
