@@ -9,7 +9,7 @@
 extern Class* AddressAssocCls;
 
 /// An `IntAssoc` whose key is the address of an object or class descriptor,
-/// used by the archiver's identity tables. `IntAssoc`'s own hash keeps 15
+/// for dictionaries of objects by identity. `IntAssoc`'s own hash keeps 15
 /// bits of the key, which crowds thousands of nearby addresses into a few
 /// long runs of a table; this hash mixes every bit of the address. Equality
 /// and the archive form are `IntAssoc`'s.
@@ -23,16 +23,6 @@ public:
     uint32_t hash() const override;
     int destroy() override;
 
-    /// The 64-bit finaliser the hash is made with: every bit of `x` reaches
-    /// the low bits.
-    static uint64_t mix(uint64_t x) {
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        x *= 0xc4ceb9fe1a85ec53ULL;
-        x ^= x >> 33;
-        return x;
-    }
 };
 
 #endif

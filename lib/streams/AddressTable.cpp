@@ -1,15 +1,16 @@
 // Addresses to numbers: linear probing, doubling at half load.
 #include "streams/AddressTable.h"
 
+#include "containers/SetIndex.h"
 #include "object/Memory.h"
-#include "streams/AddressAssoc.h"
 
 #include <cstring>
 
 namespace {
-// Hashed as `AddressAssoc` hashes: nearby addresses spread.
+// Hashed over the whole address, as `AddressAssoc` hashes: nearby addresses
+// spread.
 uint64_t mix(const void* address) {
-    return AddressAssoc::mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address)));
+    return SetIndex::mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address)));
 }
 } // namespace
 
