@@ -116,9 +116,15 @@ uint32_t Container::getElements(uint32_t at, Container& dst, uint32_t n) const {
 }
 
 void Container::resize(uint32_t n) {
+    const uint32_t old = data != nullptr ? capacity : 0;
+    resizeUncleared(n);
+    if (data != nullptr && n > old)
+        std::memset(data + std::size_t(old) * width, 0, std::size_t(n - old) * width);
+}
+
+void Container::resizeUncleared(uint32_t n) {
     if (data != nullptr && n == capacity)
         return;
-    std::size_t oldBytes = data != nullptr ? std::size_t(capacity) * width : 0;
     std::size_t newBytes = std::size_t(n) * width;
     if (newBytes == 0) {
         reallocate(data, 0);
@@ -127,8 +133,6 @@ void Container::resize(uint32_t n) {
         return;
     }
     data = static_cast<uint8_t*>(reallocate(data, static_cast<unsigned>(newBytes)));
-    if (newBytes > oldBytes)
-        std::memset(data + oldBytes, 0, newBytes - oldBytes);
     capacity = n;
 }
 
@@ -155,8 +159,13 @@ uint32_t Container::copyOut(uint32_t index, void* into, uint32_t n) const {
 uint32_t Container::putElement(uint32_t index, const void* from) { return copyIn(index, from, 1); }
 
 uint32_t Container::copyIn(uint32_t index, const void* from, uint32_t n) {
-    if (capacity < index + n)
-        resize(index + n);
+    // New room that the copy fills at once need not be cleared first.
+    if (capacity < index + n) {
+        if (data != nullptr && index <= capacity)
+            resizeUncleared(index + n);
+        else
+            resize(index + n);
+    }
     if (data == nullptr)
         return 0;
     copyBytes(data + std::size_t(index) * width, from, std::size_t(n) * width);

@@ -48,6 +48,9 @@ public:
     /// Resizes the storage to `n` elements, keeping the old bytes and zeroing
     /// new ones; `n` 0 releases it.
     virtual void resize(uint32_t n);
+    /// `resize` without zeroing the new elements: for room that is written
+    /// before anything reads it (a block about to be copied or read in).
+    void resizeUncleared(uint32_t n);
     /// Releases the storage.
     virtual void clear();
 

@@ -6,17 +6,6 @@
 #include <cstring>
 
 namespace {
-// A 64-bit finaliser: every bit of the key reaches the low bits that pick
-// the entry.
-uint64_t mix(uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return x;
-}
-
 // Beyond this the arrays would not fit the allocator's sizes.
 constexpr uint32_t largestTable = 1u << 27;
 } // namespace

@@ -13,6 +13,17 @@
 /// equal keys, unequal ones may share a key).
 class SetIndex {
 public:
+    /// A 64-bit finaliser: every bit of `x` reaches the low bits, which pick
+    /// an entry of a hash table.
+    static uint64_t mix(uint64_t x) {
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53ULL;
+        x ^= x >> 33;
+        return x;
+    }
+
     SetIndex() = default;
     SetIndex(const SetIndex&) = delete;
     SetIndex& operator=(const SetIndex&) = delete;

@@ -1,18 +1,13 @@
-// Address-keyed associations for the archiver's identity tables.
+// Address-keyed associations for dictionaries of objects by identity.
 #include "streams/AddressAssoc.h"
+
+#include "containers/SetIndex.h"
 
 ZQ_DEFINE_CLASS(AddressAssoc, IntAssoc)
 
 uint32_t AddressAssoc::hash() const {
-    // A 64-bit finaliser: every key bit reaches the low 32 bits that the
-    // table's modulo uses.
-    uint64_t x = static_cast<uint64_t>(keyNumber());
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return static_cast<uint32_t>(x);
+    // Every key bit reaches the low 32 bits that the table's modulo uses.
+    return static_cast<uint32_t>(SetIndex::mix(static_cast<uint64_t>(keyNumber())));
 }
 
 int AddressAssoc::destroy() {

@@ -9,7 +9,7 @@
 extern Class* AddressAssocCls;
 
 /// An `IntAssoc` whose key is the address of an object or class descriptor,
-/// used by the archiver's identity tables. `IntAssoc`'s own hash keeps 15
+/// for dictionaries of objects by identity. `IntAssoc`'s own hash keeps 15
 /// bits of the key, which crowds thousands of nearby addresses into a few
 /// long runs of a table; this hash mixes every bit of the address. Equality
 /// and the archive form are `IntAssoc`'s.
@@ -22,6 +22,7 @@ public:
 
     uint32_t hash() const override;
     int destroy() override;
+
 };
 
 #endif

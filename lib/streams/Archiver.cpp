@@ -3,10 +3,9 @@
 
 #include "containers/Assoc.h"
 #include "containers/Container.h"
-#include "containers/Dictionary.h"
 #include "containers/Iterator.h"
 #include "containers/OrdCollect.h"
-#include "streams/AddressAssoc.h"
+#include "streams/AddressTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,30 +23,14 @@ enum : uint8_t {
 
 constexpr uint32_t widthLimit = 0xFFFF;
 
-Object* addressKey(const void* address) {
-    return IntAssoc::asObject(reinterpret_cast<intptr_t>(address));
-}
-
 // The 1-based number `table` holds for `address`, or 0.
-intptr_t numberOf(Dictionary& table, const void* address) {
-    return reinterpret_cast<intptr_t>(table.at(addressKey(address)));
-}
-
-// The entry of `table` for `address`, or null; found by hashing.
-IntAssoc* numberEntry(Dictionary& table, const void* address) {
-    AddressAssoc probe(address, 0);
-    return kindCast<IntAssoc>(table.find(probe));
+intptr_t numberOf(const AddressTable& table, const void* address) {
+    return table.find(address);
 }
 
 // An entry left by a read that failed (number 0) takes the new number.
-void enterNumber(Dictionary& table, const void* address, intptr_t number) {
-    if (IntAssoc* old = numberEntry(table, address)) {
-        old->setValueNumber(number);
-        return;
-    }
-    if (AddressAssoc* a = new (std::nothrow) AddressAssoc(address, number))
-        if (table.add(a) == nullptr)
-            a->destroy();
+void enterNumber(AddressTable& table, const void* address, intptr_t number) {
+    table.put(address, number);
 }
 
 void putWord(uint8_t* to, uint32_t v) {
@@ -86,10 +69,13 @@ int Archiver::close() {
 void Archiver::dropTables() {
     // The store tables own their associations; the reading tables only list
     // objects that now belong to the caller.
-    Object* tables[] = {storeClasses, storeObjects, readClasses, readObjects, readIndex, readMarks};
+    Object* tables[] = {readClasses, readObjects, readMarks};
     for (Object* t : tables)
         if (t != nullptr)
             t->destroy();
+    delete storeClasses;
+    delete storeObjects;
+    delete readIndex;
     storeClasses = storeObjects = readIndex = nullptr;
     readClasses = readMarks = nullptr;
     readObjects = nullptr;
@@ -102,15 +88,15 @@ void Archiver::dropTables() {
 
 void Archiver::makeStoreTables() {
     dropTables();
-    storeClasses = new (std::nothrow) Dictionary(AddressAssocCls);
-    storeObjects = new (std::nothrow) Dictionary(AddressAssocCls);
+    storeClasses = new (std::nothrow) AddressTable();
+    storeObjects = new (std::nothrow) AddressTable();
 }
 
 void Archiver::makeReadTables() {
     dropTables();
     readClasses = new (std::nothrow) Container(50, sizeof(Class*));
     readObjects = new (std::nothrow) OrdCollect(200);
-    readIndex = new (std::nothrow) Dictionary(AddressAssocCls);
+    readIndex = new (std::nothrow) AddressTable();
     readMarks = new (std::nothrow) Container(200, 1);
     checkSteps = (uint64_t(1) << 20) + 16 * uint64_t(size());
     claimBudget = size();
@@ -120,14 +106,14 @@ int Archiver::storeObject(Object* object) {
     if (storeObjects == nullptr || storeClasses == nullptr)
         makeStoreTables();
     if (object == nullptr) {
-        putChar('0');
+        putByte('0');
         return writeLost ? 0 : 1;
     }
-    putChar((flags & textArchive) != 0 ? 'A' : 'B');
+    putByte((flags & textArchive) != 0 ? 'A' : 'B');
     if (storeObjects == nullptr || storeClasses == nullptr)
         return writeLost ? 0 : 1;
     if (intptr_t k = numberOf(*storeObjects, object); k != 0) {
-        putChar('O');
+        putByte('O');
         storeLong(static_cast<int32_t>(k - 1));
         return writeLost ? 0 : 1;
     }
@@ -136,14 +122,14 @@ int Archiver::storeObject(Object* object) {
     enterNumber(*storeObjects, object, ++objectCount);
     Class* cls = object->isA();
     if (intptr_t k = numberOf(*storeClasses, cls); k != 0) {
-        putChar('C');
+        putByte('C');
         storeLong(static_cast<int32_t>(k - 1));
     } else {
         enterNumber(*storeClasses, cls, ++classCount);
-        putChar('c');
+        putByte('c');
         putLine(cls != nullptr && cls->name != nullptr ? cls->name : "");
     }
-    putChar('o');
+    putByte('o');
     object->storeOn(*this);
     return writeLost ? 0 : 1;
 }
@@ -306,8 +292,8 @@ void Archiver::discardReadsFrom(uint32_t first, Object* destination) {
     // numbers now) keep entries numbered 0, which count as none.
     for (uint32_t i = n; i > first; --i) {
         Object* object = readObjects->removeAt(static_cast<int32_t>(i - 1));
-        if (IntAssoc* entry = numberEntry(*readIndex, object))
-            entry->setValueNumber(0);
+        if (numberOf(*readIndex, object) != 0)
+            enterNumber(*readIndex, object, 0);
         if (i - 1 < readMarks->capacity)
             readMarks->data[i - 1] = 0;
     }
@@ -344,6 +330,44 @@ void Archiver::destroyReadObjects() {
         dropTables();
 }
 
+// Writing ------------------------------------------------------------------
+
+void Archiver::putBytes(const void* bytes, uint32_t n) {
+    // A growable memory archive takes the bytes as Stream::write would, but
+    // grows by doubling, not to the exact size; anything else goes through
+    // write.
+    if (handle < 0 && (flags & accessMask) != 2 && (flags & growable) != 0 && n != 0 &&
+        n < 0x40000000 && position < 0x40000000) {
+        if (n >= capacity || position >= capacity - n) {
+            uint64_t room = 2 * uint64_t(capacity);
+            if (room < uint64_t(position) + n + 1)
+                room = uint64_t(position) + n + 1;
+            resizeUncleared(static_cast<uint32_t>(room));
+        }
+        std::memcpy(data + position, bytes, n);
+        position += n;
+        if (position > length)
+            length = position;
+        return;
+    }
+    write(bytes, n);
+}
+
+void Archiver::putByte(uint8_t c) {
+    putBytes(&c, 1);
+}
+
+int32_t Archiver::getBytes(void* bytes, uint32_t n) {
+    // Bytes the window holds are taken from it as File::read takes them;
+    // anything else goes through read.
+    if (n != 0 && (flags & accessMask) != 4 && position <= length && n <= length - position) {
+        std::memcpy(bytes, data + position, n);
+        position += n;
+        return static_cast<int32_t>(n);
+    }
+    return read(bytes, n);
+}
+
 // Numbers -----------------------------------------------------------------
 
 void Archiver::storeLong(int32_t value) {
@@ -356,7 +380,7 @@ void Archiver::storeLong(int32_t value) {
     }
     uint8_t bytes[4];
     putWord(bytes, static_cast<uint32_t>(value));
-    write(bytes, 4);
+    putBytes(bytes, 4);
 }
 
 // Reads a text-encoded value: a line of at most `max` characters, without
@@ -390,7 +414,7 @@ int Archiver::readLong(int32_t& value) {
         return 1;
     }
     uint8_t bytes[4];
-    if (read(bytes, 4) != 4) {
+    if (getBytes(bytes, 4) != 4) {
         readDamaged = true;
         return 0;
     }
@@ -424,7 +448,7 @@ int Archiver::readDouble(double& value) {
         return 1;
     }
     uint8_t bytes[8];
-    if (read(bytes, 8) != 8) {
+    if (getBytes(bytes, 8) != 8) {
         readDamaged = true;
         return 0;
     }
@@ -438,7 +462,7 @@ int Archiver::readDouble(double& value) {
 void Archiver::storeChar(char value) {
     uint8_t c = static_cast<uint8_t>(value);
     if ((flags & textArchive) == 0 || plainChar(c)) {
-        putChar(c);
+        putByte(c);
         return;
     }
     // Backslash and three octal digits; the first digit carries the top two
@@ -479,7 +503,7 @@ void Archiver::storeElements(Container& container, uint32_t n) {
         return;
     uint64_t bytes = static_cast<uint64_t>(n) * container.width;
     if ((flags & textArchive) == 0) {
-        write(container.data, static_cast<uint32_t>(bytes));
+        putBytes(container.data, static_cast<uint32_t>(bytes));
     } else if (container.width % 4 != 0) {
         for (uint64_t i = 0; i < bytes; ++i)
             storeChar(static_cast<char>(container.data[i]));
@@ -504,7 +528,7 @@ void Archiver::readElements(Container& container, uint32_t n) {
         return;
     }
     if ((flags & textArchive) == 0) {
-        int32_t got = read(container.data, static_cast<uint32_t>(bytes));
+        int32_t got = getBytes(container.data, static_cast<uint32_t>(bytes));
         if (got < 0 || static_cast<uint64_t>(got) != bytes)
             readDamaged = true;
         if (Stream* stream = kindCast<Stream>(&container)) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+class AddressTable;
 class Container;
-class Dictionary;
 class OrdCollect;
 
 extern Class* ArchiverCls;
@@ -36,10 +36,10 @@ extern Class* ArchiverCls;
 class Archiver : public File {
     ZQ_CLASS(Archiver)
 public:
-    /// Storing: `AddressAssoc`s from the addresses of classes and objects to
-    /// their 1-based numbers.
-    Dictionary* storeClasses = nullptr;
-    Dictionary* storeObjects = nullptr;
+    /// Storing: the 1-based numbers of the classes and objects stored, by
+    /// their addresses.
+    AddressTable* storeClasses = nullptr;
+    AddressTable* storeObjects = nullptr;
     /// Reading: the class descriptors (`Class*` elements, `readClassCount` of
     /// them) and the objects, in order of first occurrence, numbered from 0.
     Container* readClasses = nullptr;
@@ -145,12 +145,18 @@ public:
     void destroyReadObjects();
 
 private:
-    Dictionary* readIndex = nullptr;  // object address -> index in readObjects
+    AddressTable* readIndex = nullptr; // object address -> index in readObjects + 1
     Container* readMarks = nullptr;   // one ownership mark per read object
     uint32_t depth = 0;
     bool readDamaged = false;
     uint32_t readStart = 0; // first table entry of the read in progress
 
+    /// Writes `n` bytes at the position (a memory archive with room takes
+    /// them directly) and one byte.
+    void putBytes(const void* bytes, uint32_t n);
+    void putByte(uint8_t c);
+    /// `read`, taking bytes the window holds already directly.
+    int32_t getBytes(void* bytes, uint32_t n);
     void dropTables();
     void makeStoreTables();
     void makeReadTables();

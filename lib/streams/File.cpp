@@ -92,6 +92,7 @@ int File::open(int mode) {
     bool owned = true;
     int64_t openedSize = -1;
     comparing = false;
+    holding = false;
     comparedSize = 0;
     matchedEnd = 0;
     createLost = false;
@@ -101,6 +102,9 @@ int File::open(int mode) {
     case fileCreate:
         handle = createOutput();
         createLost = handle < 0;
+        // A replaced file is compared whole, and a new one written in one
+        // block as far as it goes (a device takes the bytes as they come).
+        holding = handle >= 0 && replacedName.length != 0;
         access = 4;
         break;
     case fileMemory:
@@ -168,8 +172,28 @@ int File::open(int mode) {
 }
 
 int File::createOutput() {
+    // Most outputs replace a regular file of their very name, or make a new
+    // one: those are told apart with the open that the comparison needs.
+    int64_t replacedSize = -1;
+    bool writable = false;
+    bool missing = false;
+    int old = sys::openReplaced(name.text(), replacedSize, writable, missing);
+    if (old >= 0 && replacedSize <= maxOffset) {
+        if (!writable || !sys::mayCreateBeside(name.text())) {
+            sys::closeFile(old);
+            return -1;
+        }
+        replacedName.put(name.text());
+        comparing = true;
+        comparedSize = static_cast<int32_t>(replacedSize);
+        return old;
+    }
+    if (old >= 0)
+        sys::closeFile(old);
     std::string target;
-    sys::OutputKind kind = sys::outputTarget(name.text(), target);
+    sys::OutputKind kind = missing ? sys::outputNew : sys::outputTarget(name.text(), target);
+    if (missing)
+        target = name.text();
     switch (kind) {
     case sys::outputRegular: {
         // A file that may not be written is not replaced either, nor one in
@@ -265,19 +289,24 @@ int32_t File::putAt(int32_t offset, const void* buf, uint32_t n) {
 
 int File::holdWhole(uint32_t more) {
     int64_t need = int64_t(position) + more;
-    if (bufferStart + need <= comparedSize + heldPastOld) {
+    if (bufferStart + need <= int64_t(comparedSize) + heldPastOld) {
         // Doubling keeps the growth linear.
         int64_t room = int64_t(capacity) * 2;
         if (room < need)
             room = need;
         if (room > maxOffset)
             room = maxOffset;
-        resize(static_cast<uint32_t>(room));
+        // Room past what is written is never read: it is not cleared.
+        resizeUncleared(static_cast<uint32_t>(room));
         windowGrown = true;
         return 1;
     }
-    // Far longer than the old file: written out as any output from here on,
-    // starting with what the window holds (all of it so far).
+    // Far longer than the old file, or than a new file is held: written out
+    // as any output from here on, starting with what the window holds (all
+    // of it so far).
+    holding = false;
+    if (!comparing)
+        return 1;
     if (!materialize(0))
         return 0;
     flags |= dirty;
@@ -306,6 +335,7 @@ int File::close() {
     writeLost = false;
     // Still comparing: the old file holds the output already, and stays.
     comparing = false;
+    holding = false;
     if (windowGrown) {
         // The window that held a whole output goes back to its usual size.
         windowGrown = false;
@@ -448,6 +478,10 @@ int32_t File::read(void* buf, uint32_t n) {
     uint32_t done = 0;
     while (done < n) {
         if (position >= length) {
+            // A file opened for reading ends where its size said when it was
+            // opened: no call to the system to learn it again.
+            if (accessOf(flags) == 2 && knownSize >= 0 && bufferStart + int64_t(length) >= knownSize)
+                break;
             if (!flushBuffer())
                 return done != 0 ? static_cast<int32_t>(done) : -1;
             if (bufferStart + int64_t(length) > maxOffset)
@@ -503,7 +537,7 @@ int32_t File::write(const void* buf, uint32_t n) {
         // A partial write of a block keeps the bytes around it.
         if (access == 6 && position == 0)
             fillBuffer();
-        if (comparing && int64_t(position) + (n - done) > capacity && !holdWhole(n - done))
+        if (holding && int64_t(position) + (n - done) > capacity && !holdWhole(n - done))
             return done != 0 ? static_cast<int32_t>(done) : -1;
         if (position >= capacity) {
             if (!flushBuffer())

@@ -187,7 +187,11 @@ protected:
     int32_t matchedEnd = 0;
     /// See `createFailed`.
     bool createLost = false;
-    /// The window grew to hold an output being compared (`holdWhole`).
+    /// The window grows to hold an output of `fileCreate` whole: one being
+    /// compared with its old file, or a new file up to `heldPastOld` bytes
+    /// (`holdWhole`), so that it reaches the file with one system call.
+    bool holding = false;
+    /// The window grew to hold an output (`holdWhole`).
     bool windowGrown = false;
 
 private:
@@ -201,10 +205,10 @@ private:
     /// old file's first `keep` bytes, and writes on into it. 0 when that
     /// failed (the output is then lost).
     int materialize(int32_t keep);
-    /// Makes room in the window of an output being compared for `more`
-    /// bytes at `position`, so that it holds the whole output; an output
-    /// grown far past the old file's size is written out instead. 0 when
-    /// that failed.
+    /// Makes room in the window of an output being held for `more` bytes
+    /// at `position`, so that it holds the whole output; an output grown
+    /// far past the old file's size is written out instead. 0 when that
+    /// failed.
     int holdWhole(uint32_t more);
 };
 

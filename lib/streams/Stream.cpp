@@ -177,7 +177,8 @@ int32_t Stream::write(const void* buf, uint32_t n) {
                 moved.assign(static_cast<const char*>(buf), n);
                 buf = moved.data();
             }
-            resize(position + n);
+            // Every new byte is written at once.
+            resizeUncleared(position + n);
         } else {
             n = capacity > position ? capacity - position : 0;
         }
@@ -260,8 +261,10 @@ Stream* Stream::split(int32_t at) {
         return tail;
     }
     uint32_t n = length - cut;
-    tail->resize(n + 1);
+    // The new room is the tail's text and a NUL after it.
+    tail->resizeUncleared(n + 1);
     std::memcpy(tail->data, data + cut, n);
+    tail->data[n] = 0;
     tail->length = n;
     if (position > cut) {
         tail->position = position - cut;

@@ -60,7 +60,8 @@ int openExamined(const char* path, int access, struct stat& st, bool& other) {
     }
     int fd = openRetrying(path, how | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) {
-        other = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+        // Nothing of that name is nothing else either.
+        other = errno != ENOENT && ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
         return -1;
     }
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -145,6 +146,27 @@ OutputKind outputTarget(const char* path, std::string& resolved) {
     if (S_ISREG(st.st_mode))
         return outputRegular;
     return S_ISDIR(st.st_mode) ? outputRefused : outputDevice;
+}
+
+int openReplaced(const char* path, int64_t& size, bool& writable, bool& missing) {
+    size = -1;
+    writable = false;
+    missing = false;
+    if (path == nullptr || path[0] == 0)
+        return -1;
+    int fd = openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<int64_t>(st.st_size);
+    writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path, W_OK) == 0;
+    return fd;
 }
 
 namespace {

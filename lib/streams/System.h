@@ -50,6 +50,12 @@ enum OutputKind {
 /// Follows the links of `path` to the name that an output replaces and
 /// stores it in `resolved` (`path` itself when it is no link).
 OutputKind outputTarget(const char* path, std::string& resolved);
+/// The usual output's first look, in fewer calls than `outputTarget`: when
+/// `path` itself (no link) is a regular file, opens it for reading, stores
+/// its size in `size` and whether this process may write it (as
+/// `checkAccess` with write) in `writable`, and returns the handle. -1 for
+/// anything else, with `missing` set when nothing of that name exists.
+int openReplaced(const char* path, int64_t& size, bool& writable, bool& missing);
 /// Creates, exclusively and for the owner only, a new hidden file in the
 /// directory of `beside`, open for reading and writing, and stores its name
 /// in `path`: "." + the name of `beside` + ".zq" + this process's id + "-" +

@@ -12,10 +12,8 @@ ZQ_DEFINE_CLASS(TokenStream, TagStream)
 Tokens* defaultTokens = nullptr;
 
 namespace {
-// `tag` starts with room for 49 characters and a NUL; a run of
-// punctuation is read no longer than that.
-constexpr uint32_t tokenRoom = 50;
-constexpr uint32_t maxTokenLength = tokenRoom - 1;
+// A run of punctuation is read no longer than `tag` holds at first.
+constexpr uint32_t maxTokenLength = TokenStream::tokenRoom - 1;
 
 // The C library's classification in the "C" locale, without the locale.
 bool isDigit(int c) {
@@ -73,7 +71,7 @@ bool takesPoint(const uint8_t* t, uint32_t n) {
 // keyword's code, or 0.
 int lookUp(Tokens& set, String& text) {
     if (text.length == 1 && text.data[0] != 0 && set.extraText != nullptr &&
-        std::strchr(set.extraText, static_cast<char>(text.data[0])) != nullptr)
+        set.extraTable[text.data[0]] != 0)
         return text.data[0];
     if (set.numElements == 0)
         return 0;

@@ -18,6 +18,9 @@ extern Tokens* defaultTokens;
 class TokenStream : public TagStream {
     ZQ_CLASS(TokenStream)
 public:
+    /// The room `tag` starts with: 49 characters and a NUL.
+    static constexpr uint32_t tokenRoom = 50;
+
     Tokens* tokens = nullptr;
     /// The most characters of a word kept in `tag`: the rest of a longer one
     /// is read and dropped. 49 unless a reader that needs whole names sets

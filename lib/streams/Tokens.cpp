@@ -85,6 +85,7 @@ void Tokens::copyTo(Object& dest) const {
     other->extraChars = extraChars != nullptr ? new (std::nothrow) String(*extraChars) : nullptr;
     if (other->extraText != nullptr)
         other->extraText[0] = 0;
+    std::memset(other->extraTable, 0, sizeof other->extraTable);
     other->classes = static_cast<uint16_t>(classes | stale);
 }
 
@@ -279,6 +280,9 @@ void Tokens::prepare() {
         if (n != 0)
             std::memcpy(extraText, extraChars->data, n);
         extraText[n] = 0;
+        std::memset(extraTable, 0, sizeof extraTable);
+        for (const char* c = extraText; *c != 0; ++c)
+            extraTable[static_cast<uint8_t>(*c)] = 1;
         for (uint32_t i = 0; i < n; ++i)
             mark(charTable[extraChars->data[i] & 0x7F]);
     }

@@ -41,6 +41,9 @@ public:
     uint16_t classes = stale;
     String* extraChars = nullptr;
     char* extraText = nullptr;
+    /// 1 for each character of `extraText` (up to its NUL), so that a
+    /// reader tells one without a search.
+    uint8_t extraTable[256] = {};
     uint8_t charTable[128] = {};
     /// 1 for each byte that begins no token (above 127, or 0 in
     /// `charTable`); `prepare` builds it with the character table.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -241,17 +242,84 @@ int itemsAreSound(const ArchiveItems& it) {
     return 1;
 }
 
+/// Bytes a unit's archive may take: its texts and names, and a generous
+/// allowance for the numbers and marks of each record.
+uint32_t expectedSize(const ArchiveItems& it) {
+    uint64_t bytes = 4096;
+    auto records = [&bytes](const OrdCollect* list) {
+        if (list == nullptr)
+            return;
+        for (uint32_t i = 0; i < list->count(); ++i)
+            if (const Thunk* t = kindCast<Thunk>(list->at(static_cast<int32_t>(i))))
+                bytes += 160 + uint64_t(t->length) + t->signature.length + t->memberName.length;
+    };
+    records(it.memberPool);
+    records(it.headerMembers);
+    records(it.sourceMembers);
+    const Thunk* skeletons[] = {it.headerSkeleton, it.sourceSkeleton};
+    for (const Thunk* t : skeletons)
+        if (t != nullptr)
+            bytes += 160 + uint64_t(t->length);
+    return bytes < 0x7FFFFFFF ? static_cast<uint32_t>(bytes) : 0x7FFFFFFF;
+}
+
+/// The memory archive a unit is encoded into: one for the whole run,
+/// emptied and without tables for each use, its room kept from unit to unit
+/// and made ahead of the encoding, so that writing into it moves no bytes.
+/// A use that begins while another is in progress (the memory handler
+/// archiving another unit in the middle of an encoding) gets one of its own.
+class ScratchArchive {
+public:
+    explicit ScratchArchive(const ArchiveItems& it) {
+        static Archiver shared;
+        static bool opened = false;
+        if (inUse) {
+            own.emplace();
+            archive = &*own;
+        } else {
+            inUse = true;
+            archive = &shared;
+            if (!opened) {
+                shared.open(File::fileMemory);
+                opened = true;
+            }
+        }
+        archive->close();
+        archive->clear();
+        archive->flags |= Stream::growable;
+        const uint32_t room = expectedSize(it);
+        if (archive->capacity < room)
+            archive->resizeUncleared(room);
+    }
+    ScratchArchive(const ScratchArchive&) = delete;
+    ScratchArchive& operator=(const ScratchArchive&) = delete;
+    ~ScratchArchive() {
+        if (!own)
+            inUse = false;
+    }
+    Archiver& get() { return *archive; }
+
+private:
+    static bool inUse;
+    Archiver* archive = nullptr;
+    std::optional<Archiver> own;
+};
+
+bool ScratchArchive::inUse = false;
+
 /// 1 when the items, written again, give back the archive's bytes exactly:
 /// a cut or altered archive whose records still parse (a string shortened
 /// at the end, a count that no longer matches) does not.
 int encodesAs(const ArchiveItems& it, Archiver& file) {
-    Archiver again;
-    again.open(File::fileMemory);
-    again.seek(0);
+    ScratchArchive encoded(it);
+    Archiver& again = encoded.get();
     storeItems(again, it);
     uint32_t n = again.length;
     if (file.size() != n)
         return 0;
+    // A file read through one window is compared in place.
+    if (file.bufferStart == 0 && file.length == n)
+        return n == 0 || std::memcmp(file.data, again.data, n) == 0 ? 1 : 0;
     file.seek(0);
     char block[File::bufferSize];
     for (uint32_t done = 0; done < n;) {
@@ -306,9 +374,8 @@ void BrowseFile::saveArchive(int release) {
         // Made in memory and written as one block: the bytes are those the
         // file would get item by item (the load checks an archive by the
         // same means), without a call into the file per byte.
-        Archiver memory;
-        memory.open(File::fileMemory);
-        memory.seek(0);
+        ScratchArchive encoded(it);
+        Archiver& memory = encoded.get();
         storeItems(memory, it);
         // Without a window the file takes the block with one system call,
         // neither cleared nor copied first.

@@ -6,7 +6,7 @@
 #include "streams/File.h"
 #include "streams/Tokens.h"
 
-#include <new>
+#include <cstring>
 
 namespace {
 
@@ -121,36 +121,207 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Codes of the finding scan's own token set.
+// Codes of the finding scan's tokens.
 enum : int { codeClassWord = 192, codeEnumWord = 195, codeTemplateWord = 224 };
 
-/// The set the finding scan reads with: the structure characters, comments
-/// (as control tokens) and preprocessor lines, and three keywords. Plain
-/// words are skipped.
-Tokens* findTokens() {
-    static struct Owner {
-        Tokens* set = nullptr;
-        Owner() = default;
-        Owner(const Owner&) = delete;
-        Owner& operator=(const Owner&) = delete;
-        ~Owner() {
-            if (set != nullptr)
-                set->destroy();
-        }
-    } owner;
-    if (owner.set == nullptr) {
-        owner.set = new (std::nothrow) Tokens();
-        if (owner.set == nullptr)
-            return nullptr;
-        owner.set->addTokens('{', '}', ';', '<', '>', '(', ')', Thunk::directiveMark, tokenControl,
-                             0);
-        owner.set->addKeyword(codeClassWord, "class");
-        owner.set->addKeyword(codeEnumWord, "enum");
-        owner.set->addKeyword(codeTemplateWord, "template");
-        owner.set->prepare();
+/// The finding scan's reader over the bytes of a header: the characters
+/// that the parser's folding reader returns, each with the offset of the
+/// byte it begins at. A comment gives `Thunk::commentMark`, a preprocessor
+/// line (continued over backslash line ends) `Thunk::directiveMark`; string
+/// and character literals and the end-of-file mark (26) are dropped.
+class FoldedText {
+public:
+    FoldedText(const uint8_t* text, uint32_t length) : b(text), n(length) {}
+
+    struct Char {
+        int c; ///< -1 at the end
+        uint32_t at;
+    };
+
+    /// Passes over the bytes up to the next one for which `stops` is 1;
+    /// only for bytes the reader returns as they are.
+    void skip(const uint8_t* stops) {
+        while (i < n && stops[b[i]] == 0)
+            ++i;
     }
-    return owner.set;
+    /// Takes the letters, digits and '_' that come next (all returned as
+    /// they are), the first of them to `word` up to `room`; answers how many.
+    uint32_t takeWordBytes(char* word, uint32_t room) {
+        const uint32_t start = i;
+        while (i < n && isWordByte(b[i])) {
+            if (i - start < room)
+                word[i - start] = static_cast<char>(b[i]);
+            ++i;
+        }
+        return i - start;
+    }
+
+    Char next() {
+        for (;;) {
+            if (i >= n)
+                return {-1, n};
+            const uint32_t at = i;
+            const uint8_t c = b[i++];
+            if (c >= '0')
+                return {c, at};
+            switch (c) {
+            case 26:
+                continue;
+            case '"':
+                // To the closing quote; a backslash takes the byte after it.
+                while (i < n) {
+                    const uint8_t d = b[i++];
+                    if (d == '"')
+                        break;
+                    if (d == '\\' && i < n)
+                        ++i;
+                }
+                continue;
+            case '\'':
+                // One character, or an escape and one, then the quote.
+                if (i < n && b[i++] == '\\' && i < n)
+                    ++i;
+                if (i < n)
+                    ++i;
+                continue;
+            case '#':
+                skipDirective();
+                return {Thunk::directiveMark, at};
+            case '/':
+                if (i < n && b[i] == '/') {
+                    // To the line end, which is read again after the mark.
+                    const void* nl = std::memchr(b + i, '\n', n - i);
+                    i = nl != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(nl) - b) : n;
+                    return {Thunk::commentMark, at};
+                }
+                if (i < n && b[i] == '*') {
+                    ++i;
+                    skipBlockComment();
+                    return {Thunk::commentMark, at};
+                }
+                // The byte after a lone slash is read again, except 0xFF,
+                // which is never given back.
+                if (i < n && b[i] == 0xFF)
+                    ++i;
+                return {c, at};
+            default:
+                return {c, at};
+            }
+        }
+    }
+
+private:
+    /// Reads past the first `byte` at an offset that `ends` accepts, or to
+    /// the end.
+    template <class Ends> void skipPast(uint8_t byte, Ends ends) {
+        while (i < n) {
+            const void* found = std::memchr(b + i, byte, n - i);
+            if (found == nullptr) {
+                i = n;
+                return;
+            }
+            const uint32_t j = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - b);
+            i = j + 1;
+            if (ends(j))
+                return;
+        }
+    }
+    void skipDirective() {
+        // To the first line end that no backslash (or backslash and carriage
+        // return) read after the '#' continues.
+        const uint32_t start = i;
+        skipPast('\n', [this, start](uint32_t j) {
+            return !((j >= start + 1 && b[j - 1] == '\\') ||
+                     (j >= start + 2 && b[j - 1] == '\r' && b[j - 2] == '\\'));
+        });
+    }
+    void skipBlockComment() {
+        // Ends at a '/' right after a '*' read after the opening pair.
+        const uint32_t start = i;
+        skipPast('/', [this, start](uint32_t j) { return j > start && b[j - 1] == '*'; });
+    }
+
+    const uint8_t* b;
+    uint32_t n;
+    uint32_t i = 0;
+};
+
+/// A token of the finding scan: a structure character ('{', '}', ';', '<',
+/// '>', '(', ')') or one of the words "class", "enum" and "template", at
+/// `at` (the offset of its first byte), a word of `length` characters.
+struct FindToken {
+    int type; ///< 0 at the end
+    uint32_t at;
+    uint32_t length;
+};
+
+bool isStructure(int c) {
+    return c == '{' || c == '}' || c == ';' || c == '<' || c == '>' || c == '(' || c == ')';
 }
+
+/// Reads the tokens of the finding scan. Words are read only from their
+/// letter 'c', 'e' or 't' on, where a keyword of the scan may begin (the
+/// letters before it are passed over one by one), so "my_class" holds the
+/// word "class"; what is neither a structure character nor a keyword is
+/// passed over.
+class FindTokens {
+public:
+    FindTokens(const uint8_t* text, uint32_t length) : folded(text, length) {
+        // The bytes that begin a token, or folded or dropped text.
+        for (const char* c = "{};<>()cet\"'#/\x1a"; *c != 0; ++c)
+            stops[static_cast<uint8_t>(*c)] = 1;
+    }
+
+    FindToken next() {
+        for (;;) {
+            if (pending.c == -2)
+                folded.skip(stops);
+            const FoldedText::Char ch = take();
+            if (ch.c < 0)
+                return {0, ch.at, 0};
+            if (isStructure(ch.c))
+                return {ch.c, ch.at, 1};
+            if (ch.c != 'c' && ch.c != 'e' && ch.c != 't')
+                continue;
+            // The word goes on over dropped text: "cla\x1ass" is "class".
+            char word[9];
+            word[0] = static_cast<char>(ch.c);
+            uint32_t length = 1;
+            for (;;) {
+                const uint32_t room = length < sizeof word ? sizeof word - length : 0;
+                length += folded.takeWordBytes(room != 0 ? word + length : word, room);
+                const FoldedText::Char w = folded.next();
+                if (w.c < 0 || !isWordByte(static_cast<uint8_t>(w.c))) {
+                    pending = w;
+                    break;
+                }
+                if (length < sizeof word)
+                    word[length] = static_cast<char>(w.c);
+                ++length;
+            }
+            if (length == 5 && std::memcmp(word, "class", 5) == 0)
+                return {codeClassWord, ch.at, length};
+            if (length == 4 && std::memcmp(word, "enum", 4) == 0)
+                return {codeEnumWord, ch.at, length};
+            if (length == 8 && std::memcmp(word, "template", 8) == 0)
+                return {codeTemplateWord, ch.at, length};
+        }
+    }
+
+private:
+    FoldedText::Char take() {
+        if (pending.c != -2) {
+            const FoldedText::Char c = pending;
+            pending.c = -2;
+            return c;
+        }
+        return folded.next();
+    }
+
+    FoldedText folded;
+    FoldedText::Char pending{-2, 0};
+    uint8_t stops[256] = {};
+};
 
 } // namespace
 
@@ -217,17 +388,23 @@ int ClassHead::read(const uint8_t* text, uint32_t length) {
 }
 
 int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& place) {
-    Tokens* set = findTokens();
-    if (set == nullptr)
-        return 0;
-    Thunk scan;
-    scan.flags |= Thunk::skipComments;
-    scan.setStreams(&header, nullptr);
-    scan.readPlainly(&header);
+    // The scan reads the header's bytes where they are: in its read window
+    // when that holds the whole file, else in a copy.
     if (header.tell() != 0)
         header.seek(0);
-    scan.seek(0);
-    scan.tokens = set;
+    header.peekChar();
+    const uint32_t size = header.size();
+    const uint8_t* text = header.data;
+    Stream copy;
+    if (header.bufferStart != 0 || header.length != size || text == nullptr) {
+        copy.resizeUncleared(size + 1);
+        const int32_t got = copy.data != nullptr ? header.read(copy.data, size) : 0;
+        copy.length = got > 0 ? static_cast<uint32_t>(got) : 0;
+        header.seek(0);
+        text = copy.data;
+    }
+    const uint32_t length = text == header.data ? header.length : copy.length;
+    FindTokens scan(text, length);
 
     const std::string stem = stemOf(unitName);
     bool found = false;
@@ -240,9 +417,8 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
     int parens = 0;
     bool templateWaits = false;
     int previous = tokenEnd;
-    for (int t = scan.nextToken(); t != tokenEnd && !found; t = scan.nextToken()) {
-        if (t == tokenControl || t == Thunk::directiveMark)
-            continue;
+    for (FindToken token = scan.next(); token.type != 0 && !found; token = scan.next()) {
+        const int t = token.type;
         const bool waited = templateWaits;
         templateWaits = false;
         switch (t) {
@@ -270,8 +446,8 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
         case codeClassWord:
             // A template parameter or an enumeration is not a class head.
             if (angle == 0 && previous != codeEnumWord) {
-                pending.keyword = scan.tagInPos;
-                headStart = scan.tagOutPos + static_cast<int32_t>(scan.tag.length);
+                pending.keyword = static_cast<int32_t>(token.at);
+                headStart = static_cast<int32_t>(token.at + token.length);
             }
             break;
         case ';':
@@ -283,11 +459,11 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
             break;
         case '{':
             if (pending.keyword >= 0) {
-                pending.brace = scan.tagInPos;
+                pending.brace = static_cast<int32_t>(token.at);
                 ClassHead h;
-                const int32_t end = scan.tagOutPos + 1;
-                if (headStart >= 0 && end >= headStart && static_cast<uint32_t>(end) <= scan.length)
-                    h.read(scan.data + headStart, static_cast<uint32_t>(end - headStart));
+                const int32_t end = static_cast<int32_t>(token.at) + 1;
+                if (headStart >= 0 && end >= headStart && static_cast<uint32_t>(end) <= length)
+                    h.read(text + headStart, static_cast<uint32_t>(end - headStart));
                 if (!h.name.empty() && sameIgnoringCase(h.name, stem)) {
                     head = h;
                     place = pending;
@@ -306,8 +482,6 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
         }
         previous = t;
     }
-    scan.setStreams(nullptr, nullptr);
-    scan.readPlainly(nullptr);
     if (found)
         return 1;
     if (!fallback)

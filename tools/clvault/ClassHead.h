@@ -47,7 +47,7 @@ public:
     /// brace that follows one. A "class" inside `template <...>`, after
     /// "enum", or in a declaration that ends at ";" never starts a head.
     /// Fills `head` and `place`; 0 when the header has no class head. The
-    /// file's position is left where the scan stopped.
+    /// file stands at its start afterwards.
     static int find(File& header, const char* unitName, ClassHead& head, Place& place);
 };
 

@@ -14,8 +14,9 @@ void ReadWindow::widen(File& file) {
     uint32_t size = file.size();
     if (size > maxWindow)
         size = maxWindow;
+    // The read that follows fills the room.
     if (size > file.capacity)
-        file.resize(size);
+        file.resizeUncleared(size);
 }
 
 ReadWindow::~ReadWindow() {

@@ -143,11 +143,11 @@ const char* firstLineEnd(const Stream& text) {
     return nl > text.data && nl[-1] == '\r' ? "\r\n" : "\n";
 }
 
-/// A section value as its lines end in the file being written: each "\r\n"
-/// becomes `end`, and a final one is dropped when `last` is false (the tag
-/// stood within a line, whose own end follows).
-std::string withLineEnds(const String& value, const char* end, bool last) {
-    std::string out;
+/// A section value as its lines end in the file being written, into `out`:
+/// each "\r\n" becomes `end`, and a final one is dropped when `last` is
+/// false (the tag stood within a line, whose own end follows).
+void withLineEnds(const String& value, const char* end, bool last, std::string& out) {
+    out.clear();
     const uint32_t n = value.length;
     for (uint32_t i = 0; i < n; ++i) {
         if (value.data[i] == '\r' && i + 1 < n && value.data[i + 1] == '\n') {
@@ -158,7 +158,24 @@ std::string withLineEnds(const String& value, const char* end, bool last) {
         }
         out += static_cast<char>(value.data[i]);
     }
-    return out;
+}
+
+/// The index of the first `c` in `text` from `from` on, or `n`.
+uint32_t findByte(const uint8_t* text, uint32_t from, uint32_t n, uint8_t c) {
+    if (from >= n)
+        return n;
+    const void* found = std::memchr(text + from, c, n - from);
+    return found != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(found) - text) : n;
+}
+
+/// Makes `s` hold the `n` bytes at `p`.
+void setText(String& s, const uint8_t* p, uint32_t n) {
+    if (s.capacity <= n)
+        s.resize(n + 1);
+    if (n != 0)
+        std::memcpy(s.data, p, n);
+    s.length = n;
+    s.data[n] = 0;
 }
 
 } // namespace
@@ -306,70 +323,81 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
         reportOutputFailure(*this);
         return 0;
     }
-    // The skeleton is copied as it is: the folding reader of the parse would
-    // hide the tags of comments and drop bytes a copy must keep.
-    uint16_t savedFlags = skeleton->flags;
-    skeleton->flags &= static_cast<uint16_t>(~Thunk::skipComments);
-    skeleton->setStreams(nullptr, this);
-    skeleton->seek(0);
-    seek(0);
     // Tags are filled as by replaceTags with tagValue, tagEatNewline and
     // tagDropUnknown: a known tag gives its value and takes the line end
-    // after it along; an unknown one on one line is deleted.
+    // after it along; an unknown one on one line is deleted. The skeleton's
+    // text is read as it is (the folding reader of the parse would hide the
+    // tags of comments), and the file gets the runs between tags as blocks.
     // Skeletons of the exact form end the lines the restore generates as the
     // file's lines end; older ones get "\r\n" as they always did.
     const bool exact = (flags & exactForm) != 0;
     const char* fileLineEnd = firstLineEnd(*skeleton);
-    while (skeleton->findTag() != nullptr) {
-        if (skeleton->tag.length == 1 && skeleton->tag.data[0] == Thunk::dollarTag[0]) {
-            seek(skeleton->tagOutPos);
-            putChar('$');
+    const uint8_t openMark = static_cast<uint8_t>(skeleton->openDelim);
+    const uint8_t closeMark = static_cast<uint8_t>(skeleton->closeDelim);
+    const uint8_t* text = skeleton->data;
+    const uint32_t n = text != nullptr ? skeleton->length : 0;
+    uint32_t at = 0;
+    String& tag = skeleton->tag;
+    std::string lines;
+    auto put = [this](const uint8_t* bytes, uint32_t count) {
+        if (count != 0)
+            write(bytes, count);
+    };
+    while (at < n) {
+        const uint32_t start = at;
+        at = findByte(text, at, n, openMark);
+        put(text + start, at - start);
+        if (at == n)
+            break;
+        // The name runs to the closing delimiter, or to the end of the text.
+        const uint32_t tagStart = at++;
+        const uint32_t nameEnd = findByte(text, at, n, closeMark);
+        setText(tag, text + at, nameEnd - at);
+        at = nameEnd < n ? nameEnd + 1 : n;
+        if (tag.length == 1 && tag.data[0] == Thunk::dollarTag[0]) {
+            put(reinterpret_cast<const uint8_t*>("$"), 1);
             continue;
         }
-        String* value = kindCast<String>(sections.table->at(&skeleton->tag));
+        String* value = kindCast<String>(sections.table->at(&tag));
         const bool section = value != nullptr;
         if (value == nullptr) {
-            auto found = records.find(keyOf(skeleton->tag));
+            auto found = records.find(keyOf(tag));
             if (found != records.end()) {
                 MemberQueue& q = found->second;
                 value = q.list[q.next < q.list.size() ? q.next : 0];
                 ++q.next;
             }
         }
-        if (value == nullptr && spansLines(skeleton->tag)) {
+        if (value == nullptr && spansLines(tag)) {
             // Not a tag but two dollar signs of the text far apart (inline
             // assembly, a currency): the first one stays, and the search goes
             // on right after it, so the tags behind it are still found.
-            skeleton->seek(skeleton->tagInPos + 1);
-            seek(skeleton->tagOutPos + 1);
+            put(text + tagStart, 1);
+            at = tagStart + 1;
             continue;
         }
-        seek(skeleton->tagOutPos);
         if (value == nullptr)
             continue;
-        int c = skeleton->peekChar();
+        const int c = at < n ? text[at] : -1;
         const char* end = fileLineEnd;
         const bool lineFollows = c == '\r' || c == '\n';
         if (lineFollows) {
-            skeleton->getChar();
+            ++at;
             end = "\n";
-            if (c == '\r' && skeleton->peekChar() == '\n') {
-                skeleton->getChar();
+            if (c == '\r' && at < n && text[at] == '\n') {
+                ++at;
                 end = "\r\n";
             }
-            seek(skeleton->tagOutPos);
         }
         if (exact && section) {
-            std::string text = withLineEnds(*value, end, lineFollows);
-            write(text.data(), static_cast<uint32_t>(text.size()));
-        } else {
-            skeleton->writeText(TagStream::tagValue, value);
+            withLineEnds(*value, end, lineFollows, lines);
+            put(reinterpret_cast<const uint8_t*>(lines.data()), static_cast<uint32_t>(lines.size()));
+        } else if (value->data != nullptr) {
+            put(value->data, value->length);
         }
     }
     truncate();
-    skeleton->setStreams(nullptr, nullptr);
     skeleton->seek(0);
-    skeleton->flags = savedFlags;
     if (!close()) {
         reportOutputFailure(*this);
         return 0;

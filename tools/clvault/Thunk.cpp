@@ -1,12 +1,15 @@
 // Member records: their object protocol and the folding character reader.
 #include "Thunk.h"
 
+#include "ReadWindow.h"
+#include "object/Memory.h"
 #include "streams/Archiver.h"
 #include "streams/Tokens.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 ZQ_DEFINE_CLASS(Thunk, TokenStream)
@@ -35,13 +38,24 @@ constexpr ByteTable wordByte([](uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 });
 
+// `to.put` of the text of `from` up to its first NUL, without a copy of
+// the text on the way.
 void copyText(String& to, const String& from) {
-    if (from.length == 0 || from.data == nullptr) {
+    uint32_t n = 0;
+    if (from.length != 0 && from.data != nullptr) {
+        const void* nul = std::memchr(from.data, 0, from.length);
+        n = nul != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - from.data)
+                           : from.length;
+    }
+    if (n == 0) {
         to.put("");
         return;
     }
-    std::string text(reinterpret_cast<const char*>(from.data), from.length);
-    to.put(text.c_str());
+    if (to.capacity < n + 1 || to.data == nullptr)
+        to.resizeUncleared(n + 1);
+    std::memcpy(to.data, from.data, n);
+    to.data[n] = 0;
+    to.length = n;
 }
 
 int32_t readNumber(Archiver& archiver) {
@@ -63,13 +77,17 @@ void Thunk::copyTo(Object& dest) const {
     Thunk* other = kindCast<Thunk>(&dest);
     if (other == nullptr || other == this)
         return;
-    other->specifier = specifier;
-    other->memberKind = memberKind;
-    other->access = access;
-    other->hasBody = hasBody;
-    copyText(other->signature, signature);
-    copyText(other->memberName, memberName);
-    other->commentLength = commentLength;
+    copyRecordTo(*other);
+}
+
+void Thunk::copyRecordTo(Thunk& other) const {
+    other.specifier = specifier;
+    other.memberKind = memberKind;
+    other.access = access;
+    other.hasBody = hasBody;
+    copyText(other.signature, signature);
+    copyText(other.memberName, memberName);
+    other.commentLength = commentLength;
 }
 
 void Thunk::storeOn(Archiver& archiver) {
@@ -94,6 +112,50 @@ void Thunk::readFrom(Archiver& archiver) {
     lastFolded = false;
 }
 
+Stream* Thunk::split(int32_t at) {
+    // What Stream::split does, with the fields that its copy gives the new
+    // record (all of this one's, none of its bytes) set directly: a header
+    // is split once per member.
+    if (isA() != ThunkCls)
+        return TokenStream::split(at);
+    Thunk* tail = new (std::nothrow) Thunk();
+    if (tail == nullptr)
+        return nullptr;
+    tail->width = width;
+    tail->flags = flags;
+    tail->setStreams(from, to);
+    const uint32_t tagLength = tag.length < longestToken ? tag.length : longestToken;
+    tail->tag.resize(tagLength < tokenRoom ? tokenRoom : tagLength + 1);
+    if (tagLength != 0 && tag.data != nullptr)
+        std::memcpy(tail->tag.data, tag.data, tagLength);
+    tail->tag.data[tagLength] = 0;
+    tail->tag.length = tagLength;
+    tail->openDelim = openDelim;
+    tail->closeDelim = closeDelim;
+    tail->longestToken = longestToken;
+    tail->tokens = tokens;
+    copyRecordTo(*tail);
+
+    const uint32_t cut = at > 0 ? static_cast<uint32_t>(at) : 0;
+    if (cut >= length) {
+        setLength(static_cast<int32_t>(length));
+        tail->length = tail->position = 0;
+        return tail;
+    }
+    const uint32_t n = length - cut;
+    tail->resizeUncleared(n + 1);
+    std::memcpy(tail->data, data + cut, n);
+    tail->data[n] = 0;
+    tail->length = n;
+    tail->position = 0;
+    if (position > cut) {
+        tail->position = position - cut;
+        position = cut;
+    }
+    setLength(static_cast<int32_t>(cut));
+    return tail;
+}
+
 int Thunk::destroy() {
     delete this;
     return 1;
@@ -114,7 +176,16 @@ int Thunk::setLength(int32_t n) {
 
 void Thunk::writeTag(const char* name) {
     const uint32_t at = position;
-    writeText(TagStream::tagDelimit, name);
+    if (to == nullptr && name != nullptr) {
+        // What writeText writes, into the own buffer in three blocks.
+        const uint8_t open = static_cast<uint8_t>(openDelim);
+        const uint8_t close = static_cast<uint8_t>(closeDelim);
+        Stream::write(&open, 1);
+        Stream::write(name, static_cast<uint32_t>(std::strlen(name)));
+        Stream::write(&close, 1);
+    } else {
+        writeText(TagStream::tagDelimit, name);
+    }
     if (position > at + 1)
         writtenTags.emplace_back(at, position - 1);
 }
@@ -125,37 +196,66 @@ void Thunk::escapeDollars() {
     if (length == 0 || std::memchr(data, '$', length) == nullptr)
         return;
     std::sort(tags.begin(), tags.end());
+    // Only the dollar signs matter: each one either begins a tag still in
+    // place, which is passed over whole (a cut skeleton may have lost or
+    // overwritten one), or is text and gets escaped. The text between them
+    // is copied in runs, and not at all when no sign needs escaping.
     std::string out;
-    out.reserve(length + 64);
+    bool escaped = false;
+    uint32_t copied = 0;
     std::size_t next = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        while (next < tags.size() && tags[next].first < i)
+    for (uint32_t i = 0; i < length;) {
+        const void* found = std::memchr(data + i, '$', length - i);
+        if (found == nullptr)
+            break;
+        const uint32_t at = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - data);
+        while (next < tags.size() && tags[next].first < at)
             ++next;
-        // A tag still in place is copied whole; a cut skeleton may have
-        // lost or overwritten one.
-        if (next < tags.size() && tags[next].first == i && tags[next].second < length &&
-            data[i] == '$' && data[tags[next].second] == '$') {
-            const uint32_t end = tags[next].second;
-            out.append(reinterpret_cast<const char*>(data + i), end - i + 1);
-            i = end;
+        if (next < tags.size() && tags[next].first == at && tags[next].second < length &&
+            data[tags[next].second] == '$') {
+            i = tags[next].second + 1;
             continue;
         }
-        if (data[i] == '$') {
-            out += '$';
-            out += dollarTag;
-            out += '$';
-        } else {
-            out += static_cast<char>(data[i]);
+        if (!escaped) {
+            out.reserve(length + 64);
+            escaped = true;
         }
+        out.append(reinterpret_cast<const char*>(data + copied), at - copied);
+        out += '$';
+        out += dollarTag;
+        out += '$';
+        copied = at + 1;
+        i = at + 1;
     }
-    // Into the own text, whatever `to` is.
+    // Into the own text, whatever `to` is; the stream ends up as a rewrite
+    // leaves it, at its end and without spare room.
+    if (!escaped) {
+        compact();
+        position = length;
+        return;
+    }
+    out.append(reinterpret_cast<const char*>(data + copied), length - copied);
     Stream::seek(0);
     Stream::setLength(0);
     Stream::write(out.data(), static_cast<uint32_t>(out.size()));
 }
 
 void Thunk::compact() {
-    Stream::setLength(static_cast<int32_t>(length));
+    if (data == nullptr || capacity == length)
+        return;
+    // The text moves into a block of its own size, and the large one it was
+    // read into goes back whole: shrinking it in place would leave a piece
+    // of it between the small blocks that outlive the parse.
+    uint8_t* fitted = nullptr;
+    if (length != 0) {
+        fitted = static_cast<uint8_t*>(reallocate(nullptr, length));
+        std::memcpy(fitted, data, length);
+    }
+    reallocate(data, 0);
+    data = fitted;
+    capacity = length;
+    if (position > length)
+        position = length;
 }
 
 int Thunk::rawChar() {
@@ -359,6 +459,14 @@ int Thunk::skipBalanced(int open, int close) {
 
 void Thunk::readPlainly(Stream* input) {
     plainInput = input;
+    // The echo of what is left of the input finds its room made at once,
+    // rather than growing by halves (each time cleared and moved).
+    if (input != nullptr && input == from && to == nullptr) {
+        const int64_t left = int64_t(input->size()) - input->tell();
+        const int64_t need = int64_t(position) + (left > 0 ? left : 0);
+        if (need > capacity && need <= int64_t(ReadWindow::maxWindow))
+            resizeUncleared(static_cast<uint32_t>(need));
+    }
 }
 
 int Thunk::getChar() {

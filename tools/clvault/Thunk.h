@@ -86,6 +86,9 @@ public:
     /// expanding the skeleton gives it back; then forgets the tags.
     void escapeDollars();
 
+    /// `Stream::split`: a new record with this one's fields and the text
+    /// from `at` on, which this one gives up.
+    Stream* split(int32_t at) override;
     /// Cuts the text to `n` bytes, keeping the room when it shrinks.
     int setLength(int32_t n) override;
     /// Gives back the room beyond the text.
@@ -93,7 +96,10 @@ public:
 
     /// Vouches that `input` (null: none) reads its window as a plain stream
     /// does, so that the reader may take its bytes directly while it is
-    /// `from`. The scanners vouch for their unit's file during a parse.
+    /// `from`. The scanners vouch for their unit's file during a parse. When
+    /// `input` is already `from` and the copy goes to the own buffer, that
+    /// buffer gets the room for the rest of the input at once (up to the
+    /// largest read window).
     void readPlainly(Stream* input);
 
     /// Where the reader of the own text stands after a token, with the
@@ -124,6 +130,9 @@ protected:
     int readAndGiveBack() override;
 
 private:
+    /// Copies the fields of a member record (kind, specifier, access, body
+    /// mark, names, comment length) into `other`.
+    void copyRecordTo(Thunk& other) const;
     /// The plain reader: the next character of the input, copied to the output.
     int rawChar();
     /// `takeBytes` for the reader outside of folding: only the bytes it

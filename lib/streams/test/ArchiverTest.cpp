@@ -372,7 +372,7 @@ TEST(Archiver, ReadingAfterStoringDropsTheStoringTables) {
     EXPECT_EQ(ar.objectCount, 1u);
 }
 
-TEST(Archiver, StoreTablesKeyByTheWholeAddress) {
+TEST(Archiver, AddressAssociationsKeyByTheWholeAddress) {
     // Addresses that share their low 32 bits (or their IntAssoc hash) stay
     // apart: the key is the full address.
     Dictionary table(AddressAssocCls);

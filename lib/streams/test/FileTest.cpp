@@ -200,13 +200,15 @@ TEST_F(FileTest, CreateModeTruncatesAndWritesThroughTheWindow) {
     }
     EXPECT_EQ(dir.read("out.dat"), bytes + "end\r\n");
     {
-        // A new file is written through the window.
+        // A new file is held whole as well: nothing reaches it before the close.
         File f(dir.path("new.dat").c_str());
         ASSERT_EQ(f.open(File::fileCreate), 1);
         for (char c : bytes)
             ASSERT_EQ(f.putChar(static_cast<unsigned char>(c)), 1);
-        EXPECT_EQ(f.capacity, File::bufferSize);
+        EXPECT_GE(f.capacity, 5000u);
         EXPECT_EQ(f.size(), 5000u);
+        EXPECT_EQ(f.close(), 1);
+        EXPECT_EQ(f.capacity, File::bufferSize);
     }
     EXPECT_EQ(dir.read("new.dat"), bytes);
 

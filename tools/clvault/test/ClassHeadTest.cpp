@@ -1,5 +1,9 @@
 // Reading class heads: the name and the bases as a class would carry them.
 #include "ClassHead.h"
+#include "ReadWindow.h"
+
+#include "streams/File.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,56 @@ TEST(ClassHeadTest, NamesAndBasesAsWritten) {
                 bases += std::string(":") + (b.isPrivate ? "p" : "") + (b.isVirtual ? "v" : "");
         }
         EXPECT_EQ(bases, c.bases);
+    }
+}
+
+TEST(ClassHeadTest, FindTakesTheUnitsClassAsTheParserReadsTheHeader) {
+    // Each case: a header, the unit name, and the class found with the text
+    // its keyword begins (the brace is the next '{'); no text when there is
+    // none. Comments, literals and preprocessor lines hide what they hold;
+    // a word is read from its letter 'c', 'e' or 't' on.
+    struct Case {
+        const char* header;
+        const char* unit;
+        const char* name;
+        const char* at;
+    };
+    const Case cases[] = {
+        {"class A;\nclass B {};\nclass C {};\n", "c", "C", "class C"},
+        {"class A;\nclass B {};\nclass C {};\n", "none", "B", "class B"},
+        {"// class X {\n/* class Y { */\nclass Z {", "x", "Z", "class Z"},
+        {"#define M class Q { \\\n class R {\nclass S {", "r", "S", "class S"},
+        {"const char* s = \"class P {\";\nclass T {", "p", "T", "class T"},
+        {"char c = '{';\nclass U {", "none", "U", "class U"},
+        {"template <class T> class V {", "t", "V", "class V"},
+        {"template <typename A, template <class> class B = D> struct W;\nclass X {", "b", "X",
+         "class X"},
+        {"enum class E { a };\nclass F {", "e", "F", "class F"},
+        {"struct my_class {", "none", "", "class {"},
+        {"int f(class G* g) { return 0; }", "none", "g", "class G"},
+        {"no class here", "none", nullptr, nullptr},
+    };
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string text = c.header;
+        dir.write("h.h", text);
+        File header(dir.path("h.h").c_str());
+        ASSERT_EQ(header.open(File::fileRead), 1);
+        ReadWindow window(header);
+        ClassHead found;
+        ClassHead::Place place;
+        const int located = ClassHead::find(header, c.unit, found, place);
+        EXPECT_EQ(located, c.name != nullptr ? 1 : 0);
+        const std::size_t keyword = c.at != nullptr ? text.find(c.at) : std::string::npos;
+        const std::size_t brace = c.at != nullptr ? text.find('{', keyword) : std::string::npos;
+        if (c.name != nullptr) {
+            EXPECT_EQ(found.name, c.name);
+            EXPECT_EQ(place.keyword, static_cast<int32_t>(keyword));
+            EXPECT_EQ(place.brace, static_cast<int32_t>(brace));
+        }
+        EXPECT_EQ(header.tell(), 0);
     }
 }
 

@@ -159,6 +159,92 @@ TEST(ThunkTest, StoredFormAndCopy) {
     back->destroy();
 }
 
+TEST(ThunkTest, EscapeDollarsKeepsTheTagsWrittenAndEscapesTheText) {
+    // Each case: text, then a tag written with `writeTag`, then more text;
+    // `cut` shortens the stream before escaping (a tag cut off is text).
+    struct Case {
+        const char* before;
+        const char* tag;
+        const char* after;
+        int cut;
+        const char* expected;
+    } cases[] = {
+        {"a ", "f()", " b\n", 0, "a $f()$ b\n"},
+        {"$x$ ", "f()", " $", 0, "$\x01$x$\x01$ $f()$ $\x01$"},
+        {"signs ", "", "of the text", 0, "signs $\x01$$\x01$of the text"},
+        {"", "g", "", 1, "$\x01$g"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Thunk t;
+        t.put(c.before);
+        if (c.tag[0] != 0)
+            t.writeTag(c.tag);
+        else
+            t.put("$$");
+        t.put(c.after);
+        if (c.cut != 0) {
+            t.seek(static_cast<int32_t>(t.length) - c.cut);
+            t.truncate();
+        }
+        t.escapeDollars();
+        EXPECT_EQ(textOf(t), c.expected);
+        EXPECT_EQ(t.position, t.length);
+        EXPECT_EQ(t.capacity, t.length);
+    }
+}
+
+TEST(ThunkTest, SplitGivesWhatTheStreamSplitGives) {
+    // The record's own split against the general one of the stream, on two
+    // records set up alike: the same text, fields and position on both
+    // sides, wherever it cuts.
+    auto setUp = [](Thunk& t) {
+        t.flags |= Thunk::skipComments;
+        t.put("int f(int a);\r\n    char* name;\r\n");
+        t.seek(20);
+        t.specifier = 147;
+        t.memberKind = Thunk::memberFunction;
+        t.access = Thunk::accessProtected;
+        t.hasBody = 1;
+        t.signature.put("int f(int)");
+        t.memberName.put("f");
+        t.commentLength = 12;
+        t.tag.put("identifier_kept_whole");
+        t.openDelim = '<';
+        t.tokens = defaultTokens;
+    };
+    for (int32_t at : {-3, 0, 5, 20, 21, 35, 36, 80}) {
+        SCOPED_TRACE(at);
+        Thunk mine;
+        Thunk general;
+        setUp(mine);
+        setUp(general);
+        Thunk* a = kindCast<Thunk>(mine.split(at));
+        Thunk* b = kindCast<Thunk>(general.TokenStream::split(at));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(textOf(mine), textOf(general)) << "what stays";
+        EXPECT_EQ(mine.position, general.position);
+        EXPECT_EQ(textOf(*a), textOf(*b));
+        EXPECT_EQ(a->position, b->position);
+        EXPECT_EQ(a->capacity, b->capacity);
+        EXPECT_EQ(a->flags, b->flags);
+        EXPECT_EQ(textOf(a->tag), textOf(b->tag));
+        EXPECT_EQ(a->openDelim, b->openDelim);
+        EXPECT_EQ(a->tokens, b->tokens);
+        EXPECT_EQ(a->longestToken, b->longestToken);
+        EXPECT_EQ(a->specifier, b->specifier);
+        EXPECT_EQ(a->memberKind, b->memberKind);
+        EXPECT_EQ(a->access, b->access);
+        EXPECT_EQ(a->hasBody, b->hasBody);
+        EXPECT_EQ(textOf(a->signature), textOf(b->signature));
+        EXPECT_EQ(textOf(a->memberName), textOf(b->memberName));
+        EXPECT_EQ(a->commentLength, b->commentLength);
+        a->destroy();
+        b->destroy();
+    }
+}
+
 TEST(ThunkTest, SignaturesMatch) {
     struct Case {
         const char* a;

@@ -13,6 +13,7 @@ work=$2
 units_dir=$3
 jobs=${4:-4}
 source "${BASH_SOURCE[0]%/*}/../../../../test/support/checks.sh"
+source "${BASH_SOURCE[0]%/*}/every_mode.sh"
 if [ ! -d "$units_dir" ]; then
     echo "no folder $units_dir: skipped"
     exit 77
@@ -26,38 +27,9 @@ if ! ls "$units_dir"/*.h >/dev/null 2>&1; then
     units_dir=$work/units
 fi
 
-names=$(cd "$units_dir" && for h in *.h; do [ -f "${h%.h}.cpp" ] && echo "${h%.h}"; done)
-[ -n "$names" ] || { echo "no units in $units_dir"; exit 1; }
-# Names that no file answers, among the others: their messages must stay
-# at their place.
-list="ghost $(echo $names | awk '{ for (i = 1; i <= NF; i++) { print $i; if (i == 2) print "missing" } }')"
-
-# Every mode in a folder of its own: `s' with one process, `p' with -jN.
-run_all() {
-    local folder=$1 option=$2
-    mkdir -p "$folder/project" "$folder/restored"
-    # The environment's times come from the sources' times, kept by the copy.
-    cp -p "$units_dir"/*.h "$units_dir"/*.cpp "$folder/project/"
-    cd "$folder/project" || exit 1
-    printf '%s\n' $names >proj.env
-    "$clvault" $option proj >../update.out; echo "status $?" >>../update.out
-    # An update that stops at the unit without files puts the file back.
-    printf '%s\n' ${list#ghost } >stops.env
-    "$clvault" $option stops >../update-stops.out; echo "status $?" >>../update-stops.out
-    "$clvault" $option -a -e proj >../archive-env.out; echo "status $?" >>../archive-env.out
-    "$clvault" $option -d -e proj >../document-env.out; echo "status $?" >>../document-env.out
-    "$clvault" $option -d $list >../document.out; echo "status $?" >>../document.out
-    mkdir ../plain && cp -p ./*.h ./*.cpp ../plain/
-    (cd ../plain && "$clvault" $option -a $list >../archive.out; echo "status $?" >>../archive.out)
-    cp proj.env ./*.arc ../restored/
-    cd ../restored || exit 1
-    "$clvault" $option -u -e proj >../unarchive-env.out; echo "status $?" >>../unarchive-env.out
-    mkdir headers && cp ./*.arc headers/ && cd headers || exit 1
-    "$clvault" $option -h $list >../../header.out; echo "status $?" >>../../header.out
-    cd "$work" || exit 1
-}
-run_all s ""
-run_all p "-j$jobs"
+every_mode_names "$units_dir" || { echo "no units in $units_dir"; exit 1; }
+every_mode s "$clvault" "" "$units_dir"
+every_mode p "$clvault" "-j$jobs" "$units_dir"
 diff -r s p >differences.txt || { fail "-j$jobs differs from one process:"; head -40 differences.txt; }
 for out in s/*.out; do
     [ -s "$out" ] || fail "no console output in $out"
