@@ -569,7 +569,7 @@ int Thunk::getChar() {
                 break;
             }
             if (d != -1)
-                ToFromStream::ungetChar(d);
+                giveBack(d);
         }
         // A control character taken for a marker stands for itself alone.
         if (c >= 0 && c < 32)
@@ -582,9 +582,38 @@ int Thunk::getChar() {
     return result;
 }
 
+void Thunk::giveBack(int c) {
+    if (c != 0xFF) {
+        ToFromStream::ungetChar(c);
+        return;
+    }
+    // A stream takes no 0xFF back (the byte stands for the end there), so
+    // the reader steps back over the byte it just read, which already holds
+    // it; a character given back later at that place would overwrite it.
+    if (from != nullptr) {
+        from->seek(from->tell() - 1);
+        if (from == to)
+            return;
+    }
+    if (to != nullptr) {
+        to->seek(to->tell() - 1);
+        return;
+    }
+    const uint32_t before = position;
+    if (position != 0)
+        --position;
+    // Read with an echo, the withdrawn byte ends the copy.
+    if (from != nullptr && position + 1 == before && before == length)
+        length = position;
+}
+
 void Thunk::ungetChar(int c) {
     if (c == commentMark)
         return;
+    if (c == 0xFF) {
+        giveBack(c);
+        return;
+    }
     if (c == directiveMark && lastFolded && (flags & skipComments) != 0) {
         // The marker stood for a whole line: give the line back.
         Stream& in = input();

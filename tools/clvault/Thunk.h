@@ -69,7 +69,8 @@ public:
     int destroy() override;
     /// The folding reader while `skipComments` is set, else the plain one.
     int getChar() override;
-    /// Pushes `c` back, except the comment marker, which is never pushed back.
+    /// Pushes `c` back, except the comment marker, which is never pushed back;
+    /// a byte 0xFF just read is given back too (see `giveBack`).
     void ungetChar(int c) override;
 
     /// `Stream::skipTo` and `Stream::skipBalanced` with the same result,
@@ -135,6 +136,9 @@ private:
     void copyRecordTo(Thunk& other) const;
     /// The plain reader: the next character of the input, copied to the output.
     int rawChar();
+    /// Gives back the character `c` just read, the byte 0xFF included, which
+    /// the streams themselves take for the end and never push back.
+    void giveBack(int c);
     /// `takeBytes` for the reader outside of folding: only the bytes it
     /// returns unchanged (from '0' up) that `accept` takes.
     template <class Accept> uint32_t takePlain(Accept accept, uint8_t* copy, uint32_t room);

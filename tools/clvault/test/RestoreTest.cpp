@@ -195,6 +195,14 @@ const ExactCase exactCases[] = {
      "#include \"list.h\"\r\ndefineClass(List,Base)\r\n",
      "List",
      {"Base"}},
+    // A byte 0xFF that the reader gives back after a '/' (or a word) was
+    // lost, and the '/' given back later took its place.
+    {"bytes 0xFF after a slash and after a word",
+     "t",
+     "class T {\npublic:\n  int a; // x\n  int b/\xff;\n  int c\xff;\n  int f();\n};\n",
+     "#include \"t.h\"\nint T::f() { return a/\xff; }\nint g/\xff;\n",
+     "T",
+     {}},
 };
 } // namespace
 
