@@ -38,6 +38,27 @@ constexpr ByteTable wordByte([](uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 });
 
+// How many of the `n` bytes at `p` come before the first that `accept`
+// refuses.
+template <class Accept> uint32_t spanOf(Accept accept, const uint8_t* p, uint32_t n) {
+    uint32_t i = 0;
+    while (i < n && accept(p[i]))
+        ++i;
+    return i;
+}
+
+// A test that takes every byte but one: its runs (the bodies of comments)
+// are found by a search for that byte rather than a test of each.
+struct AllBut {
+    uint8_t stop;
+    bool operator()(uint8_t b) const { return b != stop; }
+};
+
+uint32_t spanOf(AllBut accept, const uint8_t* p, uint32_t n) {
+    const void* hit = n != 0 ? std::memchr(p, accept.stop, n) : nullptr;
+    return hit != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - p) : n;
+}
+
 // `to.put` of the text of `from` up to its first NUL, without a copy of
 // the text on the way.
 void copyText(String& to, const String& from) {
@@ -277,23 +298,24 @@ int Thunk::rawChar() {
     return ToFromStream::getChar();
 }
 
-template <class Accept> uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, uint32_t room) {
+template <class Accept>
+uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, uint32_t room, uint32_t most) {
     Stream* in = from;
     if (to != nullptr || (in != nullptr && in != plainInput))
         return 0;
     if (in == nullptr) {
         // The own text, read without an echo.
-        uint32_t i = position;
-        while (i < length && accept(data[i]))
-            ++i;
-        const uint32_t n = i - position;
-        if (copy != nullptr && room != 0)
+        uint32_t left = position < length ? length - position : 0;
+        if (left > most)
+            left = most;
+        const uint32_t n = spanOf(accept, data + position, left);
+        if (copy != nullptr && room != 0 && n != 0)
             std::memcpy(copy, data + position, room < n ? room : n);
-        position = i;
+        position += n;
         return n;
     }
     uint32_t total = 0;
-    while (in->position < in->length) {
+    while (in->position < in->length && total < most) {
         if (position >= capacity) {
             // The echo grows the buffer as putChar would, or stops when it cannot.
             if ((flags & growable) == 0)
@@ -306,9 +328,9 @@ template <class Accept> uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, 
         uint32_t n = in->length - in->position;
         if (n > capacity - position)
             n = capacity - position;
-        uint32_t i = 0;
-        while (i < n && accept(src[i]))
-            ++i;
+        if (n > most - total)
+            n = most - total;
+        const uint32_t i = spanOf(accept, src, n);
         if (i != 0) {
             std::memcpy(data + position, src, i);
             if (copy != nullptr && total < room)
@@ -362,12 +384,8 @@ uint32_t Thunk::takeWords(uint8_t* copy, uint32_t room) {
     if (folding)
         return 0;
     // With a copy, no more than its room: the caller makes more and goes on.
-    uint32_t left = room;
-    const uint32_t n =
-        copy == nullptr
-            ? takeBytes([](uint8_t c) { return wordByte[c] != 0; })
-            : takeBytes([&left](uint8_t c) { return wordByte[c] != 0 && left != 0 && left-- != 0; },
-                        copy, room);
+    const uint32_t n = takeBytes([](uint8_t c) { return wordByte[c] != 0; }, copy, room,
+                                 copy == nullptr ? UINT32_MAX : room);
     if (n != 0 && (flags & skipComments) != 0)
         lastFolded = false;
     return n;
@@ -535,7 +553,7 @@ int Thunk::getChar() {
                 uint32_t n = 2;
                 int e;
                 for (;;) {
-                    n += takeBytes([](uint8_t b) { return b != '\n'; });
+                    n += takeBytes(AllBut{'\n'});
                     if ((e = rawChar()) == -1 || e == '\n')
                         break;
                     ++n;
@@ -551,7 +569,7 @@ int Thunk::getChar() {
                 uint32_t n = 2;
                 int previous = -1;
                 for (;;) {
-                    if (uint32_t k = takeBytes([](uint8_t b) { return b != '/'; }); k != 0) {
+                    if (uint32_t k = takeBytes(AllBut{'/'}); k != 0) {
                         n += k;
                         previous = data[position - 1];
                     }

@@ -152,11 +152,13 @@ private:
     /// `takePlain` for a run of word bytes.
     uint32_t takeWords(uint8_t* copy, uint32_t room);
     /// Reads at once the bytes at the input up to the first that `accept`
-    /// refuses, as the plain reader would one by one; the first `room` go to
-    /// `copy` as well. Only the own text, or the input vouched for echoed into
-    /// the own buffer; answers the count (0: none taken, read on by the byte).
+    /// refuses, and no more than `most`, as the plain reader would one by
+    /// one; the first `room` go to `copy` as well. Only the own text, or the
+    /// input vouched for echoed into the own buffer; answers the count (0:
+    /// none taken, read on by the byte).
     template <class Accept>
-    uint32_t takeBytes(Accept accept, uint8_t* copy = nullptr, uint32_t room = 0);
+    uint32_t takeBytes(Accept accept, uint8_t* copy = nullptr, uint32_t room = 0,
+                       uint32_t most = UINT32_MAX);
 
     /// Set while the folding reader runs, so reads made from inside it are plain.
     bool folding = false;
