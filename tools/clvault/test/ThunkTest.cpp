@@ -363,8 +363,12 @@ TEST(ThunkTest, RunsOverTheOwnTextReadAsTheByteReader) {
     // same bytes through another stream gives.
     buildTokenTables();
     ASSERT_NE(memberTokens, nullptr);
+    // Words longer than the token's first room, and comments whose ends are
+    // searched for: a slash inside, "/*/" at the start, no line end at the end.
     const std::string text = "  /** doc { */ virtual unsigned long operator()(const char* a_b, "
-                             "int = \"x)\\\"\") const; // end\r\n";
+                             "int = \"x)\\\"\") const; // end\r\n"
+                             "/*/ a/b * / */ " +
+                             std::string(120, 'w') + "_1 x; // last";
     auto tokens = [&](Thunk& t) {
         std::string trace;
         for (int token = t.nextToken(); token != tokenEnd; token = t.nextToken())
