@@ -109,15 +109,36 @@ std::string stemOf(const char* unitName) {
     return s;
 }
 
+
+char lowered(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// How a class name fits a file whose stem names no class exactly, for
+/// project prefixes and suffixes (`OgreCamera.h` holds `Camera`,
+/// `BulletDataExtractor.h` holds `btBulletDataExtractor`, `CXMLReader.h`
+/// holds `CXMLReaderImpl`): the number of characters they share when one
+/// ends the other or the stem begins the name, case ignored; 0 when that
+/// is fewer than three.
+std::size_t affixFit(const std::string& name, const std::string& stem) {
+    const std::size_t shorter = name.size() < stem.size() ? name.size() : stem.size();
+    if (shorter < 3)
+        return 0;
+    bool ends = true;
+    for (std::size_t i = 1; i <= shorter && ends; ++i)
+        ends = lowered(name[name.size() - i]) == lowered(stem[stem.size() - i]);
+    bool begins = stem.size() <= name.size();
+    for (std::size_t i = 0; i < shorter && begins; ++i)
+        begins = lowered(name[i]) == lowered(stem[i]);
+    return ends || begins ? shorter : 0;
+}
+
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y)
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowered(a[i]) != lowered(b[i]))
             return false;
-    }
     return true;
 }
 
@@ -411,6 +432,12 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
     bool fallback = false;
     ClassHead first;
     Place firstPlace;
+    // The best fit by affix so far: most characters shared, then the name
+    // closest in length to the stem, then the first in the file.
+    std::size_t bestFit = 0;
+    std::size_t bestExtra = 0;
+    ClassHead fitting;
+    Place fittingPlace;
     Place pending;
     int32_t headStart = -1;
     int angle = 0;
@@ -468,10 +495,22 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
                     head = h;
                     place = pending;
                     found = true;
-                } else if (!fallback) {
-                    first = h;
-                    firstPlace = pending;
-                    fallback = true;
+                } else {
+                    if (!fallback) {
+                        first = h;
+                        firstPlace = pending;
+                        fallback = true;
+                    }
+                    const std::size_t fit = affixFit(h.name, stem);
+                    const std::size_t extra = h.name.size() > stem.size()
+                                                  ? h.name.size() - stem.size()
+                                                  : stem.size() - h.name.size();
+                    if (fit > bestFit || (fit != 0 && fit == bestFit && extra < bestExtra)) {
+                        bestFit = fit;
+                        bestExtra = extra;
+                        fitting = h;
+                        fittingPlace = pending;
+                    }
                 }
             }
             pending = Place();
@@ -486,7 +525,7 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
         return 1;
     if (!fallback)
         return 0;
-    head = first;
-    place = firstPlace;
+    head = bestFit != 0 ? fitting : first;
+    place = bestFit != 0 ? fittingPlace : firstPlace;
     return 1;
 }

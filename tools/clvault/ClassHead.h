@@ -43,8 +43,11 @@ public:
     /// literals and preprocessor lines folded as the header parser reads
     /// them): the first class whose name equals `unitName` (its part after
     /// the last directory separator, without extension) compared without
-    /// regard to case; when there is none, the last "class" before the first
-    /// brace that follows one. A "class" inside `template <...>`, after
+    /// regard to case; when there is none, a class whose name ends as that
+    /// name ends or begins with all of it (a project prefix or suffix:
+    /// `OgreCamera` holds `Camera`), sharing the most characters (at least
+    /// three), then closest to it in length; else the last "class" before
+    /// the first brace that follows one. A "class" inside `template <...>`, after
     /// "enum", or in a declaration that ends at ";" never starts a head.
     /// Fills `head` and `place`; 0 when the header has no class head. The
     /// file stands at its start afterwards.

@@ -80,6 +80,16 @@ TEST(ClassHeadTest, FindTakesTheUnitsClassAsTheParserReadsTheHeader) {
         {"struct my_class {", "none", "", "class {"},
         {"int f(class G* g) { return 0; }", "none", "g", "class G"},
         {"no class here", "none", nullptr, nullptr},
+        // No class named like the file: the name that one of them ends or
+        // that the file's name begins, sharing the most characters.
+        {"class CameraHelper {};\nclass Camera {};\n", "OgreCamera", "Camera", "class Camera {"},
+        {"class Track {};\nclass AnimationTrack {};\n", "src/OgreAnimationTrack.h",
+         "AnimationTrack", "class AnimationTrack"},
+        {"class Result {};\nclass btDataExtractor {};\n", "DataExtractor", "btDataExtractor",
+         "class btDataExtractor"},
+        {"class Node {};\nclass ReaderImplBase {};\nclass ReaderImpl {};\n", "reader",
+         "ReaderImpl", "class ReaderImpl {"},
+        {"class A {};\nclass Ab {};\n", "xab", "A", "class A {"},
     };
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
