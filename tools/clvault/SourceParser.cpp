@@ -98,11 +98,13 @@ bool friendOperator(const Stream& s, int32_t from, int32_t to, Set* friends) {
     return friends->find(key) != nullptr;
 }
 
-// Whether the brace just read follows a name or a template's ">", as the
-// braces of an initialiser in an initialiser list do ("a{0}").
+// Whether the brace just read follows a name or a template's ">" on its
+// line, as the braces of an initialiser in an initialiser list do ("a{0}").
+// A brace that begins its line opens the body: what ends the line before
+// may be a preprocessor line or a comment ("#endif // X" then "{").
 bool followsName(const Stream& s) {
     int32_t k = static_cast<int32_t>(s.position) - 2;
-    while (k >= 0 && isSpace(s.data[k]))
+    while (k >= 0 && s.data[k] != '\n' && isSpace(s.data[k]))
         --k;
     return k >= 0 && (isWordCharacter(s.data[k]) || s.data[k] == '>');
 }

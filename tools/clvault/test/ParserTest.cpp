@@ -526,6 +526,11 @@ TEST(ParserTest, SourceDefinitionsFound) {
         {"void C::f()\n{\n}\nC::C()\n  : a(0), b{1}\n{\n}\n",
          {"void f()", "C()"},
          "$void f()$\n$C()$\n"},
+        // A body brace after a preprocessor line or a comment that ends in a
+        // word is the body, not an initialiser's brace.
+        {"C::C()\n  : a(0)\n#ifdef X\n  , b(1)\n#endif // X\n{\n}\nvoid C::f() {}\n",
+         {"C()", "void f()"},
+         "$C()$\n$void f()$\n"},
         // A nested class's member, or one of a class that merely has the same
         // name, is none of C's; a namespace's qualifier is.
         {"void C::Inner::f() {}\nvoid Outer::C::g(int) {}\nvoid a::C::g(int n) {}\n",
