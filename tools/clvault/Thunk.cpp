@@ -696,6 +696,33 @@ uint32_t classKeyAt(const String& s, uint32_t at) {
     return 0;
 }
 
+// The length of an "int" that may be left out at `at` of `s`, with the one
+// blank before or after it, 0 when none stands there: "unsigned int" and
+// "unsigned", "long int" and "long" name one type.
+uint32_t implicitIntAt(const String& s, uint32_t at) {
+    const uint32_t word = at < s.length && s.data[at] == ' ' ? at + 1 : at;
+    if (word + 3 > s.length || std::memcmp(s.data + word, "int", 3) != 0 ||
+        (word + 3 < s.length && isSignatureWord(s.data[word + 3])))
+        return 0;
+    // The word before it.
+    uint32_t end = word;
+    if (end != 0 && s.data[end - 1] == ' ')
+        --end;
+    uint32_t begin = end;
+    while (begin != 0 && isSignatureWord(s.data[begin - 1]))
+        --begin;
+    static const char* const sizes[] = {"unsigned", "signed", "short", "long"};
+    bool sized = false;
+    for (const char* w : sizes)
+        sized = sized || (end - begin == std::strlen(w) &&
+                          std::memcmp(s.data + begin, w, end - begin) == 0);
+    if (!sized || (word == at && end == word))
+        return 0;
+    if (word != at)
+        return 4;
+    return word + 3 < s.length && s.data[word + 3] == ' ' ? 4 : 0;
+}
+
 // Whether "void)" stands at `at` of `s` right after '('.
 bool voidListAt(const String& s, uint32_t at) {
     return at != 0 && s.data[at - 1] == '(' && at + 5 <= s.length &&
@@ -747,6 +774,14 @@ int Thunk::signaturesMatch(const Thunk& a, const Thunk& b) {
         }
         if (cx == ')' && voidListAt(y, j)) {
             j += 4;
+            continue;
+        }
+        if (const uint32_t n = implicitIntAt(x, i)) {
+            i += n;
+            continue;
+        }
+        if (const uint32_t n = implicitIntAt(y, j)) {
+            j += n;
             continue;
         }
         return 0;

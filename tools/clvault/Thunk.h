@@ -123,7 +123,8 @@ public:
     /// 1 when the two signatures agree character by character up to the end
     /// of both, or up to a position where both hold '.' (an ellipsis). A
     /// qualifier ("std::") that only one of them has where they differ is
-    /// passed over, and so is "void" in "(void)" against "()".
+    /// passed over, and so is "void" in "(void)" against "()" and "int"
+    /// after "unsigned", "signed", "short" or "long".
     static int signaturesMatch(const Thunk& a, const Thunk& b);
 
 protected:

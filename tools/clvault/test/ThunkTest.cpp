@@ -276,6 +276,16 @@ TEST(ThunkTest, SignaturesMatch) {
         {"int get()const", "int get()", 0},
         {"int get()", "int get()const", 0},
         {"classic f()", "f()", 0},
+        // "int" that a size or sign word makes needless.
+        {"unsigned int getUInt(const std::string&,unsigned int)const",
+         "unsigned getUInt(const std::string&,unsigned)const", 1},
+        {"void f(unsigned)", "void f(unsigned int)", 1},
+        {"void f(long int*,short)", "void f(long*,short int)", 1},
+        {"void f(unsigned int)", "void f(unsigned long)", 0},
+        {"unsigned int f()", "unsigned long f()", 0},
+        {"void f(longint)", "void f(long)", 0},
+        {"void f(int)", "void f()", 0},
+        {"void f(const int)", "void f(const)", 0},
     };
     for (const Case& c : cases) {
         Thunk a;
