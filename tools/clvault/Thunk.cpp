@@ -456,15 +456,106 @@ int Thunk::skipTo(int c) {
     }
 }
 
+namespace {
+enum class Conditional { none, opens, opensFalse, branch, closes };
+
+/// What the preprocessor line of `n` bytes at `text` does to conditionals:
+/// "#if", "#ifdef", "#ifndef" open one ("#if 0" one whose first branch is
+/// never compiled), "#elif..." and "#else" begin another branch, "#endif"
+/// closes it.
+Conditional conditionalOf(const uint8_t* text, uint32_t n) {
+    uint32_t k = 0;
+    if (k >= n || text[k] != '#')
+        return Conditional::none;
+    ++k;
+    while (k < n && (text[k] == ' ' || text[k] == '\t'))
+        ++k;
+    const uint32_t word = k;
+    while (k < n && text[k] >= 'a' && text[k] <= 'z')
+        ++k;
+    auto is = [&](const char* w) {
+        const std::size_t length = std::strlen(w);
+        return k - word == length && std::memcmp(text + word, w, length) == 0;
+    };
+    if (is("if")) {
+        while (k < n && (text[k] == ' ' || text[k] == '\t'))
+            ++k;
+        const bool zero = k < n && text[k] == '0' &&
+                          (k + 1 == n || !(wordByte[text[k + 1]] != 0 || text[k + 1] == '.'));
+        return zero ? Conditional::opensFalse : Conditional::opens;
+    }
+    if (is("ifdef") || is("ifndef"))
+        return Conditional::opens;
+    if (is("else") || is("elif") || is("elifdef") || is("elifndef"))
+        return Conditional::branch;
+    if (is("endif"))
+        return Conditional::closes;
+    return Conditional::none;
+}
+} // namespace
+
 int Thunk::skipBalanced(int open, int close) {
     uint8_t taken[256];
     runTable(taken, open, close);
     uint32_t depth = 0;
+    // Only one branch of a conditional counts: the first, or the one after
+    // "#if 0". Branches that each open a brace of their own ("if (a) {"
+    // under "#if", "if (b) {" under "#else") would otherwise take the rest
+    // of the file into the body. `level` counts the conditionals opened
+    // inside; one opened before is level 0. `ignoring` is the level whose
+    // branch is passed over, -1 when none; `branchRead` holds, per level up
+    // to 64, whether a branch of it was read.
+    int32_t level = 0;
+    int32_t ignoring = -1;
+    uint64_t branchRead = 1;
     for (;;) {
         takeReturned([&taken](uint8_t b) { return taken[b] != 0; }, nullptr, 0);
         int ch = getChar();
         if (ch < 0)
             return 0;
+        if (ch == directiveMark) {
+            const bool held = commentLength <= position && commentLength != 0;
+            const Conditional c =
+                held ? conditionalOf(data + position - commentLength, commentLength)
+                     : Conditional::none;
+            const uint64_t bit = level < 64 ? uint64_t(1) << level : 0;
+            switch (c) {
+            case Conditional::opens:
+            case Conditional::opensFalse:
+                ++level;
+                if (level < 64) {
+                    const uint64_t inner = uint64_t(1) << level;
+                    if (c == Conditional::opens || ignoring >= 0)
+                        branchRead |= inner;
+                    else
+                        branchRead &= ~inner;
+                }
+                if (c == Conditional::opensFalse && ignoring < 0)
+                    ignoring = level;
+                break;
+            case Conditional::branch:
+                if (ignoring >= 0 && ignoring < level)
+                    break; // inside a branch passed over
+                if (bit == 0 || (branchRead & bit) != 0) {
+                    ignoring = level;
+                } else {
+                    branchRead |= bit;
+                    ignoring = -1;
+                }
+                break;
+            case Conditional::closes:
+                if (ignoring == level)
+                    ignoring = -1;
+                if (level > 0)
+                    --level;
+                break;
+            case Conditional::none:
+                break;
+            }
+            continue;
+        }
+        if (ignoring >= 0)
+            continue;
         if (ch == open) {
             ++depth;
         } else if (ch == close) {
@@ -512,10 +603,31 @@ int Thunk::getChar() {
             continue;
         }
         if (c == '\'') {
-            // A character literal: one character, or an escape and one, then the quote.
-            if (rawChar() == '\\')
-                rawChar();
-            rawChar();
+            // A quote inside a number separates digits (1'000, 0xFF'FF);
+            // after a word ("u8'a'", "L'a'") it begins a literal.
+            if (to == nullptr && position >= 2 && wordByte[data[position - 2]] != 0) {
+                uint32_t word = position - 2;
+                while (word != 0 && wordByte[data[word - 1]] != 0)
+                    --word;
+                if (data[word] >= '0' && data[word] <= '9')
+                    continue;
+            }
+            // A character literal up to its closing quote, escapes and
+            // several characters included ('\x50', '\n', 'ab'); one left open
+            // ends before its line end.
+            for (;;) {
+                int d = rawChar();
+                if (d == '\\')
+                    d = rawChar();
+                else if (d == '\'')
+                    break;
+                if (d == -1)
+                    break;
+                if (d == '\n') {
+                    ToFromStream::ungetChar(d);
+                    break;
+                }
+            }
             continue;
         }
         if (c == '#') {

@@ -75,7 +75,10 @@ public:
 
     /// `Stream::skipTo` and `Stream::skipBalanced` with the same result,
     /// taking the runs of plain bytes between the characters that matter at
-    /// once while the input is vouched for (see `readPlainly`).
+    /// once while the input is vouched for (see `readPlainly`). While the
+    /// reader folds preprocessor lines, `skipBalanced` counts the braces of
+    /// one branch of a conditional only: the first, or the one after
+    /// "#if 0".
     int skipTo(int c);
     int skipBalanced(int open, int close);
 

@@ -61,6 +61,13 @@ TEST(ThunkTest, FoldingReaderFoldsAndKeepsEverything) {
         {"#define X \\\r\n  1\r\nb", "\006b", {18}},
         {"x\"a/*b\\\"}\"y", "xy", {}},
         {"'}'z'\\''w", "zw", {}},
+        // Escapes of several characters, literals of several characters and
+        // prefixed ones; quotes that separate digits are no literals; a
+        // literal left open ends at its line's end.
+        {"a'\\x7b'b'{{'c", "abc", {}},
+        {"n = 1'000'000 + 0xFF'FF;", "n = 1000000 + 0xFFFF;", {}},
+        {"u8'{'x L'}'y", "u8x Ly", {}},
+        {"'{ x\ny", "\ny", {}},
         {"a\032b", "ab", {}},
         {"a/b", "a/b", {}},
         {"/", "/", {}},
@@ -71,6 +78,37 @@ TEST(ThunkTest, FoldingReaderFoldsAndKeepsEverything) {
         EXPECT_EQ(f.seen, c.seen) << c.text;
         EXPECT_EQ(f.lengths, c.lengths) << c.text;
         EXPECT_EQ(f.kept, c.text) << c.text;
+    }
+}
+
+TEST(ThunkTest, BalancedBracesCountOneBranchOfEachConditional) {
+    // Each text follows an opening brace; the skip ends right before "REST".
+    const char* const cases[] = {
+        // Branches that each open a brace of their own.
+        "a;\n#if A\nif (a) {\n#else\nif (b) {\n#endif\nx;\n}\n}REST",
+        "#if A\n{\n#elif B\n{\n#else\n{\n#endif\n}\n}REST",
+        // A conditional inside a branch passed over is passed over whole.
+        "#if A\n{\n#else\n#if B\n{\n#else\n{\n#endif\n{\n#endif\n}\n}REST",
+        // "#if 0" is never compiled: the branch after it counts.
+        "#if 0\n{\n#else\n{\n#endif\n}\n}REST",
+        "#if 0 // off\n{\n#endif\n}REST",
+        "#if 00\n{\n#endif\n}\n}REST",
+        // A conditional opened before the body: its later branch is passed over.
+        "x;\n#else\n{\n#endif\n}REST",
+        // One branch only, or balanced branches: braces count as written.
+        "#ifdef X\nif (a) {\n#endif\n}\n}REST",
+        "#ifndef X\n{ }\n#else\n{ }\n#endif\n}REST",
+        "#  if defined(X)\n{\n#  else\n{\n#  endif\n}\n}REST",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const std::string text = c;
+        Thunk t;
+        t.write(text.data(), static_cast<uint32_t>(text.size()));
+        t.seek(0);
+        t.flags |= Thunk::skipComments;
+        EXPECT_EQ(t.skipBalanced('{', '}'), 1);
+        EXPECT_EQ(t.tell(), static_cast<int32_t>(text.find("REST")));
     }
 }
 
