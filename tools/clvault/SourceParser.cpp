@@ -109,6 +109,18 @@ bool followsName(const Stream& s) {
     return k >= 0 && (isWordCharacter(s.data[k]) || s.data[k] == '>');
 }
 
+// Whether the text of `s` from `from` to `to` is the word "default" with
+// blanks around it.
+bool isDefaultWord(const Stream& s, int32_t from, int32_t to) {
+    if (from < 0 || to < from || static_cast<uint32_t>(to) > s.length)
+        return false;
+    while (from < to && isSpace(s.data[from]))
+        ++from;
+    while (to > from && isSpace(s.data[to - 1]))
+        --to;
+    return to - from == 7 && std::memcmp(s.data + from, "default", 7) == 0;
+}
+
 // Whether the definition whose last class qualifier is the class name at
 // `classAt`, its "::" ending at `after`, defines a member of the class: the
 // qualifier is followed by the member's name, a destructor or an operator
@@ -270,11 +282,37 @@ int BrowseFile::parseSource() {
     if (headerSkeleton != nullptr)
         noteNamespaces(*headerSkeleton, 0, static_cast<int32_t>(headerSkeleton->length), true,
                        namespaces);
+    // Where the text after a "=" that follows the parameter list begins.
+    int32_t assignedAt = -1;
     auto endHead = [&] {
         inHead = 0;
         depth = 0;
         params = friendHead = dataDefinition = initList = false;
         qualifiedAt = -1;
+        assignedAt = -1;
+    };
+    // Splits the definition read from `start` to here out of the skeleton
+    // when it is one of the class's members or friends.
+    auto takeDefinition = [&] {
+        if (!friendHead && !definesMember(sk, qualifiedAt, qualifierEnd, namespaces))
+            return;
+        const int32_t begin = clampTo(start, sk);
+        memberOffset = sk.from != nullptr ? sk.from->tell() - (sk.tell() - begin) : -1;
+        Thunk* definition = kindCast<Thunk>(sk.split(begin));
+        if (definition == nullptr)
+            return;
+        definition->memberKind = Thunk::memberFunction;
+        definition->specifier = 0;
+        // The analysis reads up to the body only; a definition's record
+        // carries no inline-body mark.
+        definition->hasBody = 1;
+        analyseMember(*definition);
+        definition->hasBody = 0;
+        writeTagLine(sk, definition->signature.text(), lineEndAt(*definition, definition->length));
+        sourceMembers->add(definition);
+        definition->setStreams(nullptr, nullptr);
+        definition->seek(0);
+        settled = sk.tell();
     };
     beginLineCount();
     for (int t = sk.nextToken(); t != tokenEnd; previous = t, t = sk.nextToken()) {
@@ -362,22 +400,31 @@ int BrowseFile::parseSource() {
             break;
         case '=':
             // Not the symbol of an assignment or comparison operator.
-            if (inHead != 0 && depth == 0 && operatorEnd < 0)
+            if (inHead != 0 && depth == 0 && operatorEnd < 0) {
                 dataDefinition = true;
+                if (params && assignedAt < 0)
+                    assignedAt = sk.tell();
+            }
             break;
         case ':':
             if (inHead != 0 && depth == 0 && params)
                 initList = true;
             break;
-        case ';':
+        case ';': {
+            // "C::~C() = default;" defines a member without a body.
+            const bool defaulted = inHead != 0 && params && depth == 0 && !initList &&
+                                   isDefaultWord(sk, assignedAt, sk.tagOutPos);
             if (block == codeNamespace) // "using namespace a::b;", an alias
                 noteNamespaces(sk, blockNamesFrom, sk.tagOutPos, false, namespaces);
             block = 0;
-            endHead();
             sk.skipTo('\n');
+            if (defaulted)
+                takeDefinition();
+            endHead();
             start = sk.tell();
             lineEndsCall = false;
             break;
+        }
         case '{':
             if (block != 0 && inHead == 0) {
                 // A namespace or linkage block opens: its contents are read on.
@@ -398,27 +445,8 @@ int BrowseFile::parseSource() {
             }
             sk.skipBalanced('{', '}');
             sk.skipTo('\n');
-            if (inHead != 0 &&
-                (friendHead || definesMember(sk, qualifiedAt, qualifierEnd, namespaces))) {
-                const int32_t begin = clampTo(start, sk);
-                memberOffset = sk.from != nullptr ? sk.from->tell() - (sk.tell() - begin) : -1;
-                Thunk* definition = kindCast<Thunk>(sk.split(begin));
-                if (definition != nullptr) {
-                    definition->memberKind = Thunk::memberFunction;
-                    definition->specifier = 0;
-                    // The analysis reads up to the body only; a definition's
-                    // record carries no inline-body mark.
-                    definition->hasBody = 1;
-                    analyseMember(*definition);
-                    definition->hasBody = 0;
-                    writeTagLine(sk, definition->signature.text(),
-                                 lineEndAt(*definition, definition->length));
-                    sourceMembers->add(definition);
-                    definition->setStreams(nullptr, nullptr);
-                    definition->seek(0);
-                    settled = sk.tell();
-                }
-            }
+            if (inHead != 0)
+                takeDefinition();
             endHead();
             start = sk.tell();
             lineEndsCall = false;

@@ -552,12 +552,15 @@ TEST(ParserTest, SourceDefinitionsFound) {
          {"void set(const string&)"},
          "using namespace std;\n$void set(const string&)$\n"},
         // Member operators whose symbols hold '=' are definitions, not data
-        // definitions with an initialiser, and the scan goes on after them.
+        // definitions with an initialiser, and the scan goes on after them;
+        // a defaulted definition is one too, a deleted declaration none.
         {"C& C::operator+=(const C& o) {\n  return *this;\n}\nC& C::operator=(C&&) = default;\n"
-         "bool C::operator<=(const C& o) const { return true; }\nvoid C::f() {}\n",
-         {"C&operator+=(const C&)", "bool operator<=(const C&)const", "void f()"},
-         "$C&operator+=(const C&)$\nC& C::operator=(C&&) = default;\n"
-         "$bool operator<=(const C&)const$\n$void f()$\n"},
+         "bool C::operator<=(const C& o) const { return true; }\nvoid C::f() {}\n"
+         "C::~C() = default; // out of line\nvoid g() = delete;\n",
+         {"C&operator+=(const C&)", "C&operator=(C&&)", "bool operator<=(const C&)const",
+          "void f()", "~C()"},
+         "$C&operator+=(const C&)$\n$C&operator=(C&&)$\n"
+         "$bool operator<=(const C&)const$\n$void f()$\n$~C()$\nvoid g() = delete;\n"},
         // A friend operator's definition; another operator's is none.
         {"bool operator==(const C& a, const C& b) {\n  return true;\n}\n"
          "bool operator!=(const C& a, const C& b) { return false; }\n",
@@ -592,7 +595,8 @@ TEST(ParserTest, DataDefinitionsInTheSourceDoNotMakeTheClassAbstract) {
     ASSERT_EQ(u.file.parseHeader(), 1);
     ASSERT_EQ(u.file.parseSource(), 1);
     EXPECT_EQ(u.file.flags & BrowseFile::abstractClass, 0);
-    EXPECT_EQ(u.file.sourceMembers->count(), 0u);
+    // The defaulted constructor is the one definition.
+    EXPECT_EQ(signaturesOf(u.file.sourceMembers), std::vector<std::string>{"C()"});
 }
 
 TEST(ParserTest, MessagesNameTheFileAndLine) {
