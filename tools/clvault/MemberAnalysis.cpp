@@ -47,6 +47,20 @@ bool isNameToken(int code) {
     return code == tokenIdent || code == codeClassName;
 }
 
+// Whether `name` is a calling convention, which stands between a function's
+// type and its name ("BOOL CALLBACK DlgProc(...)") and is no part of either.
+bool isCallingConvention(const std::string& name) {
+    static const char* const words[] = {
+        "CALLBACK", "WINAPI",    "WINAPIV",    "APIENTRY",   "PASCAL",     "STDMETHODCALLTYPE",
+        "__stdcall", "__cdecl",  "__fastcall", "__thiscall", "__vectorcall", "_stdcall",
+        "_cdecl",   "__clrcall", "GLAPIENTRY",
+    };
+    for (const char* w : words)
+        if (name == w)
+            return true;
+    return false;
+}
+
 // Appends `text` (`n` bytes), with a blank between two words.
 void appendText(std::string& out, const char* text, size_t n) {
     if (n == 0)
@@ -627,6 +641,8 @@ private:
                 i = at;
                 return;
             }
+            if (s.sawType && isCallingConvention(n.text) && isNameToken(next))
+                continue;
             bool isType;
             if (next == '(')
                 isType = !s.sawType && (typeFirst || nestedDeclarator(i));

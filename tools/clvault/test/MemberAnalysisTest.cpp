@@ -215,6 +215,11 @@ TEST(MemberAnalysisTest, ModernDeclarations) {
          "bool Locked()"},
         {function, "virtual video::SMaterial& getMaterial(u32 i) _IRR_OVERRIDE_;", "getMaterial",
          "video::SMaterial&getMaterial(u32)"},
+        // A calling convention between the type and the name.
+        {function, "static INT_PTR CALLBACK DlgProc(HWND hDlg, UINT iMsg);", "DlgProc",
+         "INT_PTR DlgProc(HWND,UINT)"},
+        {function, "BOOL WINAPI Buf::Proc(HWND h) {", "Proc", "BOOL Proc(HWND)"},
+        {function, "void __stdcall run();", "run", "void run()"},
         // Friends, "(void)", templates.
         {friendFunction, "friend StkFrames operator*(StkFloat v, const StkFrames& f);", "operator*",
          "StkFrames operator*(StkFloat,const StkFrames&)"},
