@@ -648,7 +648,7 @@ private:
                 isType = !s.sawType && (typeFirst || nestedDeclarator(i));
             else if (isNameToken(next) || isTypeWord(next) || isClassKey(next) ||
                      next == codeDecltype || next == '*' || next == '&' || next == codeConst ||
-                     next == codeVolatile || next == codeEllipsis)
+                     next == codeVolatile || next == codeEllipsis || next == codeOperator)
                 // No declared name is followed by these: the name is a type,
                 // and a name before it a macro ("INLINE const Shape* get()").
                 isType = true;

@@ -220,6 +220,8 @@ TEST(MemberAnalysisTest, ModernDeclarations) {
          "INT_PTR DlgProc(HWND,UINT)"},
         {function, "BOOL WINAPI Buf::Proc(HWND h) {", "Proc", "BOOL Proc(HWND)"},
         {function, "void __stdcall run();", "run", "void run()"},
+        {friendFunction, "friend YAML_CPP_API RegEx operator!(const RegEx& ex);", "operator!",
+         "RegEx operator!(const RegEx&)"},
         // Friends, "(void)", templates.
         {friendFunction, "friend StkFrames operator*(StkFloat v, const StkFrames& f);", "operator*",
          "StkFrames operator*(StkFloat,const StkFrames&)"},
