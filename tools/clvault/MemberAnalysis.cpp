@@ -641,7 +641,7 @@ private:
                 i = at;
                 return;
             }
-            if (s.sawType && isCallingConvention(n.text) && isNameToken(next))
+            if (s.sawType && isNameToken(next) && isCallingConvention(n.text))
                 continue;
             bool isType;
             if (next == '(')
