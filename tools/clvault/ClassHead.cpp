@@ -2,6 +2,7 @@
 #include "ClassHead.h"
 
 #include "Thunk.h"
+#include "TokenTables.h"
 
 #include "streams/File.h"
 #include "streams/Tokens.h"
@@ -9,14 +10,6 @@
 #include <cstring>
 
 namespace {
-
-bool isWordByte(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool isBlank(uint8_t c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
 
 /// A piece of a head: a word, "::", or one other character.
 struct Piece {
@@ -65,9 +58,9 @@ std::vector<Piece> piecesOf(const uint8_t* t, uint32_t n) {
             ++i;
             continue;
         }
-        if (isWordByte(c)) {
+        if (isWordCharacter(c)) {
             uint32_t start = i;
-            while (i < n && isWordByte(t[i]))
+            while (i < n && isWordCharacter(t[i]))
                 ++i;
             out.push_back(
                 {Piece::word, std::string(reinterpret_cast<const char*>(t + start), i - start), 0});
@@ -169,7 +162,7 @@ public:
     /// they are), the first of them to `word` up to `room`; answers how many.
     uint32_t takeWordBytes(char* word, uint32_t room) {
         const uint32_t start = i;
-        while (i < n && isWordByte(b[i])) {
+        while (i < n && isWordCharacter(b[i])) {
             if (i - start < room)
                 word[i - start] = static_cast<char>(b[i]);
             ++i;
@@ -312,7 +305,7 @@ public:
                 const uint32_t room = length < sizeof word ? sizeof word - length : 0;
                 length += folded.takeWordBytes(room != 0 ? word + length : word, room);
                 const FoldedText::Char w = folded.next();
-                if (w.c < 0 || !isWordByte(static_cast<uint8_t>(w.c))) {
+                if (w.c < 0 || !isWordCharacter(static_cast<uint8_t>(w.c))) {
                     pending = w;
                     break;
                 }

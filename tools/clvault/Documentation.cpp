@@ -8,6 +8,7 @@
 #include "DocumentFormat.h"
 #include "Settings.h"
 #include "Thunk.h"
+#include "TokenTables.h"
 #include "WriteFailure.h"
 #include "containers/Iterator.h"
 #include "containers/Set.h"
@@ -79,14 +80,6 @@ template <class Text> void writeRecord(Stream& out, const char* tag, const Text&
     out.putChar('$');
     emit(out, text);
     out.putChar(recordEnd);
-}
-
-bool isWordByte(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool isBlank(uint8_t c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
 bool isFunction(uint16_t kind) {
@@ -235,7 +228,7 @@ void scanText(const Stream& text, TextScan& scan) {
             i = literalEnd(t, n, i);
             continue;
         }
-        if (isWordByte(c)) {
+        if (isWordCharacter(c)) {
             if (scan.declaration < 0 && depth == 0) {
                 scan.declaration = static_cast<int32_t>(i);
                 uint32_t j = i;
@@ -243,7 +236,7 @@ void scanText(const Stream& text, TextScan& scan) {
                     --j;
                 scan.tilde = static_cast<int32_t>(j > 0 && t[j - 1] == '~' ? j - 1 : i);
             }
-            while (i < n && isWordByte(t[i]))
+            while (i < n && isWordCharacter(t[i]))
                 ++i;
             continue;
         }
@@ -334,9 +327,9 @@ bool readComment(const std::string& raw, const DocComment& c, std::string& tag, 
 
     tag = "Description";
     if (text.size() >= 2 && (text[0] == '@' || text[0] == '\\') &&
-        isWordByte(static_cast<uint8_t>(text[1]))) {
+        isWordCharacter(static_cast<uint8_t>(text[1]))) {
         std::size_t end = 1;
-        while (end < text.size() && isWordByte(static_cast<uint8_t>(text[end])))
+        while (end < text.size() && isWordCharacter(static_cast<uint8_t>(text[end])))
             ++end;
         std::string word = text.substr(1, end - 1);
         if (word != "brief" && word != "short")

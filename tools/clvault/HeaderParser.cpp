@@ -29,10 +29,6 @@ const char* accessLabel(uint16_t access) {
     }
 }
 
-bool isBlank(uint8_t c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
 // 1 when the bytes of `s` from `from` to its end are blanks only.
 bool blankFrom(const Stream& s, uint32_t from) {
     for (uint32_t i = from; i < s.length; ++i)

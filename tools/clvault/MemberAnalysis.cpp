@@ -857,7 +857,7 @@ private:
 
     // What follows a function's parameter list: qualifiers that tell
     // overloads apart ("const", "&") are kept, a trailing return type too;
-    // exception specifications, "override", "final" and attributes are not.
+    // "noexcept", "throw(...)", "override", "final" and attributes are not.
     void qualifiers(std::string& out) {
         for (;;) {
             const int t = code(i);

@@ -29,10 +29,6 @@ void dropSourceKeywords() {
     fileTokens->prepare();
 }
 
-bool isSpace(uint8_t c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
 // Adds the words of `s` from `from` to `to` to `names`, except "inline",
 // "namespace" and "using".
 void noteWords(const Stream& s, uint32_t from, uint32_t to, std::vector<std::string>& names) {
@@ -92,7 +88,7 @@ bool friendOperator(const Stream& s, int32_t from, int32_t to, Set* friends) {
         return false;
     std::string name = "operator";
     for (int32_t k = from; k < to; ++k)
-        if (!isSpace(s.data[k]))
+        if (!isBlank(s.data[k]))
             name += static_cast<char>(s.data[k]);
     String key(name.c_str());
     return friends->find(key) != nullptr;
@@ -104,7 +100,7 @@ bool friendOperator(const Stream& s, int32_t from, int32_t to, Set* friends) {
 // may be a preprocessor line or a comment ("#endif // X" then "{").
 bool followsName(const Stream& s) {
     int32_t k = static_cast<int32_t>(s.position) - 2;
-    while (k >= 0 && s.data[k] != '\n' && isSpace(s.data[k]))
+    while (k >= 0 && s.data[k] != '\n' && isBlank(s.data[k]))
         --k;
     return k >= 0 && (isWordCharacter(s.data[k]) || s.data[k] == '>');
 }
@@ -114,9 +110,9 @@ bool followsName(const Stream& s) {
 bool isDefaultWord(const Stream& s, int32_t from, int32_t to) {
     if (from < 0 || to < from || static_cast<uint32_t>(to) > s.length)
         return false;
-    while (from < to && isSpace(s.data[from]))
+    while (from < to && isBlank(s.data[from]))
         ++from;
-    while (to > from && isSpace(s.data[to - 1]))
+    while (to > from && isBlank(s.data[to - 1]))
         --to;
     return to - from == 7 && std::memcmp(s.data + from, "default", 7) == 0;
 }
@@ -131,7 +127,7 @@ bool definesMember(const Stream& s, int32_t classAt, int32_t after,
     if (classAt < 0 || after < 0 || static_cast<uint32_t>(after) > s.length)
         return false;
     uint32_t k = static_cast<uint32_t>(after);
-    while (k < s.length && isSpace(s.data[k]))
+    while (k < s.length && isBlank(s.data[k]))
         ++k;
     if (k < s.length && s.data[k] != '~') {
         uint32_t w = k;
@@ -140,18 +136,18 @@ bool definesMember(const Stream& s, int32_t classAt, int32_t after,
         if (w == k)
             return false;
         const bool isOperator = w - k == 8 && std::memcmp(s.data + k, "operator", 8) == 0;
-        while (w < s.length && isSpace(s.data[w]))
+        while (w < s.length && isBlank(s.data[w]))
             ++w;
         if (!isOperator && (w == s.length || (s.data[w] != '(' && s.data[w] != '<')))
             return false;
     }
     int32_t b = classAt - 1;
-    while (b >= 0 && isSpace(s.data[b]))
+    while (b >= 0 && isBlank(s.data[b]))
         --b;
     if (b < 1 || s.data[b] != ':' || s.data[b - 1] != ':')
         return true;
     b -= 2;
-    while (b >= 0 && isSpace(s.data[b]))
+    while (b >= 0 && isBlank(s.data[b]))
         --b;
     int32_t w = b;
     while (w >= 0 && isWordCharacter(s.data[w]))
@@ -174,10 +170,6 @@ std::string includeName(const std::string& quoted) {
     return quoted;
 }
 
-bool isWordByte(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // 1 when the macro call written in `text` from `from` to its end names
 // `className` as its first argument: a call for another class is no
 // definition of this one.
@@ -191,7 +183,7 @@ bool callNamesClass(const Stream& text, uint32_t from, const String& className) 
          ++i) {
     }
     uint32_t start = i;
-    while (i < end && isWordByte(text.data[i]))
+    while (i < end && isWordCharacter(text.data[i]))
         ++i;
     return i - start == className.length && className.length != 0 &&
            std::memcmp(text.data + start, className.data, className.length) == 0;

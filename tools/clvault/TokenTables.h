@@ -71,6 +71,11 @@ inline bool isWordCharacter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+/// Whether `c` is white space: blank, tab, line end, form feed or vertical tab.
+inline bool isBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
 /// Builds `fileTokens`, `headTokens`, `memberTokens` and `includeTokens`
 /// the first time it is called; later calls do nothing.
 void buildTokenTables();
