@@ -14,6 +14,13 @@ inline std::string contents(const Stream& s) {
                : std::string(reinterpret_cast<const char*>(s.data), s.length);
 }
 
+/// The characters of `s` (its whole length).
+inline std::string textOf(const String& s) {
+    return s.data == nullptr || s.length == 0
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(s.data), s.length);
+}
+
 /// Replaces the data of `s` by `text` (through the plain stream operations,
 /// whatever the class of `s`) and seeks it to 0.
 inline void fill(Stream& s, const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "containers/Iterator.h"
 #include "support/CorpusPairs.h"
+#include "support/StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ std::string readAll(const fs::path& p) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string textOf(const String& s) {
-    return s.length == 0 ? std::string()
-                         : std::string(reinterpret_cast<const char*>(s.data), s.length);
 }
 
 // The skeleton with each member tag (and the line end the parser wrote after

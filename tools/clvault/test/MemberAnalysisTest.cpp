@@ -2,17 +2,14 @@
 #include "BrowseFile.h"
 #include "Thunk.h"
 
+#include "support/StreamText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
-std::string textOf(const String& s) {
-    return s.length == 0 ? std::string()
-                         : std::string(reinterpret_cast<const char*>(s.data), s.length);
-}
-
 struct Analysed {
     uint16_t kind = 0;
     std::string signature;

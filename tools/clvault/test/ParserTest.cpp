@@ -4,6 +4,7 @@
 
 #include "containers/Iterator.h"
 #include "support/ScratchDir.h"
+#include "support/StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ std::string textOf(const Stream* s) {
     if (s == nullptr || s->length == 0)
         return std::string();
     return std::string(reinterpret_cast<const char*>(s->data), s->length);
-}
-
-std::string textOf(const String& s) {
-    return s.length == 0 ? std::string()
-                         : std::string(reinterpret_cast<const char*>(s.data), s.length);
 }
 
 std::vector<std::string> namesOf(const Collection* c) {

@@ -8,6 +8,7 @@
 #include "streams/Tokens.h"
 
 #include "support/ScratchDir.h"
+#include "support/StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace {
-std::string textOf(const String& s) {
-    return s.length == 0 ? std::string()
-                         : std::string(reinterpret_cast<const char*>(s.data), s.length);
-}
-
 // What the folding reader returns for `text` read from a source stream,
 // with the copy it keeps.
 struct Folded {
