@@ -1,9 +1,9 @@
 // Throughput of the class scanners over the real-code corpus: parseHeader
 // and parseSource of every header/source pair, against the tokenizer alone
 // reading the same files as the floor.
-#include "BrowseFile.h"
-#include "Thunk.h"
-#include "TokenTables.h"
+#include "unit/BrowseFile.h"
+#include "unit/Thunk.h"
+#include "reading/TokenTables.h"
 
 #include "streams/File.h"
 #include "streams/TokenStream.h"

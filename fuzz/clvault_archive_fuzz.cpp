@@ -3,7 +3,7 @@
 // what was read), archived again and destroyed, and must neither leak nor
 // free twice. The first byte, when odd, gives the unit a base class first,
 // so the archive must also agree with bases already known.
-#include "BrowseFile.h"
+#include "unit/BrowseFile.h"
 
 #include "containers/String.h"
 #include "support/FuzzScratch.h"

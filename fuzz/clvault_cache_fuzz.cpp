@@ -5,8 +5,8 @@
 // bytes, it must load: from the cache when it reads back as a whole
 // environment, else from the text (three units A, B, C). A cache that was
 // taken is looked through, written again and must read back the same.
-#include "BrowseApp.h"
-#include "BrowseFile.h"
+#include "environment/BrowseApp.h"
+#include "unit/BrowseFile.h"
 
 #include "containers/Iterator.h"
 #include "containers/String.h"

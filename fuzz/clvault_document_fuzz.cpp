@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a class unit's header and source (split at the
 // first NUL byte), parsed and documented as `clvault -d` does, then again
 // with every member listed (`-d -m`).
-#include "BrowseFile.h"
+#include "unit/BrowseFile.h"
 
 #include "support/FuzzScratch.h"
 

@@ -5,8 +5,8 @@
 // file, class and include name, an offer that walks the links), written as
 // its cache and loaded again from it: the cache must give back the same
 // units.
-#include "BrowseApp.h"
-#include "BrowseFile.h"
+#include "environment/BrowseApp.h"
+#include "unit/BrowseFile.h"
 
 #include "containers/Iterator.h"
 #include "containers/String.h"

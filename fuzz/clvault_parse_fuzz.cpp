@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a class unit's header and source (split at the
 // first NUL byte), parsed as the archiver does.
-#include "BrowseFile.h"
-#include "Thunk.h"
+#include "unit/BrowseFile.h"
+#include "unit/Thunk.h"
 
 #include "support/FuzzScratch.h"
 

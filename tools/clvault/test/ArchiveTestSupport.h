@@ -2,8 +2,8 @@
 #ifndef ZQ_CLVAULT_TEST_ARCHIVETESTSUPPORT_H
 #define ZQ_CLVAULT_TEST_ARCHIVETESTSUPPORT_H
 
-#include "BrowseFile.h"
-#include "Thunk.h"
+#include "unit/BrowseFile.h"
+#include "unit/Thunk.h"
 #include "containers/Iterator.h"
 #include "containers/OrdCollect.h"
 #include "containers/Set.h"

@@ -1,0 +1,858 @@
+// Documentation files of a class unit: the class records, then the records of
+// the documentation comments in header order, each member's declaration and
+// name before its own comments; and the subclass links that the environment
+// builds for them.
+#include "unit/BrowseFile.h"
+
+#include "environment/BrowseApp.h"
+#include "documentation/DocumentFormat.h"
+#include "environment/Settings.h"
+#include "unit/Thunk.h"
+#include "reading/TokenTables.h"
+#include "archive/WriteFailure.h"
+#include "containers/Iterator.h"
+#include "containers/Set.h"
+#include "containers/String.h"
+#include "object/Method.h"
+#include "streams/File.h"
+#include "streams/Stream.h"
+#include "streams/Tokens.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+// Token codes of the documentation walk.
+enum : int {
+    docScope = 115,       ///< "::"
+    docCommentStart = 98, ///< "/*@"
+    docCommentEnd = 101,  ///< "*/"
+    docTag = '$',
+    docOpen = '(',
+    docClose = ')',
+    docSemicolon = ';',
+    docBrace = '{',
+};
+
+/// The name of the skeleton tag that stands for a `$` of the file's text.
+constexpr uint8_t dollarTagName = static_cast<uint8_t>(Thunk::dollarTag[0]);
+
+/// The token set of the documentation walk, built on first use.
+Tokens* docTokens = nullptr;
+
+void buildDocTokens() {
+    if (docTokens != nullptr)
+        return;
+    docTokens = new Tokens();
+    docTokens->addTokens(docOpen, docClose, docTag, docSemicolon, docBrace, tokenIdent, 0);
+    docTokens->addKeyword(docScope, "::");
+    docTokens->addKeyword(docCommentStart, "/*@");
+    docTokens->addKeyword(docCommentEnd, "*/");
+    docTokens->prepare();
+}
+
+const char* headerExtension() {
+    return settings != nullptr ? settings->headerExtension : "h";
+}
+
+void emit(Stream& out, const char* text) {
+    out.write(text, static_cast<uint32_t>(std::strlen(text)));
+}
+
+void emit(Stream& out, const String& text) {
+    if (text.length != 0)
+        out.write(text.data, text.length);
+}
+
+void emit(Stream& out, const std::string& text) {
+    if (!text.empty())
+        out.write(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+// One record: the tag (delimited), the text, the record end.
+template <class Text> void writeRecord(Stream& out, const char* tag, const Text& text) {
+    out.putChar('$');
+    emit(out, tag);
+    out.putChar('$');
+    emit(out, text);
+    out.putChar(recordEnd);
+}
+
+bool isFunction(uint16_t kind) {
+    return kind == Thunk::memberFunction || kind == Thunk::friendFunction;
+}
+
+/// The kinds of member record that get a declaration and a name.
+bool isDeclared(uint16_t kind) {
+    return kind == Thunk::dataMember || isFunction(kind) || kind == Thunk::nestedType;
+}
+
+std::string keyOf(const String& text) {
+    return text.length != 0 ? std::string(reinterpret_cast<const char*>(text.data), text.length)
+                            : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Documentation comments of the common forms besides "/*@": "/** */",
+// "/*! */", runs of "///" or "//!" lines, and their "after" forms with '<'.
+
+/// One such comment: bytes `start` up to `end` (past its "*/", or at the
+/// line feed ending its last line).
+struct DocComment {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    bool block = false;
+    /// "/**<", "///<" and the like: it documents what stands before it.
+    bool after = false;
+    /// Inside braces of the text (a body, a nested type, an initialiser).
+    bool inBody = false;
+};
+
+/// What one scan of a text finds: its comments of the common forms in
+/// order, and where its declaration starts.
+struct TextScan {
+    std::vector<DocComment> comments;
+    /// The first word outside comments, literals, directives and braces; -1: none.
+    int32_t declaration = -1;
+    /// The same, or the `~` right before it (a destructor).
+    int32_t tilde = -1;
+
+    /// Whether `at` lies before the declaration (or there is none).
+    bool before(uint32_t at) const {
+        return declaration < 0 || at < static_cast<uint32_t>(declaration);
+    }
+};
+
+/// The marker of a documentation line comment at `i`: 0 none, 1 "///" or "//!",
+/// 2 the same followed by '<'. "////" rules are no documentation.
+int lineMarker(const uint8_t* t, uint32_t n, uint32_t i) {
+    if (i + 2 >= n || t[i] != '/' || t[i + 1] != '/')
+        return 0;
+    if (t[i + 2] == '/') {
+        if (i + 3 < n && t[i + 3] == '/')
+            return 0;
+    } else if (t[i + 2] != '!') {
+        return 0;
+    }
+    return i + 3 < n && t[i + 3] == '<' ? 2 : 1;
+}
+
+uint32_t lineEnd(const uint8_t* t, uint32_t n, uint32_t i) {
+    while (i < n && t[i] != '\n')
+        ++i;
+    return i;
+}
+
+/// Past a preprocessor line starting at `i` (continued lines included).
+uint32_t directiveEnd(const uint8_t* t, uint32_t n, uint32_t i) {
+    while (i < n && t[i] != '\n') {
+        if (t[i] == '\\' && i + 1 < n && t[i + 1] == '\n')
+            ++i;
+        else if (t[i] == '\\' && i + 2 < n && t[i + 1] == '\r' && t[i + 2] == '\n')
+            i += 2;
+        ++i;
+    }
+    return i;
+}
+
+/// Past the string or character literal opening at `i`; a literal ends at
+/// its line's end at the latest.
+uint32_t literalEnd(const uint8_t* t, uint32_t n, uint32_t i) {
+    const uint8_t quote = t[i];
+    for (++i; i < n && t[i] != quote && t[i] != '\n'; ++i)
+        if (t[i] == '\\' && i + 1 < n)
+            ++i;
+    return i < n && t[i] == quote ? i + 1 : i;
+}
+
+void scanText(const Stream& text, TextScan& scan) {
+    const uint8_t* t = text.data;
+    const uint32_t n = t != nullptr ? text.length : 0;
+    uint32_t depth = 0;
+    bool lineStart = true;
+    for (uint32_t i = 0; i < n;) {
+        const uint8_t c = t[i];
+        if (c == '\n') {
+            lineStart = true;
+            ++i;
+            continue;
+        }
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '#' && lineStart) {
+            i = directiveEnd(t, n, i);
+            continue;
+        }
+        lineStart = false;
+        if (c == '/' && i + 1 < n && t[i + 1] == '*') {
+            uint32_t end = i + 2;
+            while (end + 1 < n && !(t[end] == '*' && t[end + 1] == '/'))
+                ++end;
+            end = end + 1 < n ? end + 2 : n;
+            // "/**/" is empty and "/***" starts a banner; "/*@" is the walk's own.
+            const bool doc =
+                i + 2 < n &&
+                (t[i + 2] == '!' ||
+                 (t[i + 2] == '*' && !(i + 3 < n && (t[i + 3] == '*' || t[i + 3] == '/'))));
+            if (doc)
+                scan.comments.push_back({i, end, true, i + 3 < n && t[i + 3] == '<', depth > 0});
+            i = end;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && t[i + 1] == '/') {
+            const int marker = lineMarker(t, n, i);
+            uint32_t end = lineEnd(t, n, i);
+            if (marker != 0) {
+                // The lines right below with the same marker belong to it.
+                while (end < n) {
+                    uint32_t next = end + 1;
+                    while (next < n && (t[next] == ' ' || t[next] == '\t'))
+                        ++next;
+                    if (lineMarker(t, n, next) != marker)
+                        break;
+                    end = lineEnd(t, n, next);
+                }
+                scan.comments.push_back({i, end, false, marker == 2, depth > 0});
+            }
+            i = end;
+            continue;
+        }
+        // A quote right after a digit separates digits (1'000).
+        if (c == '"' || (c == '\'' && !(i > 0 && t[i - 1] >= '0' && t[i - 1] <= '9'))) {
+            i = literalEnd(t, n, i);
+            continue;
+        }
+        if (isWordCharacter(c)) {
+            if (scan.declaration < 0 && depth == 0) {
+                scan.declaration = static_cast<int32_t>(i);
+                uint32_t j = i;
+                while (j > 0 && (t[j - 1] == ' ' || t[j - 1] == '\t'))
+                    --j;
+                scan.tilde = static_cast<int32_t>(j > 0 && t[j - 1] == '~' ? j - 1 : i);
+            }
+            while (i < n && isWordCharacter(t[i]))
+                ++i;
+            continue;
+        }
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && depth > 0)
+            --depth;
+        ++i;
+    }
+}
+
+/// `text` with each skeleton tag that stands for a `$` turned back into one.
+std::string withDollars(const uint8_t* data, uint32_t n) {
+    std::string out;
+    out.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (data[i] == '$' && i + 2 < n && data[i + 1] == dollarTagName && data[i + 2] == '$')
+            i += 2;
+        out += static_cast<char>(data[i]);
+    }
+    return out;
+}
+
+std::string trimmed(const std::string& line) {
+    const std::size_t from = line.find_first_not_of(" \t");
+    if (from == std::string::npos)
+        return std::string();
+    return line.substr(from, line.find_last_not_of(" \t") + 1 - from);
+}
+
+/// The tag and text of a comment of the common forms: decoration removed
+/// from every line, leading and trailing empty lines dropped, a leading
+/// `@word` or `\word` as the tag (`brief` and `short` stand for the text
+/// itself), else "Description". False for a comment with nothing in it, or
+/// only a member group's mark.
+bool readComment(const std::string& raw, const DocComment& c, std::string& tag, std::string& text) {
+    std::string body = raw;
+    if (c.block) {
+        body.erase(0, 3); // "/**" or "/*!"
+        if (c.end - c.start >= 5 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0)
+            body.erase(body.size() - 2);
+        if (c.after && !body.empty() && body[0] == '<')
+            body.erase(0, 1);
+    }
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t end = body.find('\n', from);
+        std::string line = body.substr(from, end == std::string::npos ? end : end - from);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos) {
+            line.clear();
+        } else if (!c.block) {
+            at += 3; // "///" or "//!"
+            if (c.after && at < line.size() && line[at] == '<')
+                ++at;
+            line.erase(0, at);
+        } else if (!lines.empty() && line[at] == '*') {
+            while (at < line.size() && line[at] == '*')
+                ++at;
+            line.erase(0, at);
+        }
+        lines.push_back(trimmed(line));
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    if (c.block) {
+        // A closing "**/" leaves stars behind.
+        std::string& last = lines.back();
+        while (!last.empty() && (last.back() == '*' || last.back() == ' ' || last.back() == '\t'))
+            last.pop_back();
+    }
+    std::size_t first = 0;
+    std::size_t count = lines.size();
+    while (first < count && lines[first].empty())
+        ++first;
+    while (count > first && lines[count - 1].empty())
+        --count;
+    text.clear();
+    for (std::size_t k = first; k < count; ++k) {
+        if (k != first)
+            text += '\n';
+        text += lines[k];
+    }
+
+    tag = "Description";
+    if (text.size() >= 2 && (text[0] == '@' || text[0] == '\\') &&
+        isWordCharacter(static_cast<uint8_t>(text[1]))) {
+        std::size_t end = 1;
+        while (end < text.size() && isWordCharacter(static_cast<uint8_t>(text[end])))
+            ++end;
+        std::string word = text.substr(1, end - 1);
+        if (word != "brief" && word != "short")
+            tag = word;
+        std::size_t rest = text.find_first_not_of(" \t\n", end);
+        text = rest == std::string::npos ? std::string() : text.substr(rest);
+    }
+    // A member group's opening or closing mark says nothing.
+    if (tag == "Description" && (text == "@{" || text == "@}" || text == "\\{" || text == "\\}"))
+        return false;
+    return !(tag == "Description" && text.empty());
+}
+
+/// `text` as the text of a record: a form feed (the record end) becomes a
+/// blank, a `$` (a tag's start) the escape "\$"; an escape of the comment
+/// stays as it is, and a backslash ending the text is doubled.
+std::string recordText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i] == recordEnd ? ' ' : text[i];
+        if (c == '\\') {
+            out += c;
+            if (i + 1 < text.size()) {
+                ++i;
+                out += text[i] == recordEnd ? ' ' : text[i];
+            } else {
+                out += c;
+            }
+        } else if (c == '$') {
+            out += "\\$";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// One documentation file being written.
+
+struct SignatureQueue {
+    std::vector<Thunk*> list;
+    std::size_t next = 0;
+};
+
+struct DocumentRun {
+    BrowseFile* unit = nullptr;
+    /// Every member of the header gets its records (`-m`).
+    bool listMembers = false;
+    /// Set for the member record the skeleton walk documents next.
+    bool listNext = false;
+    /// The header's member records by signature, in file order: each tag of
+    /// a signature takes the next one.
+    std::unordered_map<std::string, SignatureQueue> members;
+    /// The source's member records by name, once a definition is looked for.
+    std::unordered_map<std::string, std::vector<Thunk*>> definitions;
+    bool definitionsIndexed = false;
+    bool sourceTried = false;
+    /// Definitions given to a member already.
+    std::unordered_set<const Thunk*> taken;
+    /// Comments of the common forms in the skeleton (`pendingText`) that
+    /// stand right before the tag of the member documented next: its own.
+    std::vector<DocComment>* pending = nullptr;
+    const Thunk* pendingText = nullptr;
+};
+
+DocumentRun* run = nullptr;
+
+const char* accessName(const Thunk& member) {
+    if (member.memberKind == Thunk::friendFunction)
+        return "friend";
+    switch (member.access) {
+    case Thunk::accessPublic:
+        return "public";
+    case Thunk::accessProtected:
+        return "protected";
+    default:
+        return "private";
+    }
+}
+
+/// Reads the declaration at the thunk's position into `declaration`, as the
+/// thunk's kind says: a data member or nested type through its `;` (a
+/// nested type up to its body), a function up to its parameter list with
+/// each "Class::" dropped, then through the next `)`.
+void readDeclaration(Thunk& thunk, Stream& declaration) {
+    thunk.setStreams(nullptr, &declaration);
+    const uint16_t kind = thunk.memberKind;
+    int t;
+    if (kind == Thunk::dataMember) {
+        do
+            t = thunk.nextToken();
+        while (t != tokenEnd && t != docSemicolon);
+    } else if (kind == Thunk::nestedType) {
+        do
+            t = thunk.nextToken();
+        while (t != tokenEnd && t != docSemicolon && t != docBrace);
+        if (t == docBrace) {
+            int32_t end = thunk.tagOutPos;
+            while (end > 0 && isBlank(declaration.data[end - 1]))
+                --end;
+            declaration.seek(end);
+        }
+    } else {
+        int32_t identifierStart = -1;
+        for (;;) {
+            t = thunk.nextToken();
+            if (t == tokenEnd || t == docOpen)
+                break;
+            if (t == tokenIdent)
+                identifierStart = thunk.tagOutPos;
+            else if (t == docScope && identifierStart >= 0)
+                declaration.seek(identifierStart);
+        }
+        if (t == docOpen)
+            thunk.skipTo(docClose);
+    }
+    declaration.truncate();
+    thunk.setStreams(nullptr, nullptr);
+}
+
+/// The records a member's text gives besides its comments: its access (for
+/// a listed member), declaration and name, written once, before the first
+/// comment that is the member's own.
+class MemberRecords {
+public:
+    MemberRecords(Thunk& text, const TextScan& found, Stream& file, bool declaredKind,
+                  bool listedMember)
+        : thunk(text), scan(found), out(file), member(declaredKind), listed(listedMember) {}
+
+    /// Writes the records unless done. `method`: the comment asking for them
+    /// is tagged "Method" (a friend function gets a name only then, unless
+    /// listed). `tilde`: a destructor's declaration keeps its `~`.
+    void declare(bool method, bool tilde) {
+        if (!member || declared)
+            return;
+        declared = true;
+        if (listed)
+            writeRecord(out, "Access", accessName(thunk));
+        const uint32_t resume = thunk.position;
+        const int32_t at = tilde || listed ? scan.tilde : scan.declaration;
+        Stream declaration;
+        if (at >= 0) {
+            thunk.seek(at);
+            readDeclaration(thunk, declaration);
+        }
+        thunk.seek(static_cast<int32_t>(resume));
+        writeRecord(out, "Declaration", declaration);
+        if (listed || thunk.memberKind != Thunk::friendFunction || method)
+            writeRecord(out, "Id", thunk.memberName);
+    }
+
+    /// A listed member without comments of its own still gets its records.
+    void finish() {
+        if (listed)
+            declare(false, true);
+    }
+
+private:
+    Thunk& thunk;
+    const TextScan& scan;
+    Stream& out;
+    const bool member;
+    const bool listed;
+    bool declared = false;
+};
+
+/// Writes the record of a comment of the common forms in `text` (a skeleton
+/// when `skeleton`), the records of the member it belongs to first. An
+/// "after" comment that stands `before` the member's declaration is the
+/// previous member's, and gets no declaration of this one.
+void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
+                     MemberRecords& records, Stream& out) {
+    const uint8_t* data = text.data + c.start;
+    const uint32_t n = c.end - c.start;
+    std::string raw =
+        skeleton ? withDollars(data, n) : std::string(reinterpret_cast<const char*>(data), n);
+    std::string tag;
+    std::string body;
+    if (!readComment(raw, c, tag, body))
+        return;
+    if (!(c.after && before))
+        records.declare(tag == "Method", true);
+    writeRecord(out, tag.c_str(), recordText(body));
+}
+
+/// Whether only blanks stand in `text` from `from` up to `to`.
+bool blankBetween(const Stream& text, uint32_t from, uint32_t to) {
+    for (; from < to && from < text.length; ++from)
+        if (!isBlank(text.data[from]))
+            return false;
+    return true;
+}
+
+/// Whether only blanks stand between `at` and a comment in `text`.
+bool commentFollows(const Stream& text, uint32_t at) {
+    while (at < text.length && isBlank(text.data[at]))
+        ++at;
+    return at + 1 < text.length && text.data[at] == '/' &&
+           (text.data[at + 1] == '*' || text.data[at + 1] == '/');
+}
+
+// Visited units of the subclass offer in progress (null when none is).
+Set* offerVisited = nullptr;
+
+// Nesting of `documentText`: 1 while the skeleton is walked.
+int documentDepth = 0;
+} // namespace
+
+int BrowseFile::writeDocumentation(int listMembers) {
+    buildDocTokens();
+    setExtension("doc");
+    File out(name.text());
+    if (!out.open(File::fileCreate)) {
+        reportOutputFailure(out);
+        return 0;
+    }
+    docFile = &out;
+
+    writeRecord(out, "Class", className);
+
+    String bases;
+    Iterator it(baseClasses);
+    while (String* base = kindCast<String>(it.next())) {
+        if (bases.length != 0)
+            bases.append(", ");
+        bases.append(*base);
+    }
+    writeRecord(out, "Super Classes", bases.length != 0 ? bases.text() : "None");
+
+    String subs;
+    if (subClasses != nullptr) {
+        Iterator walk(*subClasses);
+        while (BrowseFile* unit = kindCast<BrowseFile>(walk.next())) {
+            if (subs.length != 0)
+                subs.append(", ");
+            subs.append(unit->className);
+        }
+    }
+    writeRecord(out, "Sub Classes", subClasses == nullptr ? "None" : subs.text());
+
+    emit(out, "$Classes Used$");
+    if (writeUsedClasses(headerIncludes) == 0 && writeUsedClasses(sourceIncludes) == 0)
+        emit(out, "None");
+    out.putChar(recordEnd);
+
+    emit(out, documentIdLine);
+    setExtension(headerExtension());
+    emit(out, baseName());
+    out.putChar(recordEnd);
+
+    if (headerSkeleton != nullptr) {
+        DocumentRun state;
+        state.unit = this;
+        state.listMembers = listMembers != 0;
+        if (headerMembers != nullptr) {
+            Iterator members(*headerMembers);
+            while (Thunk* member = kindCast<Thunk>(members.next()))
+                state.members[keyOf(member->signature)].list.push_back(member);
+        }
+        DocumentRun* outer = run;
+        run = &state;
+        documentText(*headerSkeleton);
+        run = outer;
+    }
+    docFile = nullptr;
+    // A file that lost data is not left in place of the old one.
+    if (!out.close()) {
+        reportOutputFailure(out);
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t BrowseFile::writeUsedClasses(OrdCollect& includes) {
+    if (environment == nullptr)
+        return 0;
+    uint32_t written = 0;
+    Iterator it(includes);
+    while (String* include = kindCast<String>(it.next())) {
+        BrowseFile* unit = environment->unitForFile(include->text());
+        if (unit == nullptr || unit == this || baseClasses.find(unit->className) != nullptr)
+            continue;
+        if (docFile != nullptr) {
+            if (written != 0)
+                emit(*docFile, ", ");
+            emit(*docFile, unit->className);
+        }
+        ++written;
+    }
+    return written;
+}
+
+void BrowseFile::documentText(Thunk& thunk) {
+    if (docFile == nullptr)
+        return;
+    buildDocTokens();
+    Tokens* savedTokens = thunk.tokens;
+    uint16_t savedFlags = thunk.flags;
+    thunk.setStreams(nullptr, nullptr);
+    thunk.seek(0);
+    thunk.tokens = docTokens;
+    thunk.flags &= static_cast<uint16_t>(~Thunk::skipComments);
+
+    ++documentDepth;
+    const bool skeleton = documentDepth == 1;
+    DocumentRun* current = run != nullptr && run->unit == this ? run : nullptr;
+    const bool listed = current != nullptr && current->listNext;
+    if (current != nullptr)
+        current->listNext = false;
+    TextScan scan;
+    scanText(thunk, scan);
+    MemberRecords records(thunk, scan, *docFile, !skeleton && isDeclared(thunk.memberKind), listed);
+    // Comments of the skeleton that only blanks part from a member's tag
+    // wait for the tag: if it is a member's, they are the member's.
+    std::vector<DocComment> pending;
+    auto flushPending = [&]() {
+        for (const DocComment& c : pending)
+            writeDocComment(thunk, c, true, true, records, *docFile);
+        pending.clear();
+    };
+    if (current != nullptr && current->pending != nullptr && !skeleton) {
+        for (const DocComment& c : *current->pending)
+            writeDocComment(*current->pendingText, c, true, true, records, *docFile);
+        current->pending->clear();
+        current->pending = nullptr;
+    }
+    std::size_t nextComment = 0;
+    Stream comment;
+    for (;;) {
+        int type = thunk.nextToken();
+        // The comments of the common forms up to this token, which the token
+        // walk would take apart; a token inside one is the comment's.
+        const uint32_t at = type == tokenEnd ? thunk.length : static_cast<uint32_t>(thunk.tagInPos);
+        if (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
+            uint32_t resume = thunk.position;
+            bool inside = false;
+            while (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
+                const DocComment& c = scan.comments[nextComment++];
+                if (skeleton && !c.after) {
+                    pending.push_back(c);
+                } else if (skeleton || !c.inBody) {
+                    // A comment in a member's braces documents nothing of it.
+                    flushPending();
+                    writeDocComment(thunk, c, skeleton, scan.before(c.start), records, *docFile);
+                }
+                if (at < c.end) {
+                    inside = true;
+                    resume = c.end;
+                }
+            }
+            thunk.seek(static_cast<int32_t>(resume));
+            if (inside)
+                continue;
+        }
+        if (!pending.empty() && !(type == docTag && blankBetween(thunk, pending.back().end, at)))
+            flushPending();
+        if (type == tokenEnd)
+            break;
+        if (type == docCommentStart) {
+            const uint32_t commentStart = at;
+            comment.clear();
+            comment.seek(0);
+            bool method = false;
+            int next = thunk.nextToken();
+            if (next == tokenIdent) {
+                method = thunk.tag.compareText("Method") == 0;
+                comment.putChar('$');
+                emit(comment, thunk.tag);
+                comment.putChar('$');
+            } else if (next == docCommentEnd) {
+                thunk.backToTag(); // an empty comment still ends here
+            }
+            int c = thunk.getChar();
+            if (c >= 0 && c != ' ')
+                thunk.ungetChar(c);
+
+            // The comment's text, echoed into the buffer up to its end.
+            thunk.setStreams(nullptr, &comment);
+            int last;
+            do
+                last = thunk.nextToken();
+            while (last != tokenEnd && last != docCommentEnd);
+            if (last == docCommentEnd)
+                thunk.backToTag();
+            comment.putChar(recordEnd);
+            comment.truncate();
+            thunk.setStreams(nullptr, nullptr);
+
+            // A comment that another one follows before the member's
+            // declaration stands for itself, as it would in the skeleton.
+            const uint32_t after = thunk.position + (last == docCommentEnd ? 2 : 0);
+            if (!(scan.before(commentStart) && commentFollows(thunk, after)))
+                records.declare(method, false);
+            if (skeleton)
+                emit(*docFile, withDollars(comment.data, comment.length));
+            else
+                emit(*docFile, comment);
+            continue;
+        }
+        // Tags are the skeleton's: a dollar span in a member's own text is
+        // text (following it could walk members in a circle).
+        if (type == docTag && skeleton) {
+            uint32_t start = thunk.position;
+            int closed = thunk.skipTo(docTag);
+            uint32_t end = thunk.position;
+            if (closed && end > start)
+                --end;
+            // A `$` of the file's own text is no member.
+            Thunk* member = nullptr;
+            if (!(end == start + 1 && thunk.data[start] == dollarTagName)) {
+                String tagName;
+                for (uint32_t i = start; i < end; ++i)
+                    tagName.append(static_cast<char>(thunk.data[i]));
+                member = findMember(tagName);
+            }
+            if (member == nullptr) {
+                flushPending();
+                continue;
+            }
+            if (current != nullptr) {
+                current->listNext = current->listMembers;
+                current->pending = &pending;
+                current->pendingText = &thunk;
+            }
+            documentText(*member);
+            flushPending(); // when the member took none
+            if (isFunction(member->memberKind) && member->hasBody == 0) {
+                Thunk* definition = findDefinition(*member);
+                if (definition != nullptr)
+                    documentText(*definition);
+            }
+        }
+    }
+    records.finish();
+    --documentDepth;
+
+    thunk.setStreams(nullptr, nullptr);
+    thunk.tokens = savedTokens;
+    thunk.flags = savedFlags;
+    thunk.seek(0);
+}
+
+Thunk* BrowseFile::findMember(const String& text) {
+    if (headerMembers == nullptr)
+        return nullptr;
+    if (run != nullptr && run->unit == this) {
+        auto found = run->members.find(keyOf(text));
+        if (found == run->members.end())
+            return nullptr;
+        SignatureQueue& queue = found->second;
+        return queue.next < queue.list.size() ? queue.list[queue.next++] : nullptr;
+    }
+    Iterator it(*headerMembers);
+    while (Thunk* member = kindCast<Thunk>(it.next()))
+        if (member->signature.isEqual(text))
+            return member;
+    return nullptr;
+}
+
+Thunk* BrowseFile::findDefinition(Thunk& member) {
+    if (!isFunction(member.memberKind) || member.hasBody != 0)
+        return nullptr;
+    DocumentRun* current = run != nullptr && run->unit == this ? run : nullptr;
+    if (sourceMembers == nullptr && (current == nullptr || !current->sourceTried)) {
+        if (current != nullptr)
+            current->sourceTried = true;
+        parseSource();
+    }
+    if (sourceMembers == nullptr)
+        return nullptr;
+    if (current == nullptr) {
+        Iterator it(*sourceMembers);
+        while (Thunk* other = kindCast<Thunk>(it.next()))
+            if (Thunk::signaturesMatch(member, *other))
+                return other;
+        return nullptr;
+    }
+    // Matching signatures name the same function: the candidates are the
+    // definitions of that name, and each goes to one member only.
+    if (!current->definitionsIndexed) {
+        current->definitionsIndexed = true;
+        Iterator it(*sourceMembers);
+        while (Thunk* other = kindCast<Thunk>(it.next()))
+            current->definitions[keyOf(other->memberName)].push_back(other);
+    }
+    auto found = current->definitions.find(keyOf(member.memberName));
+    if (found == current->definitions.end())
+        return nullptr;
+    for (Thunk* other : found->second)
+        if (current->taken.count(other) == 0 && Thunk::signaturesMatch(member, *other)) {
+            current->taken.insert(other);
+            return other;
+        }
+    return nullptr;
+}
+
+int BrowseFile::collectSubclass(BrowseFile* candidate, uint32_t& counter) {
+    if (candidate == nullptr || candidate == this)
+        return 0;
+    // Each unit is met once per offer, so the walk ends on any link graph
+    // (a damaged environment can link a unit under itself).
+    if (offerVisited != nullptr && offerVisited->add(this) == nullptr)
+        return 0;
+    if (candidate->baseClasses.find(className) != nullptr) {
+        if (subClasses == nullptr)
+            subClasses = new OrdCollect();
+        subClasses->add(candidate);
+        ++counter;
+        return 1;
+    }
+    if (subClasses == nullptr)
+        return 0;
+    Set* outer = offerVisited;
+    Set visited;
+    if (outer == nullptr) {
+        offerVisited = &visited;
+        visited.add(this);
+    }
+    Iterator it(*subClasses);
+    while (BrowseFile* unit = kindCast<BrowseFile>(it.next()))
+        unit->collectSubclass(candidate, counter);
+    offerVisited = outer;
+    return 0;
+}

@@ -1,0 +1,280 @@
+// The class archiver's entry: banner, options and the loop over the units.
+#include "driver/Clvault.h"
+
+#include "environment/BrowseApp.h"
+#include "unit/BrowseFile.h"
+#include "environment/EnvironmentLine.h"
+#include "environment/NameList.h"
+#include "driver/Options.h"
+#include "environment/Settings.h"
+#include "driver/UnitWorkers.h"
+#include "archive/WriteFailure.h"
+#include "streams/File.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void printBanner() {
+    std::printf("Vantrel clvault class archiver V1.1\n");
+    std::printf("Copyright (C) Vantrel. All rights reserved.\n\n");
+}
+
+void printUsage() {
+    std::printf("Usage: clvault [-a] [-u] [-h] [-e file] files...\n");
+    std::printf("\t-a archive files\n");
+    std::printf("\t-u unarchive files\n");
+    std::printf("\t-h unarchive header\n");
+    std::printf("\t-d document class\n");
+    std::printf("\t-e use environment file for archival\n");
+    std::printf("Usage: clvault file\n");
+    std::printf("\tupdate environment file\n");
+}
+
+/// The environment's base: `name` without the extension of its last path
+/// component (the directory part may hold dots of its own).
+std::string environmentBase(const char* name) {
+    std::string base(name);
+    std::string::size_type start = base.find_last_of('/');
+    start = start == std::string::npos ? 0 : start + 1;
+    std::string::size_type dot = base.find('.', start);
+    if (dot != std::string::npos)
+        base.erase(dot);
+    return base;
+}
+
+/// With `-o`, points the unit's name into the output folder, so that its
+/// archive and documentation file go there instead of beside the header read.
+void placeOutputs(const Options& options, BrowseFile& unit) {
+    if (options.outputFolder == nullptr)
+        return;
+    std::string name = options.outputFolder;
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    name += unit.baseName();
+    unit.name.put(name.c_str());
+}
+
+/// Archives, documents or restores the unit `name` (modes 0 to 2).
+void processUnit(const Options& options, BrowseApp* environment, const char* name) {
+    BrowseFile* unit = nullptr;
+    if (environment != nullptr) {
+        unit = environment->unitForFile(name);
+        if (unit == nullptr)
+            return;
+        // Memory running out must not archive the unit being worked on:
+        // half parsed, or without its source, it would replace its archive.
+        environment->currentUnit = unit;
+    } else {
+        unit = new BrowseFile();
+        unit->name.put(name);
+        unit->setSearchPath("BROWSE");
+    }
+    bool partial = false;
+    if (options.mode == Options::unarchive) {
+        if (!unit->loadArchive()) {
+            std::printf("cannot access archive file `%s'\n", unit->name.text());
+        } else {
+            unit->requestHeader(1);
+            if (options.headerOnly == 0)
+                unit->requestSource(1);
+            unit->restoreFiles(nullptr, nullptr);
+        }
+    } else if (!unit->parseHeader()) {
+        std::printf("cannot read header file `%s'\n", unit->name.text());
+    } else {
+        int sourceRead = unit->parseSource();
+        if (!sourceRead)
+            std::printf("cannot read source file `%s'\n", unit->name.text());
+        placeOutputs(options, *unit);
+        partial = !sourceRead;
+        if (options.mode == Options::archive && sourceRead)
+            unit->saveArchive(1);
+        if (options.mode == Options::document)
+            unit->writeDocumentation(options.listMembers ? 1 : 0);
+    }
+    if (environment != nullptr) {
+        // Documenting parses and restoring stamps the unit: its archive is
+        // due. A unit without its source would make an archive that cannot
+        // be loaded: the old one stays, and the parse results go.
+        if (partial) {
+            unit->unload();
+        } else if (options.mode == Options::document || options.mode == Options::unarchive) {
+            placeOutputs(options, *unit);
+            unit->saveArchive(1);
+        }
+        environment->currentUnit = nullptr;
+    } else {
+        unit->destroy();
+    }
+}
+
+/// Prints each name and processes its unit, in `options.jobs` processes;
+/// answers 1 when a worker failed.
+int processUnits(const Options& options, BrowseApp* environment,
+                 const std::vector<std::string>& names) {
+    class Units : public UnitWorkers {
+    public:
+        Units(const Options& o, BrowseApp* e, const std::vector<std::string>& n)
+            : options(o), environment(e), names(n) {}
+
+    protected:
+        int work(std::size_t index, std::string&) override {
+            std::printf("%s\n", names[index].c_str());
+            processUnit(options, environment, names[index].c_str());
+            return 1;
+        }
+        int workerStatus() override { return writeFailures() != 0 ? 1 : 0; }
+
+    private:
+        const Options& options;
+        BrowseApp* environment;
+        const std::vector<std::string>& names;
+    };
+    Units units(options, environment, names);
+    return units.run(names, options.jobs);
+}
+
+/// Puts the environment file back from its backup after a failed update;
+/// answers the exit status, 1. The copy is whole or not made, so a failed
+/// copy leaves the environment file as the update left it: untouched unless
+/// its final write failed, and that is reported.
+int restoreEnvironment(const std::string& backupPath, const std::string& environmentPath) {
+    if (!File::copyFile(backupPath.c_str(), environmentPath.c_str()))
+        std::printf("cannot put `%s' back from `%s'\n", environmentPath.c_str(),
+                    backupPath.c_str());
+    return 1;
+}
+
+/// Rewrites the environment file with one line per listed unit (mode 3);
+/// the units are scanned in `jobs` processes, their lines written in order.
+int updateEnvironment(const NameList& list, const std::string& environmentPath,
+                      const std::string& backupPath, unsigned jobs) {
+    EnvironmentLine writer;
+    writer.dollarLine.put(list.dollarLine.c_str());
+    if (!writer.writeEnvironmentLine(environmentPath.c_str(), nullptr))
+        return restoreEnvironment(backupPath, environmentPath);
+    // The first unit that cannot be scanned stops the update.
+    class Scans : public UnitWorkers {
+    public:
+        Scans(EnvironmentLine& w, const std::vector<std::string>& n) : writer(w), names(n) {}
+
+    protected:
+        int work(std::size_t index, std::string& result) override {
+            std::printf("%s\n", names[index].c_str());
+            EnvironmentLine scanner;
+            String line;
+            if (!scanner.scanLine(names[index].c_str(), line))
+                return 0;
+            result.assign(line.text(), line.length);
+            return 1;
+        }
+        int take(std::size_t, int ok, const std::string& result) override {
+            return ok && writer.appendLine(String(result.c_str()));
+        }
+        int workerStatus() override { return 0; }
+
+    private:
+        EnvironmentLine& writer;
+        const std::vector<std::string>& names;
+    };
+    Scans scans(writer, list.names);
+    if (scans.run(list.names, jobs) != 0 || scans.stopped)
+        return restoreEnvironment(backupPath, environmentPath);
+    // finish reports a file it could not write whole; the backup then goes back.
+    if (!writer.finish())
+        return restoreEnvironment(backupPath, environmentPath);
+    return 0;
+}
+
+} // namespace
+
+int runClvault(int argc, char** argv) {
+    printBanner();
+    if (argc < 2) {
+        printUsage();
+        return 0;
+    }
+    Options options;
+    options.read(argc, argv);
+    if (options.request == Options::help)
+        printUsage();
+    if (options.request != Options::run)
+        return 0;
+    // An input that is no regular file is reported and fails the run.
+    File::setRefusalHandler(&reportRefusedInput);
+    readSettings();
+
+    const char* firstName = options.firstName < argc ? argv[options.firstName] : nullptr;
+    bool environmentWanted = options.environmentWanted;
+    BrowseApp* environment = nullptr;
+    NameList list;
+    std::string environmentPath;
+    std::string backupPath;
+    if (options.mode == Options::update || environmentWanted) {
+        const char* baseName =
+            options.environmentName != nullptr ? options.environmentName : firstName;
+        if (baseName == nullptr) {
+            // "-e" with nothing after it, or options only in the update mode.
+            printUsage();
+            return 0;
+        }
+        std::string base = environmentBase(baseName);
+        environmentPath = base + ".env";
+        backupPath = base + ".bak";
+
+        // The names first: a file that cannot be read is no environment.
+        // One that is no regular file (a pipe would never end) has been
+        // reported, and fails the run.
+        unsigned failuresBefore = writeFailures();
+        File names(environmentPath.c_str());
+        if (!names.open(File::fileRead)) {
+            if (writeFailures() != failuresBefore)
+                return 1;
+            std::printf("cannot open `%s'\n", environmentPath.c_str());
+            return 0;
+        }
+        list.read(names);
+        names.close();
+
+        int status = BrowseApp::malformed;
+        environment = new BrowseApp(environmentPath.c_str(), status);
+        if (status != BrowseApp::loaded) {
+            environment->destroy();
+            environment = nullptr;
+        }
+        environmentWanted = true;
+    }
+
+    int status = 0;
+    if (options.mode == Options::update) {
+        // The environment file is rewritten only once a whole copy of it exists.
+        if (!File::copyFile(environmentPath.c_str(), backupPath.c_str())) {
+            std::printf("cannot write the backup `%s'; `%s' left as it was\n", backupPath.c_str(),
+                        environmentPath.c_str());
+            status = 1;
+        } else {
+            status = updateEnvironment(list, environmentPath, backupPath, options.jobs);
+        }
+    } else if (!environmentWanted) {
+        if (firstName == nullptr) {
+            printUsage();
+            return 0;
+        }
+        status = processUnits(options, nullptr,
+                              std::vector<std::string>(argv + options.firstName, argv + argc));
+    } else {
+        // Names after the options pick the environment's units to process.
+        if (firstName != nullptr)
+            list.names.assign(argv + options.firstName, argv + argc);
+        status = processUnits(options, environment, list.names);
+    }
+    if (environment != nullptr)
+        environment->destroy();
+    // An output that could not be created or written whole, or an input that
+    // is no file, fails the run.
+    return status != 0 || writeFailures() != 0 ? 1 : 0;
+}

@@ -1,4 +1,0 @@
-// clvault: archives, restores and documents C++ class units.
-#include "Clvault.h"
-
-int main(int argc, char** argv) { return runClvault(argc, argv); }

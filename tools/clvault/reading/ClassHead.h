@@ -1,0 +1,57 @@
+// The head of a class declaration: the class name and its bases as written,
+// and which class of a header is the unit's.
+#ifndef ZQ_CLVAULT_READING_CLASSHEAD_H
+#define ZQ_CLVAULT_READING_CLASSHEAD_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class File;
+
+/// What a class head says: the text after the keyword "class" up to the
+/// opening brace of the body. Names are recorded as a class would carry
+/// them: the last component of a qualified name, without template arguments
+/// (`public ns::Base<T>` gives the base `Base`). Attributes, export macros
+/// (`class DLL_API Foo`), `final`, comments and preprocessor lines inside the
+/// head do not count as names.
+class ClassHead {
+public:
+    struct Base {
+        std::string name;
+        /// Not marked `public` (a `protected` base counts as private).
+        bool isPrivate = true;
+        bool isVirtual = false;
+    };
+
+    std::string name;
+    /// In the order written; a base written twice is listed once.
+    std::vector<Base> bases;
+
+    /// Reads the head text of `length` bytes at `text`; it may run on past
+    /// the brace, which ends it. 0 when it names no class.
+    int read(const uint8_t* text, uint32_t length);
+
+    /// Where a class head stands in a file: input positions of the keyword
+    /// "class" and of the body's opening brace.
+    struct Place {
+        int32_t keyword = -1;
+        int32_t brace = -1;
+    };
+
+    /// Finds the unit's class in `header`, read from its start (comments,
+    /// literals and preprocessor lines folded as the header parser reads
+    /// them): the first class whose name equals `unitName` (its part after
+    /// the last directory separator, without extension) compared without
+    /// regard to case; when there is none, a class whose name ends as that
+    /// name ends or begins with all of it (a project prefix or suffix:
+    /// `OgreCamera` holds `Camera`), sharing the most characters (at least
+    /// three), then closest to it in length; else the last "class" before
+    /// the first brace that follows one. A "class" inside `template <...>`, after
+    /// "enum", or in a declaration that ends at ";" never starts a head.
+    /// Fills `head` and `place`; 0 when the header has no class head. The
+    /// file stands at its start afterwards.
+    static int find(File& header, const char* unitName, ClassHead& head, Place& place);
+};
+
+#endif

@@ -1,0 +1,35 @@
+// Whole-file windows for the scans of headers, sources and class archives.
+#include "reading/ReadWindow.h"
+
+#include <cstring>
+
+ReadWindow::ReadWindow(File& f) : file(f) {
+    widen(file);
+}
+
+void ReadWindow::widen(File& file) {
+    // Only a window not read yet is widened: bytes already in it stay valid.
+    if (file.handle < 0 || file.length != 0 || file.capacity == 0)
+        return;
+    uint32_t size = file.size();
+    if (size > maxWindow)
+        size = maxWindow;
+    // The read that follows fills the room.
+    if (size > file.capacity)
+        file.resizeUncleared(size);
+}
+
+ReadWindow::~ReadWindow() {
+    if (file.handle >= 0 || file.capacity <= File::bufferSize)
+        return;
+    // The last bytes stay, as the last window of the usual size would hold them.
+    uint32_t keep = file.length < File::bufferSize ? file.length : File::bufferSize;
+    uint32_t cut = file.length - keep;
+    if (cut != 0) {
+        std::memmove(file.data, file.data + cut, keep);
+        file.bufferStart += static_cast<int32_t>(cut);
+        file.position = file.position > cut ? file.position - cut : 0;
+        file.length = keep;
+    }
+    file.resize(File::bufferSize);
+}

@@ -1,0 +1,34 @@
+// Reading a file that is scanned from start to end through one window.
+#ifndef ZQ_CLVAULT_READING_READWINDOW_H
+#define ZQ_CLVAULT_READING_READWINDOW_H
+
+#include "streams/File.h"
+
+#include <cstdint>
+
+/// While it lives, widens the stream window of a file just opened for
+/// reading to the whole file (up to `maxWindow` bytes), so that a scan reads
+/// it with one system call and seeks back inside it without any. The file
+/// reads exactly the same bytes as through its usual window. Once the file
+/// is closed, the window goes back to `File::bufferSize`, keeping the last
+/// bytes read as the usual window would, so a unit kept in memory does not
+/// hold a copy of its file.
+class ReadWindow {
+public:
+    /// Largest window taken; a longer file is read in windows of this size.
+    static constexpr uint32_t maxWindow = 16u << 20;
+
+    /// Widens the window of `file` and leaves it so: for a file read once
+    /// and then destroyed. `ReadWindow` narrows it again for a file that stays.
+    static void widen(File& file);
+
+    explicit ReadWindow(File& file);
+    ReadWindow(const ReadWindow&) = delete;
+    ReadWindow& operator=(const ReadWindow&) = delete;
+    ~ReadWindow();
+
+private:
+    File& file;
+};
+
+#endif

@@ -1,0 +1,157 @@
+// The keyword tables of the class scanners: built once, kept for the program.
+#include "reading/TokenTables.h"
+
+#include "streams/Tokens.h"
+
+#include <initializer_list>
+#include <new>
+
+Tokens* fileTokens = nullptr;
+Tokens* headTokens = nullptr;
+Tokens* memberTokens = nullptr;
+Tokens* includeTokens = nullptr;
+
+const char* const defineMacros[2][4] = {
+    {"defineTopAbstractClass", "defineAbstractClass", "defineSubAbstractClass",
+     "defineSubSubAbstractClass"},
+    {"defineTopClass", "defineClass", "defineSubClass", "defineSubSubClass"},
+};
+
+namespace {
+Tokens* copyOf(Tokens* set) {
+    Object* made = set != nullptr ? set->copy() : nullptr;
+    Tokens* copied = kindCast<Tokens>(made);
+    if (copied == nullptr && made != nullptr)
+        made->destroy();
+    return copied;
+}
+
+void buildIncludeTokens() {
+    if (includeTokens != nullptr)
+        return;
+    includeTokens = new (std::nothrow) Tokens();
+    if (includeTokens == nullptr)
+        return;
+    includeTokens->addTokens('"', '\n', '#', tokenIdent, 0);
+    includeTokens->addKeyword(codeInclude, "include");
+    includeTokens->prepare();
+}
+
+// The sets go when the program ends, with the other module objects.
+struct TablesOwner {
+    TablesOwner() = default;
+    TablesOwner(const TablesOwner&) = delete;
+    TablesOwner& operator=(const TablesOwner&) = delete;
+    ~TablesOwner() {
+        for (Tokens** set : {&fileTokens, &headTokens, &memberTokens, &includeTokens}) {
+            if (*set != nullptr)
+                (*set)->destroy();
+            *set = nullptr;
+        }
+    }
+} tablesOwner;
+} // namespace
+
+void buildTokenTables() {
+    if (fileTokens == nullptr) {
+        Tokens* file = new (std::nothrow) Tokens();
+        if (file == nullptr)
+            return;
+        // '=' and ':' tell data definitions and initialiser lists from
+        // function heads; "namespace" and "extern" open blocks whose
+        // definitions are scanned like any other.
+        file->addTokens('(', ')', '*', '&', '{', '}', ';', '\n', 6, '=', ':', tokenControl, 0);
+        file->addKeyword(codeClass, "class");
+        file->addKeyword(codeScope, "::");
+        file->addKeyword(codeNamespace, "namespace");
+        file->addKeyword(codeExtern, "extern");
+        // Friend operators are defined as "operator<<(...)".
+        file->addKeyword(codeOperator, "operator");
+        file->prepare();
+
+        Tokens* head = copyOf(file);
+        Tokens* member = nullptr;
+        if (head != nullptr) {
+            head->addTokens(',', '~', tokenIdent, 0);
+            head->addKeyword(codePublic, "public");
+            head->addKeyword(codePrivate, "private");
+            head->addKeyword(codeProtected, "protected");
+            head->addKeyword(codeOperator, "operator");
+            head->addKeyword(codeFriend, "friend");
+            head->addKeyword(codeVirtual, "virtual");
+            head->addKeyword(codeStaticAssert, "static_assert");
+            head->addKeyword(codeArrow, "->");
+            head->addKeyword(codeRequires, "requires");
+            head->prepare();
+            member = copyOf(head);
+        }
+        if (member != nullptr) {
+            // Numbers are read so that template arguments and "= 0" keep
+            // them; '!' and '|' so that constraints can be passed over.
+            member->addTokens('[', ']', '<', '>', '!', '|', tokenInteger, 0);
+            member->removeTokens('\n', 6, tokenControl, 0);
+            static const struct {
+                int code;
+                const char* text;
+            } words[] = {
+                {codeChar, "char"},
+                {codeShort, "short"},
+                {codeInt, "int"},
+                {codeLong, "long"},
+                {codeOtherType, "double"},
+                {codeOtherType, "float"},
+                {codeOtherType, "unsigned"},
+                {codeOtherType, "signed"},
+                {codeOtherType, "void"},
+                {codeOtherType, "bool"},
+                {codeOtherType, "auto"},
+                {codeOtherType, "wchar_t"},
+                {codeOtherType, "char8_t"},
+                {codeOtherType, "char16_t"},
+                {codeOtherType, "char32_t"},
+                {codeConst, "const"},
+                {codeVolatile, "volatile"},
+                {codeEnum, "enum"},
+                {codeStruct, "struct"},
+                {codeUnion, "union"},
+                {codeInline, "inline"},
+                {codeOverload, "overload"},
+                {codeStatic, "static"},
+                {codeExplicit, "explicit"},
+                {codeConstexpr, "constexpr"},
+                {codeConstexpr, "consteval"},
+                {codeConstexpr, "constinit"},
+                {codeMutable, "mutable"},
+                {codeStorage, "register"},
+                {codeStorage, "thread_local"},
+                {codeTemplate, "template"},
+                {codeTypedef, "typedef"},
+                {codeUsing, "using"},
+                {codeTypename, "typename"},
+                {codeDecltype, "decltype"},
+                {codeDecltype, "typeof"},
+                {codeDecltype, "__typeof__"},
+                {codeAttribute, "__attribute__"},
+                {codeAttribute, "__declspec"},
+                {codeAttribute, "alignas"},
+                {codeAttribute, "__extension__"},
+                {codeNoexcept, "noexcept"},
+                {codeNoexcept, "throw"},
+                {codeVirtSpecifier, "override"},
+                {codeVirtSpecifier, "final"},
+                {codeEllipsis, "..."},
+            };
+            for (const auto& w : words)
+                member->addKeyword(w.code, w.text);
+            member->prepare();
+        }
+        for (const auto& row : defineMacros)
+            for (const char* name : row)
+                file->addKeyword(codeDefineMacro, name);
+        file->prepare();
+        fileTokens = file;
+        headTokens = head;
+        memberTokens = member;
+    }
+    buildIncludeTokens();
+}

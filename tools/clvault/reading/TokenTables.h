@@ -1,0 +1,83 @@
+// The keyword tables of the class scanners, built once for the program.
+#ifndef ZQ_CLVAULT_READING_TOKENTABLES_H
+#define ZQ_CLVAULT_READING_TOKENTABLES_H
+
+class Tokens;
+
+/// Keyword codes shared by the scanners and the member analysis. Codes are
+/// grouped by their high nibble: 0x80 punctuation words and the words of the
+/// declaration grammar, 0x90 specifiers, 0xA0 type words and qualifiers, 0xC0
+/// class keys and access words.
+enum : int {
+    codeScope = 128,         ///< "::"
+    codeEllipsis = 129,      ///< "..."
+    codeClassName = 130,     ///< the current class name
+    codeOperator = 131,      ///< "operator"
+    codeArrow = 132,         ///< "->"
+    codeNamespace = 133,     ///< "namespace"
+    codeTemplate = 134,      ///< "template"
+    codeTypedef = 135,       ///< "typedef"
+    codeUsing = 136,         ///< "using"
+    codeTypename = 137,      ///< "typename"
+    codeDecltype = 138,      ///< "decltype", "typeof", "__typeof__"
+    codeAttribute = 139,     ///< "__attribute__", "__declspec", "alignas", "__extension__"
+    codeNoexcept = 140,      ///< "noexcept", "throw"
+    codeVirtSpecifier = 141, ///< "override", "final"
+    codeStaticAssert = 142,  ///< "static_assert"
+    codeRequires = 143,      ///< "requires"
+    codeInline = 144,
+    codeVirtual = 145,
+    codeOverload = 146,
+    codeStatic = 147,
+    codeFriend = 148, ///< "friend", and friend function names in sources
+    codeExplicit = 149,
+    codeConstexpr = 150, ///< "constexpr", "consteval", "constinit"
+    codeMutable = 151,
+    codeExtern = 152,  ///< "extern", in declarations and before linkage blocks
+    codeStorage = 153, ///< "register", "thread_local"
+    codeChar = 160,
+    codeShort = 161,
+    codeInt = 162,
+    codeLong = 163,
+    codeOtherType = 164, ///< "double", "float", "unsigned", "void", "bool", "auto", ...
+    codeConst = 176,
+    codeVolatile = 177,
+    codeClass = 192,
+    codeStruct = 193,
+    codeUnion = 194,
+    codeEnum = 195,
+    codePublic = 196,
+    codePrivate = 197,
+    codeProtected = 198,
+    codeDefineMacro = 256,
+    codeInclude = 105, ///< "include" in `includeTokens`
+};
+
+/// Scanning a file for the class and its member definitions.
+extern Tokens* fileTokens;
+/// The class head and body.
+extern Tokens* headTokens;
+/// One member declaration (the member analysis).
+extern Tokens* memberTokens;
+/// A preprocessor line examined for a quoted include.
+extern Tokens* includeTokens;
+
+/// The class-definition macros by abstractness (0 abstract, 1 concrete) and
+/// number of bases (0 to 3).
+extern const char* const defineMacros[2][4];
+
+/// Whether `c` is a byte of a word: a letter, a digit or '_'.
+inline bool isWordCharacter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+/// Whether `c` is white space: blank, tab, line end, form feed or vertical tab.
+inline bool isBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+/// Builds `fileTokens`, `headTokens`, `memberTokens` and `includeTokens`
+/// the first time it is called; later calls do nothing.
+void buildTokenTables();
+
+#endif

@@ -1,0 +1,72 @@
+// The class unit: its registration, object protocol and lifetime.
+#include "unit/BrowseFile.h"
+
+#include "unit/Thunk.h"
+#include "reading/TokenTables.h"
+
+ZQ_DEFINE_CLASS(BrowseFile, File)
+
+namespace {
+template <class T> void destroyPointer(T*& object) {
+    if (object != nullptr)
+        object->destroy();
+    object = nullptr;
+}
+
+template <class T> void destroyWithElements(T*& collection) {
+    if (collection != nullptr)
+        collection->destroyDeep();
+    collection = nullptr;
+}
+} // namespace
+
+BrowseFile::BrowseFile() : File() {
+    flags = static_cast<uint16_t>(flags & ~(hasPrivate | hasProtected | hasPublic));
+    buildTokenTables();
+}
+
+BrowseFile::~BrowseFile() {
+    releaseParse(1);
+}
+
+int BrowseFile::isEqual(const Object& other) const {
+    const BrowseFile* that = kindCast<BrowseFile>(&other);
+    return that != nullptr && className.isEqual(that->className) ? 1 : 0;
+}
+
+uint32_t BrowseFile::hash() const {
+    return className.hash();
+}
+
+int16_t BrowseFile::compare(const Object& other) const {
+    const BrowseFile* that = kindCast<BrowseFile>(&other);
+    return that != nullptr ? className.compare(that->className) : className.compare(other);
+}
+
+int BrowseFile::destroy() {
+    delete this;
+    return 1;
+}
+
+void BrowseFile::releaseParse(int withClassData) {
+    destroyWithElements(sourceMembers);
+    destroyPointer(sourceSkeleton);
+    destroyWithElements(headerMembers);
+    destroyPointer(headerSkeleton);
+    if (withClassData) {
+        headerIncludes.destroyAll();
+        sourceIncludes.destroyAll();
+        // The private and virtual sets share these strings: empty them first.
+        if (privateBases != nullptr)
+            privateBases->removeAll();
+        if (virtualBases != nullptr)
+            virtualBases->removeAll();
+        baseClasses.destroyAll();
+        destroyPointer(subClasses);
+    }
+    destroyPointer(memberPool);
+    destroyWithElements(friendNames);
+    destroyPointer(privateBases);
+    destroyPointer(virtualBases);
+    close();
+}

@@ -1,0 +1,196 @@
+// One class unit: a header that declares a class and a source that defines it.
+#ifndef ZQ_CLVAULT_UNIT_BROWSEFILE_H
+#define ZQ_CLVAULT_UNIT_BROWSEFILE_H
+
+#include "containers/OrdCollect.h"
+#include "containers/Set.h"
+#include "containers/String.h"
+#include "streams/File.h"
+
+#include <cstdint>
+
+class BrowseApp;
+class Stream;
+class Thunk;
+class TokenStream;
+
+extern Class* BrowseFileCls;
+
+/// A class unit named by its base name (`name`, the extension changed as
+/// needed). Parsing splits the header's class body and the source's member
+/// definitions into member records (`Thunk`) and leaves a skeleton of each
+/// file with tags in their place; the class archive keeps all of it, and a
+/// restore expands the skeletons back into files. Units are equal, hash and
+/// order by their class name. A unit owns its records, skeletons and names.
+class BrowseFile : public File {
+    ZQ_CLASS(BrowseFile)
+public:
+    /// State bits kept in the stream's `flags` (0x20 to 0x100 are archived).
+    enum : uint16_t {
+        restored = 0x10,
+        abstractClass = 0x20,
+        hasPrivate = 0x40,
+        hasProtected = 0x80,
+        hasPublic = 0x100,
+        unloaded = 0x200,
+        sourceDue = 0x400,
+        headerDue = 0x800,
+        /// The skeletons keep the include lines, the class head and every
+        /// '$' of the text as written, and a restore ends the lines it
+        /// generates as the file's lines end. Set by a header parse; stored
+        /// in the archive with the bits above (archives written before it
+        /// was known lack it and restore as they always did).
+        exactForm = 0x1000,
+    };
+
+    /// The environment that owns this unit, or null.
+    BrowseApp* environment = nullptr;
+    /// Last header parse, restore request or file write (seconds since 1970).
+    int32_t changeTime = 0;
+    /// Last archive write; 0 = never.
+    int32_t archiveTime = 0;
+    /// Last use, read by the environment's memory handler; stays 0 here.
+    int32_t useTime = 0;
+    String className;
+    /// Names of the direct bases (`String`s, owned).
+    Set baseClasses;
+    /// Bases not marked public, and bases marked virtual: the very strings
+    /// of `baseClasses` (never destroyed through these). Made on first use.
+    Set* privateBases = nullptr;
+    Set* virtualBases = nullptr;
+    /// Units whose class names this class as a base (not owned).
+    OrdCollect* subClasses = nullptr;
+    Thunk* headerSkeleton = nullptr;
+    Thunk* sourceSkeleton = nullptr;
+    /// Include names of quoted includes, in file order (`String`s, owned).
+    OrdCollect headerIncludes;
+    OrdCollect sourceIncludes;
+    /// Names of the friend functions of the class body (owned).
+    Set* friendNames = nullptr;
+    /// Every member record made by header parses (not owned through it).
+    OrdCollect* memberPool = nullptr;
+    /// The class body's member records, in file order (owned).
+    OrdCollect* headerMembers = nullptr;
+    /// The source's member-function definitions, in file order (owned).
+    OrdCollect* sourceMembers = nullptr;
+
+    BrowseFile();
+    BrowseFile(const BrowseFile&) = delete;
+    BrowseFile& operator=(const BrowseFile&) = delete;
+    /// `releaseParse` with class data, then the embedded objects.
+    ~BrowseFile() override;
+
+    int isEqual(const Object& other) const override;
+    uint32_t hash() const override;
+    int16_t compare(const Object& other) const override;
+    int destroy() override;
+    /// The unit record: `changeTime`, then the objects `name`, `className`,
+    /// `baseClasses`, `headerIncludes`, `sourceIncludes`.
+    void storeOn(Archiver& archiver) override;
+    void readFrom(Archiver& archiver) override;
+
+    // Parsing.
+    /// Splits the header's class into member records and the header skeleton.
+    int parseHeader();
+    /// Reads the class head text (name and bases); 1 when it agrees with
+    /// what the unit knows already.
+    int parseClassHead(Thunk& head);
+    /// Splits the source's member definitions out of the source skeleton.
+    int parseSource();
+    /// Prepares the include handling of one file: empties `list` (destroying
+    /// its strings) and remembers it. `tagName`, the section that stands for
+    /// the include lines in archives of the old form, is not written: the
+    /// lines stay in the skeleton.
+    void beginIncludes(const char* tagName, OrdCollect& list);
+    /// Examines the preprocessor line `stream` just read: the name of a
+    /// quoted include is recorded; the line stays in the skeleton.
+    void takeDirective(TokenStream& stream);
+    /// Destroys the parse results; with `withClassData` also the class data.
+    void releaseParse(int withClassData);
+    /// Gives `member` its `memberName` and `signature` (and kind marks).
+    void analyseMember(Thunk& member);
+
+    // Class archive files.
+    /// Writes the class archive when the unit changed since the last write;
+    /// with `release`, then `unload`.
+    void saveArchive(int release);
+    /// Reads the class archive into the unit; 1 on success.
+    int loadArchive();
+    /// Drops the parse results, keeping the class data; sets `unloaded`.
+    void unload();
+
+    // Restoring.
+    void requestHeader(int due);
+    void requestSource(int due);
+    /// Writes the due files; `notify`, when `target` is not null, is called
+    /// with the target and each file name just before that file is written.
+    int restoreFiles(Object* target, void (*notify)(Object* target, const char* fileName));
+    /// Refills the section table from this unit.
+    void fillSections();
+    /// Empties `stream` and writes one include line per name of `names`.
+    void writeIncludeLines(OrdCollect& names, Stream& stream);
+    /// Writes this unit's file under its current name from `skeleton`, with
+    /// the records of `members` and the sections filling its tags.
+    int expandSkeleton(OrdCollect* members, Thunk* skeleton);
+
+    // Documentation files.
+    /// Writes the documentation file; with `listMembers` every member of
+    /// the header gets its access, declaration and name records, commented
+    /// or not. 0 when the file could not be created or written whole.
+    int writeDocumentation(int listMembers = 0);
+    void documentText(Thunk& thunk);
+    uint32_t writeUsedClasses(OrdCollect& includes);
+    /// The header's member record of signature `text`: while the unit's
+    /// documentation file is written, the next one in file order that no
+    /// earlier call answered (null after the last); otherwise the first.
+    Thunk* findMember(const String& text);
+    /// The source's definition of a header member function that has no
+    /// inline body, or null. While the unit's documentation file is
+    /// written, a definition is given to one member only.
+    Thunk* findDefinition(Thunk& member);
+    /// Offers `candidate` as a subclass; 1 when it was added here.
+    int collectSubclass(BrowseFile* candidate, uint32_t& counter);
+
+private:
+    /// Include handling of the file being scanned (`beginIncludes`).
+    OrdCollect* includeList = nullptr;
+    /// The documentation file while it is being written.
+    File* docFile = nullptr;
+    /// Where the member being analysed begins in the file being scanned (-1
+    /// when unknown), and how far its lines are counted, for the messages
+    /// of the analysis.
+    int32_t memberOffset = -1;
+    int32_t countedOffset = 0;
+    uint32_t countedLine = 1;
+
+    /// The line end of the text that ends at `end` in `text` ("\r\n" or
+    /// "\n"); "\r\n" when it ends without one. Tags that stand for lines
+    /// end as the lines they replace.
+    static const char* lineEndAt(const Stream& text, uint32_t end);
+    /// Writes `name` into `skeleton` as a tag followed by `lineEnd`.
+    static void writeTagLine(Thunk& skeleton, const char* name, const char* lineEnd);
+    /// Finds the unit's class in the header (`ClassHead::find`), reads the
+    /// skeleton through its opening brace and reads its head
+    /// (`parseClassHead`); the head stays in the skeleton as written. 0 when
+    /// there is no class or its head fails.
+    int findClassHead(Thunk& skeleton);
+    /// Splits the class body, which the skeleton stands in, into member
+    /// records and tags, through the closing brace (`endClassBody`).
+    void splitClassBody(Thunk& skeleton);
+    /// Replaces the closing brace line, just read, by the "class end" tag.
+    void endClassBody(Thunk& skeleton);
+    /// Starts counting the lines of the file about to be scanned.
+    void beginLineCount();
+    /// The line of the scanned file at `offset`, counted on from the last
+    /// line asked for; 0 when the file's window no longer holds those bytes.
+    uint32_t lineAt(int32_t offset);
+    /// Prints `message` (the opening quote included) for `member`, with the
+    /// file name, the line and the member's line from `at` (its first token),
+    /// as one line.
+    void reportMember(const char* message, const Thunk& member, uint32_t at);
+    /// Replaces the access label from `labelStart` through its colon (and
+    /// through its line end when nothing else stands on the line) by its tag.
+    void replaceLabel(Thunk& skeleton, int32_t labelStart, uint16_t access);
+};
+
+#endif

@@ -1,0 +1,902 @@
+// Member records: their object protocol and the folding character reader.
+#include "unit/Thunk.h"
+
+#include "reading/ReadWindow.h"
+#include "object/Memory.h"
+#include "streams/Archiver.h"
+#include "streams/Tokens.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+ZQ_DEFINE_CLASS(Thunk, TokenStream)
+
+namespace {
+// A byte table built at compile time from a test of one byte.
+template <class Test> struct ByteTable {
+    uint8_t value[256] = {};
+    constexpr explicit ByteTable(Test test) {
+        for (int c = 0; c < 256; ++c)
+            value[c] = test(static_cast<uint8_t>(c)) ? 1 : 0;
+    }
+    constexpr uint8_t operator[](uint8_t c) const { return value[c]; }
+};
+
+// The bytes the folding reader returns as they are: all but those that may
+// begin folded or dropped text (a control character among them stands for
+// itself alone).
+constexpr ByteTable returnedAsIs([](uint8_t b) {
+    return b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/');
+});
+
+constexpr ByteTable anyByte([](uint8_t) { return true; });
+
+constexpr ByteTable wordByte([](uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+});
+
+// How many of the `n` bytes at `p` come before the first that `accept`
+// refuses.
+template <class Accept> uint32_t spanOf(Accept accept, const uint8_t* p, uint32_t n) {
+    uint32_t i = 0;
+    while (i < n && accept(p[i]))
+        ++i;
+    return i;
+}
+
+// A test that takes every byte but one: its runs (the bodies of comments)
+// are found by a search for that byte rather than a test of each.
+struct AllBut {
+    uint8_t stop;
+    bool operator()(uint8_t b) const { return b != stop; }
+};
+
+uint32_t spanOf(AllBut accept, const uint8_t* p, uint32_t n) {
+    const void* hit = n != 0 ? std::memchr(p, accept.stop, n) : nullptr;
+    return hit != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - p) : n;
+}
+
+// `to.put` of the text of `from` up to its first NUL, without a copy of
+// the text on the way.
+void copyText(String& to, const String& from) {
+    uint32_t n = 0;
+    if (from.length != 0 && from.data != nullptr) {
+        const void* nul = std::memchr(from.data, 0, from.length);
+        n = nul != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - from.data)
+                           : from.length;
+    }
+    if (n == 0) {
+        to.put("");
+        return;
+    }
+    if (to.capacity < n + 1 || to.data == nullptr)
+        to.resizeUncleared(n + 1);
+    std::memcpy(to.data, from.data, n);
+    to.data[n] = 0;
+    to.length = n;
+}
+
+int32_t readNumber(Archiver& archiver) {
+    int32_t value = 0;
+    archiver.readLong(value);
+    return value;
+}
+} // namespace
+
+Thunk::Thunk() : TokenStream() {
+    // Class, base and member names are kept whole, however long.
+    longestToken = std::numeric_limits<uint32_t>::max() - 1;
+}
+
+Thunk::~Thunk() = default;
+
+void Thunk::copyTo(Object& dest) const {
+    TokenStream::copyTo(dest);
+    Thunk* other = kindCast<Thunk>(&dest);
+    if (other == nullptr || other == this)
+        return;
+    copyRecordTo(*other);
+}
+
+void Thunk::copyRecordTo(Thunk& other) const {
+    other.specifier = specifier;
+    other.memberKind = memberKind;
+    other.access = access;
+    other.hasBody = hasBody;
+    copyText(other.signature, signature);
+    copyText(other.memberName, memberName);
+    other.commentLength = commentLength;
+}
+
+void Thunk::storeOn(Archiver& archiver) {
+    archiver.storeLong(memberKind);
+    archiver.storeLong(specifier);
+    archiver.storeLong(access);
+    archiver.storeLong(hasBody);
+    memberName.storeOn(archiver);
+    signature.storeOn(archiver);
+    TokenStream::storeOn(archiver);
+}
+
+void Thunk::readFrom(Archiver& archiver) {
+    memberKind = static_cast<uint16_t>(readNumber(archiver));
+    specifier = static_cast<uint16_t>(readNumber(archiver));
+    access = static_cast<uint16_t>(readNumber(archiver));
+    hasBody = readNumber(archiver);
+    memberName.readFrom(archiver);
+    signature.readFrom(archiver);
+    TokenStream::readFrom(archiver);
+    commentLength = 0;
+    lastFolded = false;
+}
+
+Stream* Thunk::split(int32_t at) {
+    // What Stream::split does, with the fields that its copy gives the new
+    // record (all of this one's, none of its bytes) set directly: a header
+    // is split once per member.
+    if (isA() != ThunkCls)
+        return TokenStream::split(at);
+    Thunk* tail = new (std::nothrow) Thunk();
+    if (tail == nullptr)
+        return nullptr;
+    tail->width = width;
+    tail->flags = flags;
+    tail->setStreams(from, to);
+    const uint32_t tagLength = tag.length < longestToken ? tag.length : longestToken;
+    tail->tag.resize(tagLength < tokenRoom ? tokenRoom : tagLength + 1);
+    if (tagLength != 0 && tag.data != nullptr)
+        std::memcpy(tail->tag.data, tag.data, tagLength);
+    tail->tag.data[tagLength] = 0;
+    tail->tag.length = tagLength;
+    tail->openDelim = openDelim;
+    tail->closeDelim = closeDelim;
+    tail->longestToken = longestToken;
+    tail->tokens = tokens;
+    copyRecordTo(*tail);
+
+    const uint32_t cut = at > 0 ? static_cast<uint32_t>(at) : 0;
+    if (cut >= length) {
+        setLength(static_cast<int32_t>(length));
+        tail->length = tail->position = 0;
+        return tail;
+    }
+    const uint32_t n = length - cut;
+    tail->resizeUncleared(n + 1);
+    std::memcpy(tail->data, data + cut, n);
+    tail->data[n] = 0;
+    tail->length = n;
+    tail->position = 0;
+    if (position > cut) {
+        tail->position = position - cut;
+        position = cut;
+    }
+    setLength(static_cast<int32_t>(cut));
+    return tail;
+}
+
+int Thunk::destroy() {
+    delete this;
+    return 1;
+}
+
+int Thunk::setLength(int32_t n) {
+    // Cutting keeps the room: a skeleton is cut after every member and
+    // grows again at once, and giving the room back each time would copy
+    // the whole skeleton per member.
+    uint32_t len = n > 0 ? static_cast<uint32_t>(n) : 0;
+    if (len > capacity || data == nullptr)
+        return Stream::setLength(n);
+    length = len;
+    if (position > len)
+        position = len;
+    return 1;
+}
+
+void Thunk::writeTag(const char* name) {
+    const uint32_t at = position;
+    if (to == nullptr && name != nullptr) {
+        // What writeText writes, into the own buffer in three blocks.
+        const uint8_t open = static_cast<uint8_t>(openDelim);
+        const uint8_t close = static_cast<uint8_t>(closeDelim);
+        Stream::write(&open, 1);
+        Stream::write(name, static_cast<uint32_t>(std::strlen(name)));
+        Stream::write(&close, 1);
+    } else {
+        writeText(TagStream::tagDelimit, name);
+    }
+    if (position > at + 1)
+        writtenTags.emplace_back(at, position - 1);
+}
+
+void Thunk::escapeDollars() {
+    std::vector<std::pair<uint32_t, uint32_t>> tags;
+    tags.swap(writtenTags);
+    if (length == 0 || std::memchr(data, '$', length) == nullptr)
+        return;
+    std::sort(tags.begin(), tags.end());
+    // Only the dollar signs matter: each one either begins a tag still in
+    // place, which is passed over whole (a cut skeleton may have lost or
+    // overwritten one), or is text and gets escaped. The text between them
+    // is copied in runs, and not at all when no sign needs escaping.
+    std::string out;
+    bool escaped = false;
+    uint32_t copied = 0;
+    std::size_t next = 0;
+    for (uint32_t i = 0; i < length;) {
+        const void* found = std::memchr(data + i, '$', length - i);
+        if (found == nullptr)
+            break;
+        const uint32_t at = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - data);
+        while (next < tags.size() && tags[next].first < at)
+            ++next;
+        if (next < tags.size() && tags[next].first == at && tags[next].second < length &&
+            data[tags[next].second] == '$') {
+            i = tags[next].second + 1;
+            continue;
+        }
+        if (!escaped) {
+            out.reserve(length + 64);
+            escaped = true;
+        }
+        out.append(reinterpret_cast<const char*>(data + copied), at - copied);
+        out += '$';
+        out += dollarTag;
+        out += '$';
+        copied = at + 1;
+        i = at + 1;
+    }
+    // Into the own text, whatever `to` is; the stream ends up as a rewrite
+    // leaves it, at its end and without spare room.
+    if (!escaped) {
+        compact();
+        position = length;
+        return;
+    }
+    out.append(reinterpret_cast<const char*>(data + copied), length - copied);
+    Stream::seek(0);
+    Stream::setLength(0);
+    Stream::write(out.data(), static_cast<uint32_t>(out.size()));
+}
+
+void Thunk::compact() {
+    if (data == nullptr || capacity == length)
+        return;
+    // The text moves into a block of its own size, and the large one it was
+    // read into goes back whole: shrinking it in place would leave a piece
+    // of it between the small blocks that outlive the parse.
+    uint8_t* fitted = nullptr;
+    if (length != 0) {
+        fitted = static_cast<uint8_t*>(reallocate(nullptr, length));
+        std::memcpy(fitted, data, length);
+    }
+    reallocate(data, 0);
+    data = fitted;
+    capacity = length;
+    if (position > length)
+        position = length;
+}
+
+int Thunk::rawChar() {
+    // The common cases without the calls of the general path: reading the
+    // own text, or the stream vouched for as a plain reader while its window
+    // still has bytes, echoed into the own buffer while it has room.
+    Stream* in = from;
+    if (in == nullptr) {
+        if (to == nullptr)
+            return position < length ? data[position++] : -1;
+    } else if (in == plainInput && to == nullptr && in->position < in->length &&
+               position < capacity) {
+        const uint8_t c = in->data[in->position++];
+        data[position++] = c;
+        if (position > length)
+            length = position;
+        return c;
+    }
+    return ToFromStream::getChar();
+}
+
+template <class Accept>
+uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, uint32_t room, uint32_t most) {
+    Stream* in = from;
+    if (to != nullptr || (in != nullptr && in != plainInput))
+        return 0;
+    if (in == nullptr) {
+        // The own text, read without an echo.
+        uint32_t left = position < length ? length - position : 0;
+        if (left > most)
+            left = most;
+        const uint32_t n = spanOf(accept, data + position, left);
+        if (copy != nullptr && room != 0 && n != 0)
+            std::memcpy(copy, data + position, room < n ? room : n);
+        position += n;
+        return n;
+    }
+    uint32_t total = 0;
+    while (in->position < in->length && total < most) {
+        if (position >= capacity) {
+            // The echo grows the buffer as putChar would, or stops when it cannot.
+            if ((flags & growable) == 0)
+                break;
+            grow();
+            if (position >= capacity)
+                break;
+        }
+        const uint8_t* src = in->data + in->position;
+        uint32_t n = in->length - in->position;
+        if (n > capacity - position)
+            n = capacity - position;
+        if (n > most - total)
+            n = most - total;
+        const uint32_t i = spanOf(accept, src, n);
+        if (i != 0) {
+            std::memcpy(data + position, src, i);
+            if (copy != nullptr && total < room)
+                std::memcpy(copy + total, src, room - total < i ? room - total : i);
+            position += i;
+            if (position > length)
+                length = position;
+            in->position += i;
+            total += i;
+        }
+        if (i < n)
+            break;
+    }
+    return total;
+}
+
+template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, uint32_t room) {
+    if ((flags & skipComments) == 0)
+        return folding ? 0 : takeBytes(accept, copy, room);
+    return takeReturned([accept](uint8_t b) { return (returnedAsIs[b] & accept(b)) != 0; }, copy,
+                        room);
+}
+
+template <class Accept> uint32_t Thunk::takeReturned(Accept accept, uint8_t* copy, uint32_t room) {
+    if (folding)
+        return 0;
+    const uint32_t n = takeBytes(accept, copy, room);
+    if (n == 0 || (flags & skipComments) == 0)
+        return n;
+    lastFolded = false;
+    for (uint32_t i = position - n; i < position; ++i)
+        if (data[i] < 32) {
+            commentLength = 1;
+            break;
+        }
+    return n;
+}
+
+void Thunk::runTable(uint8_t* taken, int stop1, int stop2) const {
+    std::memcpy(taken, (flags & skipComments) != 0 ? returnedAsIs.value : anyByte.value, 256);
+    if (stop1 >= 0 && stop1 < 256)
+        taken[stop1] = 0;
+    if (stop2 >= 0 && stop2 < 256)
+        taken[stop2] = 0;
+}
+
+uint32_t Thunk::takeWords(uint8_t* copy, uint32_t room) {
+    // Word bytes are all returned as they are and none is a control
+    // character: the folding reader's run is the plain one, and it only
+    // clears the marker state.
+    if (folding)
+        return 0;
+    // With a copy, no more than its room: the caller makes more and goes on.
+    const uint32_t n = takeBytes([](uint8_t c) { return wordByte[c] != 0; }, copy, room,
+                                 copy == nullptr ? UINT32_MAX : room);
+    if (n != 0 && (flags & skipComments) != 0)
+        lastFolded = false;
+    return n;
+}
+
+uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
+    if (kind == wordRun)
+        return takeWords(copy, room);
+    if (tokens == nullptr)
+        return 0;
+    const uint8_t* table = tokens->skipTable;
+    return takePlain([table](uint8_t c) { return table[c]; }, copy, room);
+}
+
+int Thunk::readAndGiveBack() {
+    if (folding)
+        return -2;
+    Stream* in = from;
+    if (to != nullptr || (in != nullptr && in != plainInput))
+        return -2;
+    uint8_t b = 0;
+    if (in == nullptr) {
+        if (position >= length)
+            return -2;
+        b = data[position];
+    } else {
+        // The echo must find room without growing the buffer.
+        if (in->position >= in->length || position >= capacity)
+            return -2;
+        b = in->data[in->position];
+    }
+    // 0xFF is never given back and the comment marker not by this reader;
+    // the folding reader may take more than the byte.
+    const bool folds = (flags & skipComments) != 0;
+    if (b == 0xFF || b == commentMark || (folds && !returnedAsIs[b]))
+        return -2;
+    // What the pair leaves: the echo withdrawn but its byte still in the
+    // buffer, and the reader's state after a byte returned as it is.
+    if (in != nullptr)
+        data[position] = b;
+    if (folds) {
+        lastFolded = false;
+        if (b < 32)
+            commentLength = 1;
+    }
+    return b;
+}
+
+int Thunk::skipTo(int c) {
+    // Bytes of a run are neither `c` nor a backslash: each just becomes the
+    // previous character.
+    int previous = -1;
+    for (;;) {
+        if (takePlain([c](uint8_t b) { return b != c && b != '\\'; }, nullptr, 0) != 0)
+            previous = data[position - 1];
+        int ch = getChar();
+        if (ch < 0)
+            return 0;
+        if (ch == 0)
+            return 1;
+        if (ch == '\\' && previous == '\\') {
+            previous = -1;
+            continue;
+        }
+        if (ch == c && previous != '\\')
+            return 1;
+        previous = ch;
+    }
+}
+
+namespace {
+enum class Conditional { none, opens, opensFalse, branch, closes };
+
+/// What the preprocessor line of `n` bytes at `text` does to conditionals:
+/// "#if", "#ifdef", "#ifndef" open one ("#if 0" one whose first branch is
+/// never compiled), "#elif..." and "#else" begin another branch, "#endif"
+/// closes it.
+Conditional conditionalOf(const uint8_t* text, uint32_t n) {
+    uint32_t k = 0;
+    if (k >= n || text[k] != '#')
+        return Conditional::none;
+    ++k;
+    while (k < n && (text[k] == ' ' || text[k] == '\t'))
+        ++k;
+    const uint32_t word = k;
+    while (k < n && text[k] >= 'a' && text[k] <= 'z')
+        ++k;
+    auto is = [&](const char* w) {
+        const std::size_t length = std::strlen(w);
+        return k - word == length && std::memcmp(text + word, w, length) == 0;
+    };
+    if (is("if")) {
+        while (k < n && (text[k] == ' ' || text[k] == '\t'))
+            ++k;
+        const bool zero = k < n && text[k] == '0' &&
+                          (k + 1 == n || !(wordByte[text[k + 1]] != 0 || text[k + 1] == '.'));
+        return zero ? Conditional::opensFalse : Conditional::opens;
+    }
+    if (is("ifdef") || is("ifndef"))
+        return Conditional::opens;
+    if (is("else") || is("elif") || is("elifdef") || is("elifndef"))
+        return Conditional::branch;
+    if (is("endif"))
+        return Conditional::closes;
+    return Conditional::none;
+}
+} // namespace
+
+int Thunk::skipBalanced(int open, int close) {
+    uint8_t taken[256];
+    runTable(taken, open, close);
+    uint32_t depth = 0;
+    // Only one branch of a conditional counts: the first, or the one after
+    // "#if 0". Branches that each open a brace of their own ("if (a) {"
+    // under "#if", "if (b) {" under "#else") would otherwise take the rest
+    // of the file into the body. `level` counts the conditionals opened
+    // inside; one opened before is level 0. `ignoring` is the level whose
+    // branch is passed over, -1 when none; `branchRead` holds, per level up
+    // to 64, whether a branch of it was read.
+    int32_t level = 0;
+    int32_t ignoring = -1;
+    uint64_t branchRead = 1;
+    for (;;) {
+        takeReturned([&taken](uint8_t b) { return taken[b] != 0; }, nullptr, 0);
+        int ch = getChar();
+        if (ch < 0)
+            return 0;
+        if (ch == directiveMark) {
+            const bool held = commentLength <= position && commentLength != 0;
+            const Conditional c =
+                held ? conditionalOf(data + position - commentLength, commentLength)
+                     : Conditional::none;
+            const uint64_t bit = level < 64 ? uint64_t(1) << level : 0;
+            switch (c) {
+            case Conditional::opens:
+            case Conditional::opensFalse:
+                ++level;
+                if (level < 64) {
+                    const uint64_t inner = uint64_t(1) << level;
+                    if (c == Conditional::opens || ignoring >= 0)
+                        branchRead |= inner;
+                    else
+                        branchRead &= ~inner;
+                }
+                if (c == Conditional::opensFalse && ignoring < 0)
+                    ignoring = level;
+                break;
+            case Conditional::branch:
+                if (ignoring >= 0 && ignoring < level)
+                    break; // inside a branch passed over
+                if (bit == 0 || (branchRead & bit) != 0) {
+                    ignoring = level;
+                } else {
+                    branchRead |= bit;
+                    ignoring = -1;
+                }
+                break;
+            case Conditional::closes:
+                if (ignoring == level)
+                    ignoring = -1;
+                if (level > 0)
+                    --level;
+                break;
+            case Conditional::none:
+                break;
+            }
+            continue;
+        }
+        if (ignoring >= 0)
+            continue;
+        if (ch == open) {
+            ++depth;
+        } else if (ch == close) {
+            if (depth == 0)
+                return 1;
+            --depth;
+        }
+    }
+}
+
+void Thunk::readPlainly(Stream* input) {
+    plainInput = input;
+    // The echo of what is left of the input finds its room made at once,
+    // rather than growing by halves (each time cleared and moved).
+    if (input != nullptr && input == from && to == nullptr) {
+        const int64_t left = int64_t(input->size()) - input->tell();
+        const int64_t need = int64_t(position) + (left > 0 ? left : 0);
+        if (need > capacity && need <= int64_t(ReadWindow::maxWindow))
+            resizeUncleared(static_cast<uint32_t>(need));
+    }
+}
+
+int Thunk::getChar() {
+    if ((flags & skipComments) == 0 || folding)
+        return rawChar();
+    int c = rawChar();
+    // Every character the reader folds or drops is below '0'.
+    if (c >= '0') {
+        lastFolded = false;
+        return c;
+    }
+    folding = true;
+    int result;
+    for (;; c = rawChar()) {
+        if (c == 26)
+            continue;
+        if (c == '"') {
+            // A string literal: dropped, with its escapes.
+            for (;;) {
+                takeBytes([](uint8_t b) { return b != '"' && b != '\\'; });
+                int d = rawChar();
+                if (d == -1 || d == '"' || (d == '\\' && rawChar() == -1))
+                    break;
+            }
+            continue;
+        }
+        if (c == '\'') {
+            // A quote inside a number separates digits (1'000, 0xFF'FF);
+            // after a word ("u8'a'", "L'a'") it begins a literal.
+            if (to == nullptr && position >= 2 && wordByte[data[position - 2]] != 0) {
+                uint32_t word = position - 2;
+                while (word != 0 && wordByte[data[word - 1]] != 0)
+                    --word;
+                if (data[word] >= '0' && data[word] <= '9')
+                    continue;
+            }
+            // A character literal up to its closing quote, escapes and
+            // several characters included ('\x50', '\n', 'ab'); one left open
+            // ends before its line end.
+            for (;;) {
+                int d = rawChar();
+                if (d == '\\')
+                    d = rawChar();
+                else if (d == '\'')
+                    break;
+                if (d == -1)
+                    break;
+                if (d == '\n') {
+                    ToFromStream::ungetChar(d);
+                    break;
+                }
+            }
+            continue;
+        }
+        if (c == '#') {
+            // A preprocessor line, continued over backslash line ends.
+            uint32_t n = 1;
+            int previous = -1;
+            int beforePrevious = -1;
+            for (;;) {
+                // A run holds no line end and no backslash: only its last
+                // two bytes can matter to what follows.
+                if (uint32_t k =
+                        takeBytes([](uint8_t b) { return b != '\n' && b != '\r' && b != '\\'; });
+                    k != 0) {
+                    n += k;
+                    beforePrevious = k >= 2 ? data[position - 2] : previous;
+                    previous = data[position - 1];
+                }
+                int d = rawChar();
+                if (d == -1)
+                    break;
+                ++n;
+                if (d == '\n' && previous != '\\' && !(previous == '\r' && beforePrevious == '\\'))
+                    break;
+                beforePrevious = previous;
+                previous = d;
+            }
+            commentLength = n;
+            lastFolded = true;
+            result = directiveMark;
+            break;
+        }
+        if (c == '/') {
+            int d = rawChar();
+            if (d == '/') {
+                uint32_t n = 2;
+                int e;
+                for (;;) {
+                    n += takeBytes(AllBut{'\n'});
+                    if ((e = rawChar()) == -1 || e == '\n')
+                        break;
+                    ++n;
+                }
+                if (e == '\n')
+                    ToFromStream::ungetChar(e);
+                commentLength = n;
+                lastFolded = true;
+                result = commentMark;
+                break;
+            }
+            if (d == '*') {
+                uint32_t n = 2;
+                int previous = -1;
+                for (;;) {
+                    if (uint32_t k = takeBytes(AllBut{'/'}); k != 0) {
+                        n += k;
+                        previous = data[position - 1];
+                    }
+                    int e = rawChar();
+                    if (e == -1)
+                        break;
+                    ++n;
+                    if (e == '/' && previous == '*')
+                        break;
+                    previous = e;
+                }
+                commentLength = n;
+                lastFolded = true;
+                result = commentMark;
+                break;
+            }
+            if (d != -1)
+                giveBack(d);
+        }
+        // A control character taken for a marker stands for itself alone.
+        if (c >= 0 && c < 32)
+            commentLength = 1;
+        lastFolded = false;
+        result = c;
+        break;
+    }
+    folding = false;
+    return result;
+}
+
+void Thunk::giveBack(int c) {
+    if (c != 0xFF) {
+        ToFromStream::ungetChar(c);
+        return;
+    }
+    // A stream takes no 0xFF back (the byte stands for the end there), so
+    // the reader steps back over the byte it just read, which already holds
+    // it; a character given back later at that place would overwrite it.
+    if (from != nullptr) {
+        from->seek(from->tell() - 1);
+        if (from == to)
+            return;
+    }
+    if (to != nullptr) {
+        to->seek(to->tell() - 1);
+        return;
+    }
+    const uint32_t before = position;
+    if (position != 0)
+        --position;
+    // Read with an echo, the withdrawn byte ends the copy.
+    if (from != nullptr && position + 1 == before && before == length)
+        length = position;
+}
+
+void Thunk::ungetChar(int c) {
+    if (c == commentMark)
+        return;
+    if (c == 0xFF) {
+        giveBack(c);
+        return;
+    }
+    if (c == directiveMark && lastFolded && (flags & skipComments) != 0) {
+        // The marker stood for a whole line: give the line back.
+        Stream& in = input();
+        in.seek(in.tell() - static_cast<int32_t>(commentLength));
+        if (from != to) {
+            Stream& out = output();
+            out.seek(out.tell() - static_cast<int32_t>(commentLength));
+        }
+        lastFolded = false;
+        return;
+    }
+    ToFromStream::ungetChar(c);
+}
+
+Thunk::ReadMark Thunk::mark() const {
+    ReadMark at;
+    at.position = position;
+    at.tagInPos = tagInPos;
+    at.tagOutPos = tagOutPos;
+    at.commentLength = commentLength;
+    at.lastFolded = lastFolded;
+    return at;
+}
+
+void Thunk::restore(const ReadMark& at) {
+    position = at.position <= length ? at.position : length;
+    tagInPos = at.tagInPos;
+    tagOutPos = at.tagOutPos;
+    commentLength = at.commentLength;
+    lastFolded = at.lastFolded;
+}
+
+void Thunk::setMemberName(const char* text) {
+    memberName.put(text != nullptr ? text : "");
+}
+
+namespace {
+bool isSignatureWord(uint8_t c) {
+    return wordByte[c] != 0;
+}
+
+// The length of the qualifier ("name::") that begins at `at` of `s`, 0 when
+// none does.
+uint32_t qualifierAt(const String& s, uint32_t at) {
+    uint32_t end = at;
+    while (end < s.length && isSignatureWord(s.data[end]))
+        ++end;
+    if (end == at || end + 1 >= s.length || s.data[end] != ':' || s.data[end + 1] != ':')
+        return 0;
+    return end + 2 - at;
+}
+
+// The length of the class key and its blank ("struct ") at `at` of `s`, 0
+// when none stands there: "struct X&" and "X&" name one type.
+uint32_t classKeyAt(const String& s, uint32_t at) {
+    static const char* const keys[] = {"struct ", "class ", "union ", "enum "};
+    for (const char* key : keys) {
+        const uint32_t n = static_cast<uint32_t>(std::strlen(key));
+        if (at + n < s.length && std::memcmp(s.data + at, key, n) == 0)
+            return n;
+    }
+    return 0;
+}
+
+// The length of an "int" that may be left out at `at` of `s`, with the one
+// blank before or after it, 0 when none stands there: "unsigned int" and
+// "unsigned", "long int" and "long" name one type.
+uint32_t implicitIntAt(const String& s, uint32_t at) {
+    const uint32_t word = at < s.length && s.data[at] == ' ' ? at + 1 : at;
+    if (word + 3 > s.length || std::memcmp(s.data + word, "int", 3) != 0 ||
+        (word + 3 < s.length && isSignatureWord(s.data[word + 3])))
+        return 0;
+    // The word before it.
+    uint32_t end = word;
+    if (end != 0 && s.data[end - 1] == ' ')
+        --end;
+    uint32_t begin = end;
+    while (begin != 0 && isSignatureWord(s.data[begin - 1]))
+        --begin;
+    static const char* const sizes[] = {"unsigned", "signed", "short", "long"};
+    bool sized = false;
+    for (const char* w : sizes)
+        sized = sized || (end - begin == std::strlen(w) &&
+                          std::memcmp(s.data + begin, w, end - begin) == 0);
+    if (!sized || (word == at && end == word))
+        return 0;
+    if (word != at)
+        return 4;
+    return word + 3 < s.length && s.data[word + 3] == ' ' ? 4 : 0;
+}
+
+// Whether "void)" stands at `at` of `s` right after '('.
+bool voidListAt(const String& s, uint32_t at) {
+    return at != 0 && s.data[at - 1] == '(' && at + 5 <= s.length &&
+           std::memcmp(s.data + at, "void)", 5) == 0;
+}
+} // namespace
+
+int Thunk::signaturesMatch(const Thunk& a, const Thunk& b) {
+    const String& x = a.signature;
+    const String& y = b.signature;
+    uint32_t i = 0;
+    uint32_t j = 0;
+    while (i < x.length && j < y.length) {
+        // Where a word begins on both sides, a qualifier that the other side
+        // does not have there is passed over ("std::string" and "string").
+        if ((i == 0 || !isSignatureWord(x.data[i - 1])) && isSignatureWord(x.data[i]) &&
+            isSignatureWord(y.data[j])) {
+            bool passed = false;
+            for (auto prefixAt : {qualifierAt, classKeyAt}) {
+                const uint32_t px = prefixAt(x, i);
+                const uint32_t py = prefixAt(y, j);
+                const bool same = px == py && std::memcmp(x.data + i, y.data + j, px) == 0;
+                if (px != 0 && !same) {
+                    i += px;
+                    passed = true;
+                    break;
+                }
+                if (py != 0 && !same) {
+                    j += py;
+                    passed = true;
+                    break;
+                }
+            }
+            if (passed)
+                continue;
+        }
+        const uint8_t cx = x.data[i];
+        const uint8_t cy = y.data[j];
+        if (cx == '.' && cy == '.')
+            return 1;
+        if (cx == cy) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (cy == ')' && voidListAt(x, i)) {
+            i += 4;
+            continue;
+        }
+        if (cx == ')' && voidListAt(y, j)) {
+            j += 4;
+            continue;
+        }
+        if (const uint32_t n = implicitIntAt(x, i)) {
+            i += n;
+            continue;
+        }
+        if (const uint32_t n = implicitIntAt(y, j)) {
+            j += n;
+            continue;
+        }
+        return 0;
+    }
+    return i == x.length && j == y.length ? 1 : 0;
+}
