@@ -5,6 +5,7 @@
 #include "documentation/DocumentFormat.h"
 #include "unit/Thunk.h"
 
+#include "support/Allocations.h"
 #include "support/CorpusPairs.h"
 #include "support/ScratchDir.h"
 
@@ -722,6 +723,27 @@ TEST_F(DocFiles, CorpusCommentsReachTheDocumentation) {
                 comments, reached, comments != 0 ? 100.0 * reached / comments : 0.0, unparsed);
     ASSERT_GT(comments, 0);
     EXPECT_GE(reached, comments * 95 / 100);
+}
+
+// The declaration record of a member was read into its buffer one byte at
+// a time, each byte a reallocation of the text so far: a template type
+// nested 200,000 deep cost 600,000 of them and 180 GB asked for.
+TEST_F(DocFiles, ALongDeclarationCostsFewAllocations) {
+    const int depth = 200000;
+    std::string type;
+    for (int i = 0; i < depth; ++i)
+        type += "A<";
+    type += "int" + std::string(depth, '>');
+    const std::string header = "class List {\npublic:\n    /// Deep.\n    " + type + " value;\n};\n";
+    const std::string source = "#include \"list.h\"\n";
+    std::string doc;
+    {
+        CountedAllocations counted;
+        doc = document(header, &source);
+        EXPECT_LT(counted.calls, 5000u);
+        EXPECT_LT(counted.bytes, 100ull * header.size());
+    }
+    EXPECT_NE(doc.find(record("Declaration", type + " value;")), std::string::npos);
 }
 
 } // namespace
