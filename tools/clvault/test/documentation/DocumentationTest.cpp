@@ -157,7 +157,7 @@ TEST_F(DocFiles, CommonCommentForms) {
         {"a block with an exclamation mark, its stars, a brief and a blank line",
          "    /*!\n     * @brief Short.\n     *\n     * Longer\n     *   text.\n     */\n"
          "    int size();\n",
-         record("Declaration", "int size()") + record("Id", "size") +
+         record("Declaration", "int size()") + record("Id", "size") + record("Brief", "Short.") +
              record("Description", "Short.\n\nLonger\ntext.")},
         {"a leading @word is the tag", "    /** @return the size */\n    int size();\n",
          record("Declaration", "int size()") + record("Id", "size") + record("return", "the size")},
@@ -182,10 +182,10 @@ TEST_F(DocFiles, CommonCommentForms) {
          ""},
         {"CR LF lines become line feeds", "    /** One.\r\n     *  Two. */\r\n    int n;\r\n",
          record("Declaration", "int n;") + record("Id", "n") + record("Description", "One.\nTwo.")},
-        {"a dollar sign is escaped, escapes stay",
+        {"a dollar sign is escaped, escapes stay, a formula is a code span",
          "    /// Costs $5, see \\f$x\\f$ and \\$.\n    int n;\n",
          record("Declaration", "int n;") + record("Id", "n") +
-             record("Description", "Costs \\$5, see \\f\\$x\\f\\$ and \\$.")},
+             record("Description", "Costs \\$5, see `x` and \\$.")},
         {"a destructor keeps its tilde", "    /// Frees.\n    ~List();\n",
          record("Declaration", "~List()") + record("Id", "List") + record("Description", "Frees.")},
         {"a friend function: a name only under Method",
