@@ -51,6 +51,12 @@ std::vector<Piece> piecesOf(const uint8_t* t, uint32_t n) {
             ++i;
             continue;
         }
+        if (c == '"') {
+            if (const uint32_t end = rawStringEnd(t, n, i); end != 0) {
+                i = end;
+                continue;
+            }
+        }
         if (c == '"' || c == '\'') {
             for (++i; i < n && t[i] != c && t[i] != '\n'; ++i)
                 if (t[i] == '\\')
@@ -182,6 +188,10 @@ public:
             case 26:
                 continue;
             case '"':
+                if (const uint32_t end = rawStringEnd(b, n, at); end != 0) {
+                    i = end;
+                    continue;
+                }
                 // To the closing quote; a backslash takes the byte after it.
                 while (i < n) {
                     const uint8_t d = b[i++];

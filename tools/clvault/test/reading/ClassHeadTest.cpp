@@ -27,6 +27,7 @@ TEST(ClassHeadTest, NamesAndBasesAsWritten) {
         {" DLL_API Foo final : public Bar {", "Foo", "Bar"},
         {" [[deprecated(\"old\")]] alignas(16) Foo {", "Foo", ""},
         {" __declspec(dllexport) Foo : Bar {", "Foo", "Bar:p"},
+        {" [[deprecated(R\"(\" { : Not)\")]] Foo : Bar {", "Foo", "Bar:p"},
         {" Outer::Inner : public Base {", "Inner", "Base"},
         {" Vec<float> : public Base<float> {", "Vec", "Base"},
         {" App // the app\n  : public Window /* , public Fake */\n#ifdef __APPLE__\n"
@@ -73,6 +74,7 @@ TEST(ClassHeadTest, FindTakesTheUnitsClassAsTheParserReadsTheHeader) {
         {"#define M class Q { \\\n class R {\nclass S {", "r", "S", "class S"},
         {"const char* s = \"class P {\";\nclass T {", "p", "T", "class T"},
         {"char c = '{';\nclass U {", "none", "U", "class U"},
+        {"auto s = R\"x(\" class P { )\" )x\";\nclass T {", "p", "T", "class T"},
         {"template <class T> class V {", "t", "V", "class V"},
         {"template <typename A, template <class> class B = D> struct W;\nclass X {", "b", "X",
          "class X"},

@@ -557,6 +557,12 @@ TEST(ParserTest, SourceDefinitionsFound) {
           "void f()", "~C()"},
          "$C&operator+=(const C&)$\n$C&operator=(C&&)$\n"
          "$bool operator<=(const C&)const$\n$void f()$\n$~C()$\nvoid g() = delete;\n"},
+        // A raw string literal that holds quotes and braces is one literal:
+        // the definitions after it are found.
+        {"const char* m = R\"(\" but not a \"CXX\" source {)\";\nvoid C::f() {\n"
+         "  g(R\"x(})\")x\");\n}\nvoid C::g(int) {}\n",
+         {"void f()", "void g(int)"},
+         "const char* m = R\"(\" but not a \"CXX\" source {)\";\n$void f()$\n$void g(int)$\n"},
         // A friend operator's definition; another operator's is none.
         {"bool operator==(const C& a, const C& b) {\n  return true;\n}\n"
          "bool operator!=(const C& a, const C& b) { return false; }\n",
