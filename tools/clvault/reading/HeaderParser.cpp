@@ -2,7 +2,7 @@
 #include "unit/BrowseFile.h"
 #include "reading/ClassHead.h"
 #include "reading/ReadWindow.h"
-#include "environment/Settings.h"
+#include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
 
@@ -84,12 +84,15 @@ void BrowseFile::writeTagLine(Thunk& skeleton, const char* name, const char* lin
 
 int BrowseFile::parseHeader() {
     buildTokenTables();
-    setExtension(settings != nullptr ? settings->headerExtension : "h");
-    if (!open(fileRead) || fileTokens == nullptr || headTokens == nullptr) {
+    // A new parse looks for the source again.
+    flags &= static_cast<uint16_t>(~withoutSource);
+    if (UnitFiles::open(*this, UnitFiles::header) != UnitFiles::opened || fileTokens == nullptr ||
+        headTokens == nullptr) {
         close();
         releaseParse(0);
         return 0;
     }
+    headerFile.put(baseName());
     ReadWindow window(*this);
     changeTime = static_cast<int32_t>(std::time(nullptr));
     if (memberPool == nullptr)
