@@ -5,6 +5,7 @@
 #include "unit/BrowseFile.h"
 
 #include "environment/BrowseApp.h"
+#include "documentation/CommentReader.h"
 #include "documentation/DocumentFormat.h"
 #include "environment/Settings.h"
 #include "unit/Thunk.h"
@@ -259,19 +260,12 @@ std::string withDollars(const uint8_t* data, uint32_t n) {
     return out;
 }
 
-std::string trimmed(const std::string& line) {
-    const std::size_t from = line.find_first_not_of(" \t");
-    if (from == std::string::npos)
-        return std::string();
-    return line.substr(from, line.find_last_not_of(" \t") + 1 - from);
-}
-
-/// The tag and text of a comment of the common forms: decoration removed
-/// from every line, leading and trailing empty lines dropped, a leading
-/// `@word` or `\word` as the tag (`brief` and `short` stand for the text
-/// itself), else "Description". False for a comment with nothing in it, or
-/// only a member group's mark.
-bool readComment(const std::string& raw, const DocComment& c, std::string& tag, std::string& text) {
+/// The records of a comment of the common forms: its lines with the
+/// decoration removed (the opening and closing marks, leading stars, the
+/// slashes, `!` and `<`), read by the comment reader. False when the comment
+/// gives no record (nothing in it, or only a member group's mark).
+bool readComment(const std::string& raw, const DocComment& c,
+                 std::vector<CommentReader::Record>& records) {
     std::string body = raw;
     if (c.block) {
         body.erase(0, 3); // "/**" or "/*!"
@@ -300,7 +294,7 @@ bool readComment(const std::string& raw, const DocComment& c, std::string& tag, 
                 ++at;
             line.erase(0, at);
         }
-        lines.push_back(trimmed(line));
+        lines.push_back(line);
         if (end == std::string::npos)
             break;
         from = end + 1;
@@ -311,35 +305,9 @@ bool readComment(const std::string& raw, const DocComment& c, std::string& tag, 
         while (!last.empty() && (last.back() == '*' || last.back() == ' ' || last.back() == '\t'))
             last.pop_back();
     }
-    std::size_t first = 0;
-    std::size_t count = lines.size();
-    while (first < count && lines[first].empty())
-        ++first;
-    while (count > first && lines[count - 1].empty())
-        --count;
-    text.clear();
-    for (std::size_t k = first; k < count; ++k) {
-        if (k != first)
-            text += '\n';
-        text += lines[k];
-    }
-
-    tag = "Description";
-    if (text.size() >= 2 && (text[0] == '@' || text[0] == '\\') &&
-        isWordCharacter(static_cast<uint8_t>(text[1]))) {
-        std::size_t end = 1;
-        while (end < text.size() && isWordCharacter(static_cast<uint8_t>(text[end])))
-            ++end;
-        std::string word = text.substr(1, end - 1);
-        if (word != "brief" && word != "short")
-            tag = word;
-        std::size_t rest = text.find_first_not_of(" \t\n", end);
-        text = rest == std::string::npos ? std::string() : text.substr(rest);
-    }
-    // A member group's opening or closing mark says nothing.
-    if (tag == "Description" && (text == "@{" || text == "@}" || text == "\\{" || text == "\\}"))
-        return false;
-    return !(tag == "Description" && text.empty());
+    const std::size_t before = records.size();
+    CommentReader::read(lines, records);
+    return records.size() > before;
 }
 
 /// `text` as the text of a record: a form feed (the record end) becomes a
@@ -514,13 +482,13 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
     const uint32_t n = c.end - c.start;
     std::string raw =
         skeleton ? withDollars(data, n) : std::string(reinterpret_cast<const char*>(data), n);
-    std::string tag;
-    std::string body;
-    if (!readComment(raw, c, tag, body))
+    std::vector<CommentReader::Record> found;
+    if (!readComment(raw, c, found))
         return;
     if (!(c.after && before))
-        records.declare(tag == "Method", true);
-    writeRecord(out, tag.c_str(), recordText(body));
+        records.declare(found.front().tag == "Method", true);
+    for (const CommentReader::Record& r : found)
+        writeRecord(out, r.tag.c_str(), recordText(r.text));
 }
 
 /// Whether only blanks stand in `text` from `from` up to `to`.

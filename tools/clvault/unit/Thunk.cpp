@@ -272,9 +272,7 @@ void Thunk::compact() {
         fitted = static_cast<uint8_t*>(reallocate(nullptr, length));
         std::memcpy(fitted, data, length);
     }
-    reallocate(data, 0);
-    data = fitted;
-    capacity = length;
+    adoptStorage(fitted, length);
     if (position > length)
         position = length;
 }

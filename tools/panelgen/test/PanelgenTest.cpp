@@ -3,6 +3,7 @@
 #include "Panelgen.h"
 #include "ScriptText.h"
 
+#include "support/Allocations.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +387,23 @@ TEST(ScriptTextTest, Decode) {
         EXPECT_EQ(ScriptText::decode(row.bytes, text), row.readable);
         EXPECT_EQ(text, row.text);
     }
+}
+
+// A caption or label of a megabyte was copied into its literal one byte at
+// a time, each byte a reallocation of the whole text (two million for
+// this script, 1.1 TB asked for): any allocator that does not grow a block
+// in place took minutes.
+TEST_F(PanelgenRun, LongCaptionsCostFewAllocations) {
+    const std::string text(1 << 20, 'c');
+    const std::string script = "IDD_BIG DIALOG 0, 0, 100, 100\r\nCAPTION \"" + text +
+                               "\"\r\nBEGIN\r\n  LTEXT \"" + text +
+                               "\", IDC_A, 1, 1, 10, 10\r\nEND\r\n";
+    scratch.write("big.dlg", script);
+    CountedAllocations counted;
+    EXPECT_EQ(run({"big"}), 0);
+    EXPECT_NE(scratch.read("iddbig.cpp").find(text), std::string::npos);
+    EXPECT_LT(counted.calls, 5000u);
+    EXPECT_LT(counted.bytes, 100ull * script.size());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "documentation/DocumentFormat.h"
 #include "unit/Thunk.h"
 
+#include "support/Allocations.h"
 #include "support/CorpusPairs.h"
 #include "support/ScratchDir.h"
 
@@ -156,7 +157,7 @@ TEST_F(DocFiles, CommonCommentForms) {
         {"a block with an exclamation mark, its stars, a brief and a blank line",
          "    /*!\n     * @brief Short.\n     *\n     * Longer\n     *   text.\n     */\n"
          "    int size();\n",
-         record("Declaration", "int size()") + record("Id", "size") +
+         record("Declaration", "int size()") + record("Id", "size") + record("Brief", "Short.") +
              record("Description", "Short.\n\nLonger\ntext.")},
         {"a leading @word is the tag", "    /** @return the size */\n    int size();\n",
          record("Declaration", "int size()") + record("Id", "size") + record("return", "the size")},
@@ -181,10 +182,10 @@ TEST_F(DocFiles, CommonCommentForms) {
          ""},
         {"CR LF lines become line feeds", "    /** One.\r\n     *  Two. */\r\n    int n;\r\n",
          record("Declaration", "int n;") + record("Id", "n") + record("Description", "One.\nTwo.")},
-        {"a dollar sign is escaped, escapes stay",
+        {"a dollar sign is escaped, escapes stay, a formula is a code span",
          "    /// Costs $5, see \\f$x\\f$ and \\$.\n    int n;\n",
          record("Declaration", "int n;") + record("Id", "n") +
-             record("Description", "Costs \\$5, see \\f\\$x\\f\\$ and \\$.")},
+             record("Description", "Costs \\$5, see `x` and \\$.")},
         {"a destructor keeps its tilde", "    /// Frees.\n    ~List();\n",
          record("Declaration", "~List()") + record("Id", "List") + record("Description", "Frees.")},
         {"a friend function: a name only under Method",
@@ -722,6 +723,27 @@ TEST_F(DocFiles, CorpusCommentsReachTheDocumentation) {
                 comments, reached, comments != 0 ? 100.0 * reached / comments : 0.0, unparsed);
     ASSERT_GT(comments, 0);
     EXPECT_GE(reached, comments * 95 / 100);
+}
+
+// The declaration record of a member was read into its buffer one byte at
+// a time, each byte a reallocation of the text so far: a template type
+// nested 200,000 deep cost 600,000 of them and 180 GB asked for.
+TEST_F(DocFiles, ALongDeclarationCostsFewAllocations) {
+    const int depth = 200000;
+    std::string type;
+    for (int i = 0; i < depth; ++i)
+        type += "A<";
+    type += "int" + std::string(depth, '>');
+    const std::string header = "class List {\npublic:\n    /// Deep.\n    " + type + " value;\n};\n";
+    const std::string source = "#include \"list.h\"\n";
+    std::string doc;
+    {
+        CountedAllocations counted;
+        doc = document(header, &source);
+        EXPECT_LT(counted.calls, 5000u);
+        EXPECT_LT(counted.bytes, 100ull * header.size());
+    }
+    EXPECT_NE(doc.find(record("Declaration", type + " value;")), std::string::npos);
 }
 
 } // namespace
