@@ -125,10 +125,14 @@ Definitions::~Definitions() {
 int Definitions::readDefinitions(TokenStream& tokens, const char* name) {
     File file(name);
     file.setExtension("def");
+    return readDefinitionFile(tokens, file.name.text());
+}
+
+int Definitions::readDefinitionFile(TokenStream& tokens, const char* path) {
+    File file(path);
     // A fifo or a device would block or never end: only a regular file is read.
-    if (sys::pathKind(file.name.text()) != sys::pathRegular ||
-        file.open(File::fileRead) == 0) {
-        std::printf("cannot open definition file `%s'\n", file.name.text());
+    if (sys::pathKind(path) != sys::pathRegular || file.open(File::fileRead) == 0) {
+        std::printf("cannot open definition file `%s'\n", path);
         return 0;
     }
     readStream(tokens, file);

@@ -84,6 +84,8 @@ public:
     /// Returns 1 when it was read; when it cannot be opened (or is no regular
     /// file) prints "cannot open definition file `%s'\n" and returns 0.
     int readDefinitions(TokenStream& tokens, const char* name);
+    /// The same for the file `path` exactly as named (no extension is put).
+    int readDefinitionFile(TokenStream& tokens, const char* path);
     /// Reads definitions from `input` (any bytes); `tokens` is left detached.
     void readStream(TokenStream& tokens, Stream& input);
     /// A new `Stream` (the caller owns it) holding the raw text from the

@@ -5,6 +5,7 @@
 #include "unit/BrowseFile.h"
 
 #include "environment/BrowseApp.h"
+#include "documentation/CommentReader.h"
 #include "documentation/DocumentFormat.h"
 #include "environment/Settings.h"
 #include "unit/Thunk.h"
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -262,19 +262,12 @@ std::string withDollars(const uint8_t* data, uint32_t n) {
     return out;
 }
 
-std::string trimmed(const std::string& line) {
-    const std::size_t from = line.find_first_not_of(" \t");
-    if (from == std::string::npos)
-        return std::string();
-    return line.substr(from, line.find_last_not_of(" \t") + 1 - from);
-}
-
-/// The tag and text of a comment of the common forms: decoration removed
-/// from every line, leading and trailing empty lines dropped, a leading
-/// `@word` or `\word` as the tag (`brief` and `short` stand for the text
-/// itself), else "Description". False for a comment with nothing in it, or
-/// only a member group's mark.
-bool readComment(const std::string& raw, const DocComment& c, std::string& tag, std::string& text) {
+/// The records of a comment of the common forms: its lines with the
+/// decoration removed (the opening and closing marks, leading stars, the
+/// slashes, `!` and `<`), read by the comment reader. False when the comment
+/// gives no record (nothing in it, or only a member group's mark).
+bool readComment(const std::string& raw, const DocComment& c,
+                 std::vector<CommentReader::Record>& records) {
     std::string body = raw;
     if (c.block) {
         body.erase(0, 3); // "/**" or "/*!"
@@ -303,7 +296,7 @@ bool readComment(const std::string& raw, const DocComment& c, std::string& tag, 
                 ++at;
             line.erase(0, at);
         }
-        lines.push_back(trimmed(line));
+        lines.push_back(line);
         if (end == std::string::npos)
             break;
         from = end + 1;
@@ -314,35 +307,9 @@ bool readComment(const std::string& raw, const DocComment& c, std::string& tag, 
         while (!last.empty() && (last.back() == '*' || last.back() == ' ' || last.back() == '\t'))
             last.pop_back();
     }
-    std::size_t first = 0;
-    std::size_t count = lines.size();
-    while (first < count && lines[first].empty())
-        ++first;
-    while (count > first && lines[count - 1].empty())
-        --count;
-    text.clear();
-    for (std::size_t k = first; k < count; ++k) {
-        if (k != first)
-            text += '\n';
-        text += lines[k];
-    }
-
-    tag = "Description";
-    if (text.size() >= 2 && (text[0] == '@' || text[0] == '\\') &&
-        isWordCharacter(static_cast<uint8_t>(text[1]))) {
-        std::size_t end = 1;
-        while (end < text.size() && isWordCharacter(static_cast<uint8_t>(text[end])))
-            ++end;
-        std::string word = text.substr(1, end - 1);
-        if (word != "brief" && word != "short")
-            tag = word;
-        std::size_t rest = text.find_first_not_of(" \t\n", end);
-        text = rest == std::string::npos ? std::string() : text.substr(rest);
-    }
-    // A member group's opening or closing mark says nothing.
-    if (tag == "Description" && (text == "@{" || text == "@}" || text == "\\{" || text == "\\}"))
-        return false;
-    return !(tag == "Description" && text.empty());
+    const std::size_t before = records.size();
+    CommentReader::read(lines, records);
+    return records.size() > before;
 }
 
 /// `text` as the text of a record: a form feed (the record end) becomes a
@@ -378,6 +345,14 @@ struct SignatureQueue {
     std::size_t next = 0;
 };
 
+/// The source's definitions of one match key, in file order, and which of
+/// them a member took; those before `next` are all taken.
+struct DefinitionQueue {
+    std::vector<Thunk*> list;
+    std::vector<bool> taken;
+    std::size_t next = 0;
+};
+
 struct DocumentRun {
     BrowseFile* unit = nullptr;
     /// Every member of the header gets its records (`-m`).
@@ -387,12 +362,11 @@ struct DocumentRun {
     /// The header's member records by signature, in file order: each tag of
     /// a signature takes the next one.
     std::unordered_map<std::string, SignatureQueue> members;
-    /// The source's member records by name, once a definition is looked for.
-    std::unordered_map<std::string, std::vector<Thunk*>> definitions;
+    /// The source's member records by match key, once a definition is
+    /// looked for.
+    std::unordered_map<std::string, DefinitionQueue> definitions;
     bool definitionsIndexed = false;
     bool sourceTried = false;
-    /// Definitions given to a member already.
-    std::unordered_set<const Thunk*> taken;
     /// Comments of the common forms in the skeleton (`pendingText`) that
     /// stand right before the tag of the member documented next: its own.
     std::vector<DocComment>* pending = nullptr;
@@ -510,13 +484,13 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
     const uint32_t n = c.end - c.start;
     std::string raw =
         skeleton ? withDollars(data, n) : std::string(reinterpret_cast<const char*>(data), n);
-    std::string tag;
-    std::string body;
-    if (!readComment(raw, c, tag, body))
+    std::vector<CommentReader::Record> found;
+    if (!readComment(raw, c, found))
         return;
     if (!(c.after && before))
-        records.declare(tag == "Method", true);
-    writeRecord(out, tag.c_str(), recordText(body));
+        records.declare(found.front().tag == "Method", true);
+    for (const CommentReader::Record& r : found)
+        writeRecord(out, r.tag.c_str(), recordText(r.text));
 }
 
 /// Whether only blanks stand in `text` from `from` up to `to`.
@@ -812,20 +786,27 @@ Thunk* BrowseFile::findDefinition(Thunk& member) {
         return nullptr;
     }
     // Matching signatures name the same function: the candidates are the
-    // definitions of that name, and each goes to one member only.
+    // definitions of that name and match key, and each goes to one member
+    // only, the first in file order that matches.
     if (!current->definitionsIndexed) {
         current->definitionsIndexed = true;
         Iterator it(*sourceMembers);
-        while (Thunk* other = kindCast<Thunk>(it.next()))
-            current->definitions[keyOf(other->memberName)].push_back(other);
+        while (Thunk* other = kindCast<Thunk>(it.next())) {
+            DefinitionQueue& queue = current->definitions[Thunk::matchKey(*other)];
+            queue.list.push_back(other);
+            queue.taken.push_back(false);
+        }
     }
-    auto found = current->definitions.find(keyOf(member.memberName));
+    auto found = current->definitions.find(Thunk::matchKey(member));
     if (found == current->definitions.end())
         return nullptr;
-    for (Thunk* other : found->second)
-        if (current->taken.count(other) == 0 && Thunk::signaturesMatch(member, *other)) {
-            current->taken.insert(other);
-            return other;
+    DefinitionQueue& queue = found->second;
+    while (queue.next < queue.list.size() && queue.taken[queue.next])
+        ++queue.next;
+    for (std::size_t k = queue.next; k < queue.list.size(); ++k)
+        if (!queue.taken[k] && Thunk::signaturesMatch(member, *queue.list[k])) {
+            queue.taken[k] = true;
+            return queue.list[k];
         }
     return nullptr;
 }
