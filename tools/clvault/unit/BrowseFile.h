@@ -106,9 +106,10 @@ public:
     // Parsing.
     /// Splits the header's class into member records and the header skeleton.
     int parseHeader();
-    /// Reads the class head text (name and bases); 1 when it agrees with
-    /// what the unit knows already.
-    int parseClassHead(Thunk& head);
+    /// Reads the class head text (name and bases; with `isStruct` a base
+    /// without an access word is public); 1 when it agrees with what the
+    /// unit knows already.
+    int parseClassHead(Thunk& head, int isStruct = 0);
     /// Splits the source's member definitions out of the source skeleton.
     /// 0 when there is none: `withoutSource` is then set when no source file
     /// exists (the unit is its header alone), and clear when one exists that
@@ -202,11 +203,12 @@ private:
     /// Finds the unit's class in the header (`ClassHead::find`), reads the
     /// skeleton through its opening brace and reads its head
     /// (`parseClassHead`); the head stays in the skeleton as written. 0 when
-    /// there is no class or its head fails.
-    int findClassHead(Thunk& skeleton);
+    /// there is no class or its head fails; `isStruct` tells a struct.
+    int findClassHead(Thunk& skeleton, bool& isStruct);
     /// Splits the class body, which the skeleton stands in, into member
-    /// records and tags, through the closing brace (`endClassBody`).
-    void splitClassBody(Thunk& skeleton);
+    /// records and tags, through the closing brace (`endClassBody`); the
+    /// members before any label have `access`.
+    void splitClassBody(Thunk& skeleton, uint16_t access);
     /// Replaces the closing brace line, just read, by the "class end" tag.
     void endClassBody(Thunk& skeleton);
     /// Starts counting the lines of the file about to be scanned.

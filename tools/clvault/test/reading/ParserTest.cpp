@@ -152,6 +152,27 @@ TEST(ParserTest, ClassHeadAndBases) {
     EXPECT_EQ(u.file.parseHeader(), 0);
 }
 
+TEST(ParserTest, StructsAreUnitsWhoseMembersArePublicUntilALabel) {
+    const std::string header = "#include \"base.h\"\nstruct Pt : Base, private Hidden {\n"
+                               "    int x;\n    int norm() const;\nprivate:\n    int cache;\n};\n";
+    const std::string source = "int Pt::norm() const { return x; }\n";
+    Unit u(header, &source, "pt");
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    ASSERT_EQ(u.file.parseSource(), 1);
+    EXPECT_EQ(textOf(u.file.className), "Pt");
+    EXPECT_EQ(textOf(u.file.headerSkeleton),
+              "#include \"base.h\"\nstruct Pt : Base, private Hidden {\n$int x$\n$int norm()const$\n"
+              "$private:$\n$int cache$\n$class end$\n");
+    std::vector<Thunk*> m = membersOf(u.file.headerMembers);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0]->access, Thunk::accessPublic);
+    EXPECT_EQ(m[1]->access, Thunk::accessPublic);
+    EXPECT_EQ(m[2]->access, Thunk::accessPrivate);
+    // A struct's base without an access word is public.
+    EXPECT_EQ(namesOf(u.file.privateBases), std::vector<std::string>{"Hidden"});
+    EXPECT_EQ(signaturesOf(u.file.sourceMembers), std::vector<std::string>{"int norm()const"});
+}
+
 TEST(ParserTest, MembersOfTheClassBody) {
     std::string header = "class D {\n"
                          "  // first\n"
@@ -294,7 +315,7 @@ TEST(ParserTest, TextBesideTheBracesStays) {
 
 TEST(ParserTest, FailuresAndDamagedInput) {
     {
-        Unit u("int x;\nstruct S { int a; };\n", nullptr);
+        Unit u("int x;\nenum E { a };\nint f(struct S* s) { return 0; }\n", nullptr);
         EXPECT_EQ(u.file.parseHeader(), 0);
         EXPECT_EQ(u.file.headerSkeleton, nullptr);
         EXPECT_EQ(u.file.headerMembers, nullptr);
