@@ -6,6 +6,7 @@
 
 #include "environment/BrowseApp.h"
 #include "documentation/CommentReader.h"
+#include "documentation/DeclarationText.h"
 #include "documentation/DocumentFormat.h"
 #include "environment/Settings.h"
 #include "unit/Thunk.h"
@@ -121,6 +122,9 @@ struct TextScan {
     int32_t declaration = -1;
     /// The same, or the `~` right before it (a destructor).
     int32_t tilde = -1;
+    /// Where the declaration as written begins: its first word, or an
+    /// attribute's `[[`, a `~` or a `::` before it; -1: none.
+    int32_t start = -1;
 
     /// Whether `at` lies before the declaration (or there is none).
     bool before(uint32_t at) const {
@@ -229,6 +233,8 @@ void scanText(const Stream& text, TextScan& scan) {
             i = literalEnd(t, n, i);
             continue;
         }
+        if (scan.start < 0 && depth == 0 && (isWordCharacter(c) || c == '~' || c == '[' || c == ':'))
+            scan.start = static_cast<int32_t>(i);
         if (isWordCharacter(c)) {
             if (scan.declaration < 0 && depth == 0) {
                 scan.declaration = static_cast<int32_t>(i);
@@ -380,44 +386,26 @@ const char* accessName(const Thunk& member) {
     }
 }
 
-/// Reads the declaration at the thunk's position into `declaration`, as the
-/// thunk's kind says: a data member or nested type through its `;` (a
-/// nested type up to its body), a function up to its parameter list with
-/// each "Class::" dropped, then through the next `)`.
-void readDeclaration(Thunk& thunk, Stream& declaration) {
-    thunk.setStreams(nullptr, &declaration);
-    const uint16_t kind = thunk.memberKind;
-    int t;
-    if (kind == Thunk::dataMember) {
-        do
-            t = thunk.nextToken();
-        while (t != tokenEnd && t != docSemicolon);
-    } else if (kind == Thunk::nestedType) {
-        do
-            t = thunk.nextToken();
-        while (t != tokenEnd && t != docSemicolon && t != docBrace);
-        if (t == docBrace) {
-            int32_t end = thunk.tagOutPos;
-            while (end > 0 && isBlank(declaration.data[end - 1]))
-                --end;
-            declaration.seek(end);
-        }
-    } else {
-        int32_t identifierStart = -1;
-        for (;;) {
-            t = thunk.nextToken();
-            if (t == tokenEnd || t == docOpen)
-                break;
-            if (t == tokenIdent)
-                identifierStart = thunk.tagOutPos;
-            else if (t == docScope && identifierStart >= 0)
-                declaration.seek(identifierStart);
-        }
-        if (t == docOpen)
-            thunk.skipTo(docClose);
+DeclarationText::Shape shapeOf(uint16_t kind) {
+    return kind == Thunk::dataMember   ? DeclarationText::data
+           : kind == Thunk::nestedType ? DeclarationText::type
+                                       : DeclarationText::function;
+}
+
+/// One text of the records of a comment: the description's paragraphs, and
+/// each command's text after its name (for the value of an enumeration).
+std::string flattened(const std::vector<CommentReader::Record>& records) {
+    std::string text;
+    for (const CommentReader::Record& r : records) {
+        if (r.tag == CommentReader::briefTag)
+            continue;
+        if (!text.empty())
+            text += "\n\n";
+        if (r.tag != CommentReader::descriptionTag)
+            text += r.tag + ": ";
+        text += r.text;
     }
-    declaration.truncate();
-    thunk.setStreams(nullptr, nullptr);
+    return text;
 }
 
 /// The records a member's text gives besides its comments: its access (for
@@ -426,36 +414,58 @@ void readDeclaration(Thunk& thunk, Stream& declaration) {
 class MemberRecords {
 public:
     MemberRecords(Thunk& text, const TextScan& found, Stream& file, bool declaredKind,
-                  bool listedMember)
-        : thunk(text), scan(found), out(file), member(declaredKind), listed(listedMember) {}
+                  bool listedMember, const std::string& ownClass)
+        : thunk(text), scan(found), out(file), member(declaredKind), listed(listedMember),
+          className(ownClass) {}
 
     /// Writes the records unless done. `method`: the comment asking for them
     /// is tagged "Method" (a friend function gets a name only then, unless
     /// listed). `tilde`: a destructor's declaration keeps its `~`.
-    void declare(bool method, bool tilde) {
+    void declare(bool method) {
         if (!member || declared)
             return;
         declared = true;
         if (listed)
             writeRecord(out, "Access", accessName(thunk));
-        const uint32_t resume = thunk.position;
-        const int32_t at = tilde || listed ? scan.tilde : scan.declaration;
-        Stream declaration;
-        if (at >= 0) {
-            thunk.seek(at);
-            readDeclaration(thunk, declaration);
+        std::string declaration;
+        if (scan.start >= 0)
+            declaration = DeclarationText::read(thunk.data, thunk.length,
+                                                static_cast<uint32_t>(scan.start),
+                                                shapeOf(thunk.memberKind), className);
+        writeRecord(out, "Declaration", recordText(declaration));
+        if (!(listed || thunk.memberKind != Thunk::friendFunction || method))
+            return;
+        // A destructor is named with its '~'; every name of a data member's
+        // declaration (int width, height;) has a record.
+        std::vector<std::string> names;
+        if (thunk.memberKind == Thunk::dataMember)
+            names = DeclarationText::names(declaration);
+        if (names.empty())
+            names.push_back((thunk.signature.length != 0 && thunk.signature.data[0] == '~' ? "~" : "") +
+                            keyOf(thunk.memberName));
+        for (const std::string& name : names)
+            writeRecord(out, "Id", name);
+    }
+
+    /// The values of an enumeration, each with the text of its comments.
+    void enumerators(const std::vector<DeclarationText::Enumerator>& values,
+                     const std::vector<std::string>& texts) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const DeclarationText::Enumerator& e = values[k];
+            writeRecord(out, "Enumerator",
+                        recordText(e.value.empty() ? e.name : e.name + " = " + e.value));
+            if (!texts[k].empty())
+                writeRecord(out, "Enumerator Text", recordText(texts[k]));
         }
-        thunk.seek(static_cast<int32_t>(resume));
-        writeRecord(out, "Declaration", declaration);
-        if (listed || thunk.memberKind != Thunk::friendFunction || method)
-            writeRecord(out, "Id", thunk.memberName);
     }
 
     /// A listed member without comments of its own still gets its records.
     void finish() {
         if (listed)
-            declare(false, true);
+            declare(false);
     }
+
+    bool isDeclared() const { return declared; }
 
 private:
     Thunk& thunk;
@@ -463,6 +473,7 @@ private:
     Stream& out;
     const bool member;
     const bool listed;
+    const std::string& className;
     bool declared = false;
 };
 
@@ -480,7 +491,7 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
     if (!readComment(raw, c, found))
         return;
     if (!(c.after && before))
-        records.declare(found.front().tag == "Method", true);
+        records.declare(found.front().tag == "Method");
     for (const CommentReader::Record& r : found)
         writeRecord(out, r.tag.c_str(), recordText(r.text));
 }
@@ -611,7 +622,37 @@ void BrowseFile::documentText(Thunk& thunk) {
         current->listNext = false;
     TextScan scan;
     scanText(thunk, scan);
-    MemberRecords records(thunk, scan, *docFile, !skeleton && isDeclared(thunk.memberKind), listed);
+    const std::string ownClass = keyOf(className);
+    MemberRecords records(thunk, scan, *docFile, !skeleton && isDeclared(thunk.memberKind), listed,
+                          ownClass);
+    // An enumeration's values take the comments inside its braces.
+    std::vector<DeclarationText::Enumerator> values;
+    std::vector<std::string> valueTexts;
+    if (!skeleton && thunk.memberKind == Thunk::nestedType && scan.start >= 0) {
+        values = DeclarationText::enumerators(thunk.data, thunk.length,
+                                              static_cast<uint32_t>(scan.start));
+        valueTexts.resize(values.size());
+    }
+    auto valueComment = [&](const DocComment& c) {
+        // An "after" comment is the value's before it, another the next one's.
+        std::size_t k = values.size();
+        for (std::size_t v = 0; v < values.size(); ++v) {
+            if (values[v].at < c.start)
+                k = c.after ? v : k;
+            else if (!c.after) {
+                k = v;
+                break;
+            }
+        }
+        if (k >= values.size())
+            return;
+        std::vector<CommentReader::Record> found;
+        if (!readComment(std::string(reinterpret_cast<const char*>(thunk.data + c.start), c.end - c.start),
+                         c, found))
+            return;
+        std::string& text = valueTexts[k];
+        text += (text.empty() ? "" : "\n\n") + flattened(found);
+    };
     // Comments of the skeleton that only blanks part from a member's tag
     // wait for the tag: if it is a member's, they are the member's.
     std::vector<DocComment> pending;
@@ -640,6 +681,8 @@ void BrowseFile::documentText(Thunk& thunk) {
                 const DocComment& c = scan.comments[nextComment++];
                 if (skeleton && !c.after) {
                     pending.push_back(c);
+                } else if (!skeleton && c.inBody && !values.empty()) {
+                    valueComment(c);
                 } else if (skeleton || !c.inBody) {
                     // A comment in a member's braces documents nothing of it.
                     flushPending();
@@ -692,7 +735,7 @@ void BrowseFile::documentText(Thunk& thunk) {
             // declaration stands for itself, as it would in the skeleton.
             const uint32_t after = thunk.position + (last == docCommentEnd ? 2 : 0);
             if (!(scan.before(commentStart) && commentFollows(thunk, after)))
-                records.declare(method, false);
+                records.declare(method);
             if (skeleton)
                 emit(*docFile, withDollars(comment.data, comment.length));
             else
@@ -734,6 +777,15 @@ void BrowseFile::documentText(Thunk& thunk) {
         }
     }
     records.finish();
+    if (!values.empty()) {
+        bool commented = false;
+        for (const std::string& text : valueTexts)
+            commented = commented || !text.empty();
+        if (commented)
+            records.declare(false);
+        if (records.isDeclared())
+            records.enumerators(values, valueTexts);
+    }
     --documentDepth;
 
     thunk.setStreams(nullptr, nullptr);

@@ -131,7 +131,7 @@ TEST_F(DocFiles, RecordsOfComments) {
          "class List {\npublic:\n    /*@Method Gets. */\n    int get(int a /*@Note The a. "
          "*/);\n};\n",
          nullptr,
-         record("Declaration", "int get(int a /*@Note The a. */)") + record("Id", "get") +
+         record("Declaration", "int get(int a)") + record("Id", "get") +
              record("Method", "Gets. ") + record("Note", "The a. ")},
         {"a comment without end runs to the end of the text",
          "class List {\npublic:\n    int n;\n};\n/*@Tail open", nullptr, record("Tail", "open")},
@@ -185,8 +185,8 @@ TEST_F(DocFiles, CommonCommentForms) {
          "    /// Costs $5, see \\f$x\\f$ and \\$.\n    int n;\n",
          record("Declaration", "int n;") + record("Id", "n") +
              record("Description", "Costs \\$5, see `x` and \\$.")},
-        {"a destructor keeps its tilde", "    /// Frees.\n    ~List();\n",
-         record("Declaration", "~List()") + record("Id", "List") + record("Description", "Frees.")},
+        {"a destructor keeps its tilde, in its name too", "    /// Frees.\n    ~List();\n",
+         record("Declaration", "~List()") + record("Id", "~List") + record("Description", "Frees.")},
         {"a friend function: a name only under Method",
          "    /// Other.\n    friend int f(List& a);\n    /** @Method Friend. */\n"
          "    friend int g(List& a);\n",
@@ -225,13 +225,13 @@ TEST_F(DocFiles, MembersSharingASignature) {
     std::string source =
         "/*@Note Defined constant. */\nint List::get() const\n{\n    return 1;\n}\n"
         "/*@Note Defined plain. */\nint List::get()\n{\n    return 2;\n}\n";
-    auto member = [](const char* method, const char* note) {
-        return record("Declaration", "int get()") + record("Id", "get") + record("Method", method) +
-               record("Declaration", "int get()") + record("Id", "get") + record("Note", note);
+    auto member = [](const char* declaration, const char* method, const char* note) {
+        return record("Declaration", declaration) + record("Id", "get") + record("Method", method) +
+               record("Declaration", declaration) + record("Id", "get") + record("Note", note);
     };
-    EXPECT_EQ(document(header, &source), classRecords() +
-                                             member("Constant. ", "Defined constant. ") +
-                                             member("Plain. ", "Defined plain. "));
+    EXPECT_EQ(document(header, &source),
+              classRecords() + member("int get() const", "Constant. ", "Defined constant. ") +
+                  member("int get()", "Plain. ", "Defined plain. "));
 }
 
 // Member records made by hand the way the parser makes them: a member's
