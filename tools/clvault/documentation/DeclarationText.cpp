@@ -283,6 +283,32 @@ std::vector<std::string> DeclarationText::names(const std::string& declaration) 
     return found;
 }
 
+std::string DeclarationText::functionName(const std::string& declaration) {
+    int depth = 0;
+    for (std::size_t i = 0; i < declaration.size(); ++i) {
+        const char c = declaration[i];
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
+        if (c != '(' || depth != 0)
+            continue;
+        std::size_t end = i;
+        while (end > 0 && declaration[end - 1] == ' ')
+            --end;
+        std::size_t from = end;
+        while (from > 0 && isWord(static_cast<uint8_t>(declaration[from - 1])))
+            --from;
+        // An operator's name runs from "operator" on.
+        const std::size_t op = declaration.rfind("operator", end);
+        if (op != std::string::npos && op + 8 <= end && (from == end || from <= op + 8) &&
+            (op == 0 || !isWord(static_cast<uint8_t>(declaration[op - 1]))))
+            return declaration.substr(op, end - op);
+        return declaration.substr(from, end - from);
+    }
+    return std::string();
+}
+
 std::vector<DeclarationText::Enumerator> DeclarationText::enumerators(const uint8_t* text,
                                                                       uint32_t n, uint32_t at) {
     std::vector<Enumerator> values;

@@ -35,6 +35,9 @@ public:
     /// in order (`int width, height;` gives width and height); empty when it
     /// names none.
     static std::vector<std::string> names(const std::string& declaration);
+    /// The name a function's declaration (as `read` gives it) declares: the
+    /// word before its parameter list (`operator==` whole); empty when none.
+    static std::string functionName(const std::string& declaration);
     /// The values of the enumeration whose declaration starts at `at` in the
     /// text, in order; empty when it is no enumeration or has no body.
     static std::vector<Enumerator> enumerators(const uint8_t* text, uint32_t n, uint32_t at);

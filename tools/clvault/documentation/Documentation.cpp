@@ -112,6 +112,20 @@ struct DocComment {
     bool after = false;
     /// Inside braces of the text (a body, a nested type, an initialiser).
     bool inBody = false;
+    /// The innermost brace around it (an index of `TextScan::braces`; -1: none).
+    int32_t brace = -1;
+};
+
+/// A pair of braces of a text, and what opens it.
+struct Brace {
+    enum Kind : uint8_t { block, space, own } kind;
+    uint32_t open;
+    /// The brace around this one (-1: none).
+    int32_t parent;
+    /// Where the head before it begins (a class's "template" or "class").
+    uint32_t head;
+    /// A namespace's name (empty: anonymous, or no namespace).
+    std::string name;
 };
 
 /// What one scan of a text finds: its comments of the common forms in
@@ -125,6 +139,20 @@ struct TextScan {
     /// Where the declaration as written begins: its first word, or an
     /// attribute's `[[`, a `~` or a `::` before it; -1: none.
     int32_t start = -1;
+    /// Every brace pair; in a skeleton, the one that the "class end" tag
+    /// closes is the unit's class (`own`), `namespace` and `extern "C"`
+    /// blocks are spaces.
+    std::vector<Brace> braces;
+    int32_t own = -1;
+
+    /// Whether a comment stands in braces other than the class's and
+    /// spaces: another class's body, a function's.
+    bool foreign(const DocComment& c) const {
+        for (int32_t b = c.brace; b >= 0; b = braces[static_cast<std::size_t>(b)].parent)
+            if (braces[static_cast<std::size_t>(b)].kind == Brace::block)
+                return true;
+        return false;
+    }
 
     /// Whether `at` lies before the declaration (or there is none).
     bool before(uint32_t at) const {
@@ -179,6 +207,16 @@ void scanText(const Stream& text, TextScan& scan) {
     const uint32_t n = t != nullptr ? text.length : 0;
     uint32_t depth = 0;
     bool lineStart = true;
+    // The open braces, and what the words before the next one say of it.
+    int32_t inner = -1;
+    std::string lastWord;
+    std::string spaceName;
+    bool space = false;
+    bool literalBefore = false;
+    uint32_t head = 0;
+    bool headTemplate = false;
+    int angles = 0;
+    constexpr char classEnd[] = "$class end$";
     for (uint32_t i = 0; i < n;) {
         const uint8_t c = t[i];
         if (c == '\n') {
@@ -206,7 +244,7 @@ void scanText(const Stream& text, TextScan& scan) {
                 (t[i + 2] == '!' ||
                  (t[i + 2] == '*' && !(i + 3 < n && (t[i + 3] == '*' || t[i + 3] == '/'))));
             if (doc)
-                scan.comments.push_back({i, end, true, i + 3 < n && t[i + 3] == '<', depth > 0});
+                scan.comments.push_back({i, end, true, i + 3 < n && t[i + 3] == '<', depth > 0, inner});
             i = end;
             continue;
         }
@@ -223,7 +261,7 @@ void scanText(const Stream& text, TextScan& scan) {
                         break;
                     end = lineEnd(t, n, next);
                 }
-                scan.comments.push_back({i, end, false, marker == 2, depth > 0});
+                scan.comments.push_back({i, end, false, marker == 2, depth > 0, inner});
             }
             i = end;
             continue;
@@ -231,6 +269,7 @@ void scanText(const Stream& text, TextScan& scan) {
         // A quote right after a digit separates digits (1'000).
         if (c == '"' || (c == '\'' && !(i > 0 && t[i - 1] >= '0' && t[i - 1] <= '9'))) {
             i = literalEnd(t, n, i);
+            literalBefore = lastWord == "extern";
             continue;
         }
         if (scan.start < 0 && depth == 0 && (isWordCharacter(c) || c == '~' || c == '[' || c == ':'))
@@ -243,14 +282,60 @@ void scanText(const Stream& text, TextScan& scan) {
                     --j;
                 scan.tilde = static_cast<int32_t>(j > 0 && t[j - 1] == '~' ? j - 1 : i);
             }
+            const uint32_t from = i;
             while (i < n && isWordCharacter(t[i]))
                 ++i;
+            std::string word(reinterpret_cast<const char*>(t + from), i - from);
+            if (space && lastWord == "namespace")
+                spaceName = word;
+            if (word == "namespace") {
+                space = true;
+                spaceName.clear();
+            }
+            if (word == "template" && angles == 0) {
+                head = from;
+                headTemplate = true;
+            } else if ((word == "class" || word == "struct" || word == "union") && angles == 0) {
+                if (!headTemplate)
+                    head = from;
+                headTemplate = false;
+            }
+            lastWord = word;
+            literalBefore = false;
             continue;
         }
-        if (c == '{')
+        if (c == '<' && headTemplate)
+            ++angles;
+        else if (c == '>' && angles > 0)
+            --angles;
+        if (c == '{') {
             ++depth;
-        else if (c == '}' && depth > 0)
-            --depth;
+            const bool isSpace = space || literalBefore;
+            scan.braces.push_back(Brace{isSpace ? Brace::space : Brace::block, i, inner, head,
+                                        space ? spaceName : std::string()});
+            inner = static_cast<int32_t>(scan.braces.size()) - 1;
+        } else if (c == '}' || (c == '$' && i + sizeof classEnd - 1 <= n &&
+                                std::memcmp(t + i, classEnd, sizeof classEnd - 1) == 0)) {
+            if (depth > 0)
+                --depth;
+            if (inner >= 0) {
+                Brace& b = scan.braces[static_cast<std::size_t>(inner)];
+                if (c == '$' && b.kind == Brace::block && scan.own < 0) {
+                    b.kind = Brace::own;
+                    scan.own = inner;
+                }
+                inner = b.parent;
+            }
+            if (c == '$')
+                i += sizeof classEnd - 2;
+        }
+        if (c == ';' || c == '{' || c == '}') {
+            space = false;
+            headTemplate = false;
+            head = i + 1;
+        }
+        if (c != '"')
+            literalBefore = false;
         ++i;
     }
 }
@@ -369,9 +454,35 @@ struct DocumentRun {
     /// stand right before the tag of the member documented next: its own.
     std::vector<DocComment>* pending = nullptr;
     const Thunk* pendingText = nullptr;
+    /// The records of `\class` comments of the unit's class, written after
+    /// the class records.
+    Stream classDescription;
+    /// Where the records of the first member begin in the walk's output
+    /// (-1: none yet); the class description goes there.
+    int64_t firstMember = -1;
+    /// The header's members by name, once a `\copydoc` looks for one.
+    std::unordered_map<std::string, Thunk*> byName;
 };
 
 DocumentRun* run = nullptr;
+
+/// The last component of a qualified name, without template arguments or
+/// parameters (`sf::Shape<T>::get(int)` is `get`).
+std::string lastComponent(const std::string& name) {
+    std::string n = name.substr(0, name.find('('));
+    int depth = 0;
+    std::string plain;
+    for (char c : n) {
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
+        else if (depth == 0)
+            plain += c;
+    }
+    const std::size_t scope = plain.rfind("::");
+    return scope == std::string::npos ? plain : plain.substr(scope + 2);
+}
 
 const char* accessName(const Thunk& member) {
     if (member.memberKind == Thunk::friendFunction)
@@ -482,6 +593,55 @@ private:
 /// "after" comment that stands `before` the member's declaration is the
 /// previous member's, and gets no declaration of this one.
 void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
+                     MemberRecords& records, Stream& out);
+
+/// The records of the comments of the common forms in a member's own text.
+void ownComments(Thunk& member, std::vector<CommentReader::Record>& records) {
+    TextScan scan;
+    scanText(member, scan);
+    for (const DocComment& c : scan.comments)
+        if (!c.inBody)
+            readComment(std::string(reinterpret_cast<const char*>(member.data + c.start), c.end - c.start),
+                        c, records);
+}
+
+/// `records` with each `\copydoc` of a member of the header replaced by
+/// that member's records (one level: copies in them are left out), and one
+/// of anything else by a "see" record of the name.
+void resolveCopies(std::vector<CommentReader::Record>& records) {
+    std::vector<CommentReader::Record> out;
+    for (const CommentReader::Record& r : records) {
+        if (r.tag != CommentReader::copydocTag) {
+            out.push_back(r);
+            continue;
+        }
+        Thunk* source = nullptr;
+        if (run != nullptr && run->unit->headerMembers != nullptr) {
+            if (run->byName.empty()) {
+                Iterator it(*run->unit->headerMembers);
+                while (Thunk* m = kindCast<Thunk>(it.next()))
+                    run->byName.emplace(keyOf(m->memberName), m);
+            }
+            auto found = run->byName.find(lastComponent(r.text));
+            if (found != run->byName.end())
+                source = found->second;
+        }
+        std::vector<CommentReader::Record> copied;
+        if (source != nullptr)
+            ownComments(*source, copied);
+        bool any = false;
+        for (const CommentReader::Record& k : copied)
+            if (k.tag != CommentReader::copydocTag) {
+                out.push_back(k);
+                any = true;
+            }
+        if (!any)
+            out.push_back(CommentReader::Record{"see", r.text});
+    }
+    records.swap(out);
+}
+
+void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
                      MemberRecords& records, Stream& out) {
     const uint8_t* data = text.data + c.start;
     const uint32_t n = c.end - c.start;
@@ -490,10 +650,46 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
     std::vector<CommentReader::Record> found;
     if (!readComment(raw, c, found))
         return;
-    if (!(c.after && before))
-        records.declare(found.front().tag == "Method");
-    for (const CommentReader::Record& r : found)
-        writeRecord(out, r.tag.c_str(), recordText(r.text));
+    resolveCopies(found);
+    if (found.empty())
+        return;
+    const std::string ownClass = run != nullptr ? keyOf(run->unit->className) : std::string();
+    // A comment of the unit's class (\class) is its description, written
+    // after the class records, up to a \class of another one; one that
+    // relates a function to the class gives the function's declaration and
+    // name first.
+    std::vector<Stream*> targets(found.size(), &out);
+    std::string relatedDeclaration;
+    Stream* target = &out;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const CommentReader::Record& r = found[k];
+        const bool own = !ownClass.empty() && lastComponent(r.text) == ownClass;
+        if (r.tag == CommentReader::classTag && skeleton && run != nullptr)
+            target = own ? &run->classDescription : &out;
+        if (r.tag == CommentReader::relatesTag && own && skeleton && relatedDeclaration.empty())
+            relatedDeclaration = DeclarationText::read(text.data, text.length, c.end,
+                                                       DeclarationText::function, ownClass);
+        targets[k] = target;
+    }
+    bool declared = false;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const CommentReader::Record& r = found[k];
+        const bool own = !ownClass.empty() && lastComponent(r.text) == ownClass;
+        if ((r.tag == CommentReader::classTag || r.tag == CommentReader::relatesTag) && own && skeleton)
+            continue;
+        if (!declared && targets[k] == &out) {
+            declared = true;
+            if (!relatedDeclaration.empty()) {
+                if (run != nullptr && run->listMembers)
+                    writeRecord(out, "Access", "related");
+                writeRecord(out, "Declaration", recordText(relatedDeclaration));
+                writeRecord(out, "Id", DeclarationText::functionName(relatedDeclaration));
+            } else if (!(c.after && before)) {
+                records.declare(r.tag == "Method");
+            }
+        }
+        writeRecord(*targets[k], r.tag.c_str(), recordText(r.text));
+    }
 }
 
 /// Whether only blanks stand in `text` from `from` up to `to`.
@@ -510,6 +706,44 @@ bool commentFollows(const Stream& text, uint32_t at) {
         ++at;
     return at + 1 < text.length && text.data[at] == '/' &&
            (text.data[at + 1] == '*' || text.data[at + 1] == '/');
+}
+
+/// The records of what the skeleton says of the unit's class beyond its
+/// name: the namespaces around it, its template head, and whether it is
+/// abstract; none of them for a plain class (the records of such a class are
+/// those it always had).
+void writeClassFacts(const Thunk& skeleton, const std::string& className, bool abstract,
+                     Stream& out) {
+    TextScan scan;
+    scanText(skeleton, scan);
+    if (scan.own >= 0) {
+        const Brace& own = scan.braces[static_cast<std::size_t>(scan.own)];
+        std::string space;
+        for (int32_t b = own.parent; b >= 0; b = scan.braces[static_cast<std::size_t>(b)].parent) {
+            const Brace& outer = scan.braces[static_cast<std::size_t>(b)];
+            if (outer.kind == Brace::space && !outer.name.empty())
+                space = outer.name + (space.empty() ? "" : "::" + space);
+        }
+        if (!space.empty())
+            writeRecord(out, "Namespace", recordText(space));
+        std::string head = DeclarationText::read(skeleton.data, own.open + 1, own.head,
+                                                 DeclarationText::type, className);
+        if (head.compare(0, 8, "template") == 0) {
+            std::size_t open = head.find('<');
+            int depth = 0;
+            std::size_t close = open;
+            for (; close < head.size(); ++close) {
+                if (head[close] == '<')
+                    ++depth;
+                else if (head[close] == '>' && --depth == 0)
+                    break;
+            }
+            if (open != std::string::npos && close < head.size())
+                writeRecord(out, "Template", recordText(head.substr(0, close + 1)));
+        }
+    }
+    if (abstract)
+        writeRecord(out, "Abstract", "abstract");
 }
 
 // Visited units of the subclass offer in progress (null when none is).
@@ -570,10 +804,23 @@ int BrowseFile::writeDocumentation(int listMembers) {
             while (Thunk* member = kindCast<Thunk>(members.next()))
                 state.members[keyOf(member->signature)].list.push_back(member);
         }
+        // The walk's records wait until the class's own facts and
+        // description, which it finds, are written.
+        Stream body;
+        docFile = &body;
         DocumentRun* outer = run;
         run = &state;
         documentText(*headerSkeleton);
         run = outer;
+        docFile = &out;
+        writeClassFacts(*headerSkeleton, keyOf(className), (flags & abstractClass) != 0, out);
+        const uint32_t split = state.firstMember >= 0 ? static_cast<uint32_t>(state.firstMember)
+                                                      : body.length;
+        if (split != 0)
+            out.write(body.data, split);
+        out.append(state.classDescription);
+        if (body.length > split)
+            out.write(body.data + split, body.length - split);
     }
     docFile = nullptr;
     // A file that lost data is not left in place of the old one.
@@ -620,6 +867,8 @@ void BrowseFile::documentText(Thunk& thunk) {
     const bool listed = current != nullptr && current->listNext;
     if (current != nullptr)
         current->listNext = false;
+    if (!skeleton && current != nullptr && current->firstMember < 0)
+        current->firstMember = docFile->length;
     TextScan scan;
     scanText(thunk, scan);
     const std::string ownClass = keyOf(className);
@@ -679,7 +928,10 @@ void BrowseFile::documentText(Thunk& thunk) {
             bool inside = false;
             while (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
                 const DocComment& c = scan.comments[nextComment++];
-                if (skeleton && !c.after) {
+                if (skeleton && scan.foreign(c)) {
+                    // Another class's comments, or a function body's, are
+                    // none of this class's.
+                } else if (skeleton && !c.after) {
                     pending.push_back(c);
                 } else if (!skeleton && c.inBody && !values.empty()) {
                     valueComment(c);
