@@ -67,6 +67,9 @@ public:
 
     /// Set by grouping when the control has moved into a box.
     bool inBox = false;
+    /// The window class of a CONTROL statement as written, which a generic
+    /// control carries into the generated code.
+    String windowClass;
 
 private:
     String headerText;

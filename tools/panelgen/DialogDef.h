@@ -45,6 +45,9 @@ public:
     Set typesSeen;
     TokenStream tokens;
     String caption;
+    /// Cleared for a dialog that is read but not converted (a second
+    /// definition of a dialog of the script).
+    bool convert = true;
 
     explicit DialogDef(int32_t coordinates = 1);
     DialogDef(const DialogDef&) = delete;

@@ -3,7 +3,9 @@
 
 #include "ControlDef.h"
 #include "DialogDef.h"
+#include "FileNames.h"
 #include "KeywordTables.h"
+#include "ScriptLines.h"
 
 #include "containers/String.h"
 #include "streams/Stream.h"
@@ -87,6 +89,72 @@ void skipBlock(TokenStream& tokens) {
     }
 }
 
+// Whether the token just read is the first of its line: only blanks stand
+// between it and the line end before it (or the start of the input).
+bool firstOfLine(TokenStream& tokens) {
+    const Stream* text = tokens.from;
+    uint32_t at = static_cast<uint32_t>(tokens.tagInPos);
+    if (text == nullptr || at > text->length)
+        return false;
+    while (at > 0) {
+        uint8_t c = text->data[at - 1];
+        if (c == '\n')
+            return true;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\f' && c != '\v')
+            return false;
+        --at;
+    }
+    return true;
+}
+
+// Passes over a statement that is no control statement, whose first token
+// was read: up to its line end, with the braces it holds, and a braced block
+// that begins on a line after it. END, or a closing brace that closes none
+// of its braces, ends the control block and is left to be read again.
+void passOver(TokenStream& tokens, int first) {
+    uint32_t depth = first == '{' ? 1 : 0;
+    for (;;) {
+        int type = tokens.nextToken();
+        switch (type) {
+        case tokenEnd:
+            return;
+        case '"':
+            skipQuoted(tokens);
+            break;
+        case '{':
+            ++depth;
+            break;
+        case '}':
+            if (depth == 0) {
+                pushBack(tokens, type);
+                return;
+            }
+            --depth;
+            break;
+        case KT::endKeyword:
+            if (depth == 0) {
+                pushBack(tokens, type);
+                return;
+            }
+            break;
+        case '\n':
+            if (depth == 0) {
+                int next = tokens.nextToken();
+                while (next == '\n')
+                    next = tokens.nextToken();
+                if (next != '{') {
+                    pushBack(tokens, next);
+                    return;
+                }
+                depth = 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 bool isIdentifier(String& text) {
     const char* p = text.text();
     if (*p == 0 || (*p >= '0' && *p <= '9'))
@@ -102,7 +170,8 @@ bool isIdentifier(String& text) {
 
 } // namespace
 
-int DialogReader::readDialog(DialogDef& dialog, Stream& script) {
+int DialogReader::readDialog(DialogDef& dialog, Stream& script, ScriptLines* lines,
+                             FileNames* names) {
     TokenStream& tokens = dialog.tokens;
     useTable(tokens, KT::dialogKeywords());
     tokens.setStreams(&script, nullptr);
@@ -113,6 +182,7 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script) {
     // (dialog editors of IDEs number their dialogs).
     String name;
     int nameType = 0;
+    uint32_t definedAt = 0;
     for (;;) {
         int type = tokens.nextToken();
         switch (type) {
@@ -132,8 +202,10 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script) {
             nameType = 0;
             break;
         case KT::dialogKeyword: {
-            if (dialogsSeen++ == 0)
+            if (dialogsSeen++ == 0) {
                 nameDialog(dialog, nameType != 0 ? name.text() : "", nameType == tokenInteger);
+                definedAt = static_cast<uint32_t>(tokens.tagInPos);
+            }
             int next = tokens.nextToken();
             while (next != tokenInteger && next != tokenEnd)
                 next = tokens.nextToken();
@@ -154,9 +226,16 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script) {
                 nameType = 0;
                 break;
             }
+            if (names != nullptr &&
+                !names->assign(dialog, lines != nullptr ? lines->lineOf(definedAt) : 0)) {
+                // A second definition: its block is passed over unread.
+                skipBlock(tokens);
+                dialog.convert = false;
+                return 1;
+            }
             std::printf("dialog `%s' -> ", dialog.className.text());
             std::printf("`%s.h/.cpp'.\n", dialog.fileBase.text());
-            while (ControlDef* control = readControl(tokens)) {
+            while (ControlDef* control = readControl(tokens, dialog.className.text(), lines)) {
                 if (control->status == ControlDef::invalid) {
                     std::printf("for %u%s control (id = %s)\n", static_cast<unsigned>(number),
                                 ordinalSuffix(number), control->id.text());
@@ -185,14 +264,65 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script) {
 
 void DialogReader::nameDialog(DialogDef& dialog, const char* name, bool numeric) {
     dialog.resourceName.put(name);
+    dialogClass(name, numeric, dialog.className);
+    shortFileName(dialog.className.text(), dialog.fileBase);
+}
+
+void DialogReader::dialogClass(const char* name, bool numeric, String& into) {
     if (numeric) {
         // A numbered dialog: the class is "Dialog" and the number.
-        dialog.className.put("Dialog");
-        dialog.className.append(name);
+        into.put("Dialog");
+        into.append(name);
     } else {
-        camelName(name, dialog.className);
+        camelName(name, into);
     }
-    shortFileName(dialog.className.text(), dialog.fileBase);
+}
+
+void DialogReader::listClasses(Stream& script, std::vector<std::string>& into) {
+    TokenStream tokens;
+    useTable(tokens, KT::dialogKeywords());
+    script.seek(0);
+    tokens.setStreams(&script, nullptr);
+    // As readDialog names them: the word or number last before the keyword
+    // of a dialog that is not inside another block.
+    String name;
+    int nameType = 0;
+    bool inDialog = false;
+    for (;;) {
+        int type = tokens.nextToken();
+        switch (type) {
+        case tokenEnd:
+            return;
+        case tokenIdent:
+        case tokenInteger:
+            if (!inDialog) {
+                name.put(tokens.tag.text());
+                nameType = type;
+            }
+            break;
+        case '"':
+            skipQuoted(tokens);
+            if (!inDialog)
+                nameType = 0;
+            break;
+        case KT::dialogKeyword:
+            if (!inDialog && nameType != 0) {
+                String className;
+                dialogClass(name.text(), nameType == tokenInteger, className);
+                into.emplace_back(className.text());
+            }
+            inDialog = true;
+            break;
+        case '{':
+        case KT::beginKeyword:
+            skipBlock(tokens);
+            inDialog = false;
+            nameType = 0;
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 int DialogReader::readQuoted(TokenStream& tokens, String& into) {
@@ -200,11 +330,25 @@ int DialogReader::readQuoted(TokenStream& tokens, String& into) {
     if (text == nullptr)
         return 0;
     into.put(text->text());
-    // Two double quotes in a row stand for one inside the text.
-    while (tokens.peekChar() == '"') {
-        tokens.getChar();
-        into.append('"');
-        for (int c = tokens.getChar(); c != -1 && c != '"'; c = tokens.getChar())
+    // Two double quotes in a row stand for one inside the text; a quoted
+    // text after blanks continues it (a text continued on the next line).
+    for (;;) {
+        int c = tokens.peekChar();
+        if (c == '"') {
+            tokens.getChar();
+            into.append('"');
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            while (c == ' ' || c == '\t' || c == '\r') {
+                tokens.getChar();
+                c = tokens.peekChar();
+            }
+            if (c != '"')
+                break;
+            tokens.getChar();
+        } else {
+            break;
+        }
+        for (c = tokens.getChar(); c != -1 && c != '"'; c = tokens.getChar())
             into.append(static_cast<char>(c));
     }
     return 1;
@@ -233,7 +377,8 @@ void DialogReader::makeNamesUnique(DialogDef& dialog) {
     }
 }
 
-ControlDef* DialogReader::readControl(TokenStream& tokens) {
+ControlDef* DialogReader::readControl(TokenStream& tokens, const char* dialogName,
+                                      ScriptLines* lines) {
     ControlDef* control = new ControlDef();
     control->tokens = &tokens;
     useTable(tokens, KT::controlKeywords());
@@ -244,10 +389,25 @@ ControlDef* DialogReader::readControl(TokenStream& tokens) {
             control->destroy();
             return nullptr;
         }
+        if (type == '{' || (type == tokenIdent && firstOfLine(tokens))) {
+            // DIALOGRESIZE { 0, 125 } and the like: no control, and none of
+            // its words may begin one.
+            uint32_t at = static_cast<uint32_t>(tokens.tagInPos);
+            std::string word = type == '{' ? "{" : tokens.tag.text();
+            passOver(tokens, type);
+            std::printf("warning: dialog `%s', line %u: `%s' is no control statement: passed "
+                        "over\n",
+                        dialogName != nullptr ? dialogName : "",
+                        static_cast<unsigned>(lines != nullptr ? lines->lineOf(at) : 0),
+                        word.c_str());
+            continue;
+        }
         if (type == '"')
             tokens.skipTo('"'); // the words of a text begin no statement
         else if (type == KT::controlKeyword)
             control->status = readControlStatement(*control);
+        else if (type == KT::iconType)
+            control->status = readIcon(*control);
         else if ((type & KT::typeBit) != 0)
             control->status = readTyped(*control, type);
     }
@@ -272,12 +432,19 @@ ControlDef* DialogReader::readControl(TokenStream& tokens) {
 // missing comma swallows the token in its place, unless that is the line
 // feed or the closing brace, which end the statement or the block and are
 // left to be read again.
-int DialogReader::readText(ControlDef& control, bool classMode) {
+int DialogReader::readText(ControlDef& control, bool classMode, bool nameAllowed) {
     TokenStream& tokens = *control.tokens;
     int type = tokens.nextToken();
     if (classMode && type == tokenInteger) {
         // A predefined class given by its number.
         control.type = KT::classType(tokens.tag.text());
+    } else if (classMode && type == tokenIdent) {
+        // The macro of a class (WC_LISTVIEW), or one of the project's.
+        control.windowClass.put(tokens.tag.text());
+        control.type = KT::classType(tokens.tag.text(), true);
+    } else if (nameAllowed && (type == tokenInteger || type == tokenIdent)) {
+        // An icon or bitmap given by its resource number or name.
+        control.label.put(tokens.tag.text());
     } else if (type != '"') {
         pushBack(tokens, type);
         return 0;
@@ -286,9 +453,8 @@ int DialogReader::readText(ControlDef& control, bool classMode) {
         readQuoted(tokens, control.label);
     } else {
         tokens.backToTag();
-        String name;
-        readQuoted(tokens, name);
-        control.type = KT::classType(name.text());
+        readQuoted(tokens, control.windowClass);
+        control.type = KT::classType(control.windowClass.text());
     }
     type = tokens.nextToken();
     if (type != ',') {
@@ -384,9 +550,15 @@ int32_t DialogReader::readTyped(ControlDef& control, int keyword) {
 
 // CONTROL "text", id, "class", styles, x, y, width, height
 int32_t DialogReader::readControlStatement(ControlDef& control) {
-    bool complete = readText(control, false) && readId(control) && readText(control, true);
+    bool complete = readText(control, false, true) && readId(control) && readText(control, true);
     if (complete) {
+        // The style keywords choose among the kinds of the predefined
+        // classes; a common control or a class of the project's stays what
+        // its class is.
+        uint16_t classType = control.type;
         readStyles(control);
+        if (KT::keepsItsType(classType))
+            control.type = classType;
         complete = readRectangle(control);
     }
     if (!complete) {
@@ -401,6 +573,23 @@ int32_t DialogReader::readControlStatement(ControlDef& control) {
     // a text that can be a class name makes it a button class of the user's.
     if (control.type == KT::buttonType && !isIdentifier(control.label))
         control.type = KT::pushButtonType;
+    return ControlDef::valid;
+}
+
+// ICON name, id, x, y [, width, height [, styles]]: the name is a quoted
+// text, a word or a number; the size is optional.
+int32_t DialogReader::readIcon(ControlDef& control) {
+    control.type = KT::iconType;
+    bool complete = readText(control, false, true) && readId(control) &&
+                    readNumber(control, control.x) && readNumber(control, control.y);
+    if (!complete) {
+        std::printf("Invalid control specification for type `%s' ",
+                    KT::typeEntry(control.type)->className);
+        return reject(control);
+    }
+    if (readNumber(control, control.width))
+        readNumber(control, control.height);
+    readStyles(control);
     return ControlDef::valid;
 }
 

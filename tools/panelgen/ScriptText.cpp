@@ -168,6 +168,11 @@ void ScriptText::clean(const std::string& text, std::string& out) {
         bool last = end == std::string::npos;
         line.assign(plain, start, last ? std::string::npos : end - start);
         start = last ? plain.size() : end + 1;
+        char tail = lastVisible(line);
+        if (tail == '\\' && !last) {
+            // A backslash at the end splices the next line to this one.
+            line[line.find_last_of('\\')] = ' ';
+        }
         out += line;
         if (last)
             break;
@@ -175,8 +180,7 @@ void ScriptText::clean(const std::string& text, std::string& out) {
         size_t nextEnd = plain.find('\n', start);
         next.assign(plain, start,
                     nextEnd == std::string::npos ? std::string::npos : nextEnd - start);
-        char tail = lastVisible(line);
-        if ((tail == ',' || tail == '|' || continues(next)) && tail != 0) {
+        if ((tail == ',' || tail == '|' || tail == '\\' || continues(next)) && tail != 0) {
             // Drop a carriage return before the joined line end.
             if (!out.empty() && out.back() == '\r')
                 out.back() = ' ';

@@ -10,8 +10,9 @@ class Stream;
 /// Prepares a resource script for the reader. Scripts saved in UTF-16 (with
 /// a byte-order mark) become UTF-8; comments and preprocessor lines become
 /// blanks, so that their words are never taken for names; a statement
-/// continued on the next line (a line ending in a comma or a vertical bar, or
-/// a next line beginning with a vertical bar or NOT) is joined into one line.
+/// continued on the next line (a line ending in a comma, a vertical bar or a
+/// backslash, or a next line beginning with a vertical bar or NOT) is joined
+/// into one line.
 /// Line numbers are kept: every line end removed by joining is put back after
 /// the joined statement. Quoted texts are left as they are.
 class ScriptText {

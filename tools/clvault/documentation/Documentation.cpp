@@ -24,7 +24,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -435,6 +434,14 @@ struct SignatureQueue {
     std::size_t next = 0;
 };
 
+/// The source's definitions of one match key, in file order, and which of
+/// them a member took; those before `next` are all taken.
+struct DefinitionQueue {
+    std::vector<Thunk*> list;
+    std::vector<bool> taken;
+    std::size_t next = 0;
+};
+
 struct DocumentRun {
     BrowseFile* unit = nullptr;
     /// Every member of the header gets its records (`-m`).
@@ -444,12 +451,11 @@ struct DocumentRun {
     /// The header's member records by signature, in file order: each tag of
     /// a signature takes the next one.
     std::unordered_map<std::string, SignatureQueue> members;
-    /// The source's member records by name, once a definition is looked for.
-    std::unordered_map<std::string, std::vector<Thunk*>> definitions;
+    /// The source's member records by match key, once a definition is
+    /// looked for.
+    std::unordered_map<std::string, DefinitionQueue> definitions;
     bool definitionsIndexed = false;
     bool sourceTried = false;
-    /// Definitions given to a member already.
-    std::unordered_set<const Thunk*> taken;
     /// Comments of the common forms in the skeleton (`pendingText`) that
     /// stand right before the tag of the member documented next: its own.
     std::vector<DocComment>* pending = nullptr;
@@ -1082,20 +1088,27 @@ Thunk* BrowseFile::findDefinition(Thunk& member) {
         return nullptr;
     }
     // Matching signatures name the same function: the candidates are the
-    // definitions of that name, and each goes to one member only.
+    // definitions of that name and match key, and each goes to one member
+    // only, the first in file order that matches.
     if (!current->definitionsIndexed) {
         current->definitionsIndexed = true;
         Iterator it(*sourceMembers);
-        while (Thunk* other = kindCast<Thunk>(it.next()))
-            current->definitions[keyOf(other->memberName)].push_back(other);
+        while (Thunk* other = kindCast<Thunk>(it.next())) {
+            DefinitionQueue& queue = current->definitions[Thunk::matchKey(*other)];
+            queue.list.push_back(other);
+            queue.taken.push_back(false);
+        }
     }
-    auto found = current->definitions.find(keyOf(member.memberName));
+    auto found = current->definitions.find(Thunk::matchKey(member));
     if (found == current->definitions.end())
         return nullptr;
-    for (Thunk* other : found->second)
-        if (current->taken.count(other) == 0 && Thunk::signaturesMatch(member, *other)) {
-            current->taken.insert(other);
-            return other;
+    DefinitionQueue& queue = found->second;
+    while (queue.next < queue.list.size() && queue.taken[queue.next])
+        ++queue.next;
+    for (std::size_t k = queue.next; k < queue.list.size(); ++k)
+        if (!queue.taken[k] && Thunk::signaturesMatch(member, *queue.list[k])) {
+            queue.taken[k] = true;
+            return queue.list[k];
         }
     return nullptr;
 }

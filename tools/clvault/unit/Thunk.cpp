@@ -272,9 +272,7 @@ void Thunk::compact() {
         fitted = static_cast<uint8_t*>(reallocate(nullptr, length));
         std::memcpy(fitted, data, length);
     }
-    reallocate(data, 0);
-    data = fitted;
-    capacity = length;
+    adoptStorage(fitted, length);
     if (position > length)
         position = length;
 }
@@ -899,4 +897,35 @@ int Thunk::signaturesMatch(const Thunk& a, const Thunk& b) {
         return 0;
     }
     return i == x.length && j == y.length ? 1 : 0;
+}
+
+std::string Thunk::matchKey(const Thunk& t) {
+    std::string key(reinterpret_cast<const char*>(t.memberName.data), t.memberName.length);
+    key += '\0';
+    const String& s = t.signature;
+    key.reserve(key.size() + s.length);
+    for (uint32_t i = 0; i < s.length;) {
+        if ((i == 0 || !isSignatureWord(s.data[i - 1])) && isSignatureWord(s.data[i])) {
+            uint32_t prefix = qualifierAt(s, i);
+            if (prefix == 0)
+                prefix = classKeyAt(s, i);
+            if (prefix != 0) {
+                i += prefix;
+                continue;
+            }
+        }
+        if (voidListAt(s, i)) {
+            i += 4;
+            continue;
+        }
+        if (const uint32_t n = implicitIntAt(s, i)) {
+            i += n;
+            continue;
+        }
+        key += static_cast<char>(s.data[i]);
+        if (s.data[i] == '.')
+            break;
+        ++i;
+    }
+    return key;
 }

@@ -5,6 +5,7 @@
 #include "streams/TokenStream.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 extern Class* ThunkCls;
@@ -129,6 +130,11 @@ public:
     /// passed over, and so is "void" in "(void)" against "()" and "int"
     /// after "unsigned", "signed", "short" or "long".
     static int signaturesMatch(const Thunk& a, const Thunk& b);
+    /// The record's name and its signature with every part left out that
+    /// `signaturesMatch` may pass over (qualifiers, class keys, "void" in
+    /// "(void)", a needless "int"), cut after the first '.': records that
+    /// match have equal keys, so a table by key finds the candidates.
+    static std::string matchKey(const Thunk& t);
 
 protected:
     uint32_t takeRun(RunKind kind, uint8_t* copy, uint32_t room) override;

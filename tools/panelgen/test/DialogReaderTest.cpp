@@ -2,6 +2,7 @@
 #include "DialogReader.h"
 #include "ControlDef.h"
 #include "KeywordTables.h"
+#include "ScriptLines.h"
 
 #include "containers/String.h"
 #include "streams/Stream.h"
@@ -90,13 +91,14 @@ public:
         if (control != nullptr)
             control->destroy();
         testing::internal::CaptureStdout();
-        control = DialogReader::readControl(tokens);
+        control = DialogReader::readControl(tokens, "D", &lines);
         printed = testing::internal::GetCapturedStdout();
         return control;
     }
 
     Stream input;
     TokenStream tokens;
+    ScriptLines lines{input};
     ControlDef* control = nullptr;
     std::string printed;
 };
@@ -144,6 +146,33 @@ TEST(DialogReaderTest, ValidStatements) {
         // End of input ends the style list.
         {"SCROLLBAR IDC_S, 1, 2, 3, 4, SBS_HORIZ", KT::scrollBarType, 0x2200, "IDC_S", 0, "",
          {1, 2, 3, 4}, "pIdcS"},
+        // Common controls by class name in any case, or by macro; any other
+        // class gives the generic control; styles do not change their kind.
+        {"CONTROL \"\", IDC_P, \"msctls_progress32\", WS_BORDER, 1, 2, 3, 4\n", KT::progressBarType,
+         0x2100, "IDC_P", 0, "", {1, 2, 3, 4}, "pIdcP"},
+        {"CONTROL \"\", 7, \"SYSLISTVIEW32\", LVS_REPORT | ES_MULTILINE, 1, 2, 3, 4\n",
+         KT::listViewType, 0, "7", 1, "", {1, 2, 3, 4}, "pList7"},
+        {"CONTROL \"\", IDC_R, RICHEDIT_CLASS, ES_MULTILINE | WS_VSCROLL, 1, 2, 3, 4\n",
+         KT::richEditType, 0x2400, "IDC_R", 0, "", {1, 2, 3, 4}, "pIdcR"},
+        {"CONTROL \"\", IDC_U, UPDOWN_CLASSA, 0, 1, 2, 3, 4\n", KT::upDownType, 0, "IDC_U", 0, "",
+         {1, 2, 3, 4}, "pIdcU"},
+        {"CONTROL \"Push\", 9, \"EllipPush\", BS_PUSHBUTTON, 1, 2, 3, 4\n", KT::customControlType,
+         0, "9", 1, "Push", {1, 2, 3, 4}, "pControl9"},
+        {"CONTROL \"\", IDC_M, MY_CLASS, 0, 1, 2, 3, 4\n", KT::customControlType, 0, "IDC_M", 0, "",
+         {1, 2, 3, 4}, "pIdcM"},
+        {"CONTROL \"\", IDC_X, \"ComboBoxEx32\", CBS_DROPDOWN, 1, 2, 3, 4\n", KT::comboBoxType,
+         0x2080, "IDC_X", 0, "", {1, 2, 3, 4}, "pIdcX"},
+        // The text of a CONTROL may be a resource number; a text may go on
+        // in a second quoted text.
+        {"CONTROL 2, 1001, \"STATIC\", SS_ICON, 1, 2, 3, 4\n", KT::textBoxType, 0, "1001", 1, "2",
+         {1, 2, 3, 4}, "pText1001"},
+        {"LTEXT \"one \" \"two\", IDC_T, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "IDC_T", 0,
+         "one two", {1, 2, 3, 4}, "pIdcT"},
+        // ICON: the name is a text, a word or a number; the size is optional.
+        {"ICON IDI_APP, IDC_I, 1, 2\n", KT::iconType, 0, "IDC_I", 0, "IDI_APP", {1, 2, 0, 0},
+         "pIdcI"},
+        {"ICON \"\", -1, 1, 2, 3, 4, SS_REALSIZEIMAGE\n", KT::iconType, 0, "1", 1, "", {1, 2, 3, 4},
+         "pText1"},
         // A label keeps everything between its quotes.
         {"LTEXT \"a, b | \\\", IDC_L, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "IDC_L", 0,
          "a, b | \\", {1, 2, 3, 4}, "pIdcL"},
@@ -187,9 +216,12 @@ TEST(DialogReaderTest, InvalidStatementsSkipTheirLine) {
         {"EDITTEXT , 1, 2, 3, 4\n", "Invalid control specification for type `EditLine' ", ""},
         {"CONTROL \"x\", IDC_C, 1, 2, 3, 4\n", "Invalid CONTROL specification ", "IDC_C"},
         {"CONTROL IDC_C, \"edit\", 0, 1, 2, 3, 4\n", "Invalid CONTROL specification ", ""},
-        // A window class that names no control type.
-        {"CONTROL \"x\", IDC_C, \"msctls_progress32\", WS_TABSTOP, 1, 2, 3, 4\n",
+        // No window class, and no style that names a kind.
+        {"CONTROL \"x\", IDC_C, \"\", WS_TABSTOP, 1, 2, 3, 4\n",
          "No control type in CONTROL specification ", "IDC_C"},
+        {"CONTROL \"x\", IDC_C, 134, WS_TABSTOP, 1, 2, 3, 4\n",
+         "No control type in CONTROL specification ", "IDC_C"},
+        {"ICON \"i\", IDC_I, 1\n", "Invalid control specification for type `Icon' ", "IDC_I"},
         // A statement on two lines: its second line is words and numbers of
         // no statement, skipped.
         {"CTEXT \"t\", IDC_T, 5, 10, 120,\n  8\n", "Invalid control specification for type `TextBox' ",
@@ -211,6 +243,42 @@ TEST(DialogReaderTest, InvalidStatementsSkipTheirLine) {
         EXPECT_STREQ(control->label.text(), "next");
         EXPECT_EQ(reader.next(), nullptr);
     }
+}
+
+// A statement that is no control statement, braces and all, used to end the
+// control block at its closing brace (the dialog lost every control after
+// it), and its style words could start a statement of their own.
+TEST(DialogReaderTest, OtherStatementsArePassedOverWhole) {
+    struct Row {
+        const char* statement;
+        const char* word;
+    };
+    const Row rows[] = {
+        {"DIALOGRESIZE { 0, 125 }\n", "DIALOGRESIZE"},
+        {"  DIALOGRESIZECONTROL { 0, 10, 100, 0 }\n", "DIALOGRESIZECONTROL"},
+        {"LAYOUT\n{\n  { 1, 2 } END\n}\n", "LAYOUT"},
+        {"{ 0, 1 }\n", "{"},
+        {"WORD \"x }\", IDC_W, \"button\", BS_AUTOCHECKBOX, 1, 2, 3, 4\n", "WORD"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.statement);
+        std::string script = std::string("LTEXT \"first\", IDC_A, 1, 2, 3, 4\n") + row.statement +
+                             "LTEXT \"next\", IDC_B, 1, 2, 3, 4\nEND\n";
+        StatementReader reader(script.c_str());
+        ASSERT_NE(reader.next(), nullptr);
+        ControlDef* control = reader.next();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(reader.printed, std::string("warning: dialog `D', line 2: `") + row.word +
+                                      "' is no control statement: passed over\n");
+        EXPECT_EQ(control->status, ControlDef::valid);
+        EXPECT_STREQ(control->label.text(), "next");
+        EXPECT_EQ(reader.next(), nullptr);
+    }
+    // Words after the first of a statement are no statement.
+    StatementReader reader("CONTROL \"\", IDC_C, \"Static\", 0, 1, 2, 3, 4, WS_EX_TOOL\nEND\n");
+    ASSERT_NE(reader.next(), nullptr);
+    EXPECT_EQ(reader.next(), nullptr);
+    EXPECT_EQ(reader.printed, "");
 }
 
 TEST(DialogReaderTest, TextWithoutCommaKeepsTheLineEnd) {

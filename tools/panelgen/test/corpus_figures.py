@@ -31,7 +31,8 @@ STATEMENTS = {
 }
 HEADERS = ["dialog", "textbox", "editbox", "checkbox", "pushbttn", "radibttn", "listbox",
            "combobox", "scrollbr", "tristate", "button", "group", "inclgrp", "exclgrp",
-           "multlist", "editline"]
+           "multlist", "editline", "prgrssbr", "tabcntrl", "listview", "treeview", "slider",
+           "updown", "richedit", "datepckr", "link", "icon", "cstmcntr"]
 TARGET = 95.0
 
 

@@ -5,6 +5,7 @@
 #include "documentation/DocumentFormat.h"
 #include "unit/Thunk.h"
 
+#include "support/Allocations.h"
 #include "support/CorpusPairs.h"
 #include "support/ScratchDir.h"
 
@@ -362,38 +363,63 @@ TEST_F(BuiltUnit, ListingEveryMember) {
 }
 
 // The time of the documentation file grows with the member count, not with
-// its square: every member is found by its tag and its definition by name.
+// its square: every member is found by its tag and its definition by its
+// name and signature, also when thousands of overloads share one name.
 TEST_F(DocFiles, DocumentationTimeIsLinearInTheMembers) {
-    auto timeOf = [this](int members) {
-        std::string header = "class List {\npublic:\n";
-        std::string source = "#include \"list.h\"\n";
-        for (int i = 0; i < members; ++i) {
-            std::string n = std::to_string(i);
-            header += "    /// Member " + n + ".\n    int value" + n + "(int a);\n    /*@Data " +
-                      n + " */\n    int count" + n + ";\n";
-            source +=
-                "/// Defined " + n + ".\nint List::value" + n + "(int a)\n{\n    return a;\n}\n";
-        }
-        header += "};\n";
-        dir.write("list.h", header);
-        dir.write("list.cpp", source);
-        BrowseFile unit;
-        unit.name.put("list");
-        EXPECT_EQ(unit.parseHeader(), 1);
-        EXPECT_EQ(unit.parseSource(), 1);
-        auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(unit.writeDocumentation(1), 1);
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::string doc = dir.read("list.doc");
-        EXPECT_NE(doc.find(record("Description", "Defined " + std::to_string(members - 1) + ".")),
-                  std::string::npos);
-        return seconds;
+    struct Shape {
+        const char* what;
+        // The declaration and the definition of member `n`.
+        std::string (*declaration)(const std::string& n);
+        std::string (*definition)(const std::string& n);
+    } shapes[] = {
+        {"distinct names",
+         [](const std::string& n) {
+             return "    /// Member " + n + ".\n    int value" + n + "(int a);\n    /*@Data " + n +
+                    " */\n    int count" + n + ";\n";
+         },
+         [](const std::string& n) {
+             return "/// Defined " + n + ".\nint List::value" + n + "(int a)\n{\n    return a;\n}\n";
+         }},
+        {"overloads of one name",
+         [](const std::string& n) { return "    /// Member " + n + ".\n    int f(T" + n + " a);\n"; },
+         [](const std::string& n) {
+             return "/// Defined " + n + ".\nint List::f(T" + n + " a)\n{\n    return 0;\n}\n";
+         }},
     };
-    double small = timeOf(2500);
-    double large = timeOf(10000);
-    // Four times the members must not cost much more than four times the time.
-    EXPECT_LT(large, 8 * small + 0.3) << small << " " << large;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        auto timeOf = [&](int members) {
+            std::string header = "class List {\npublic:\n";
+            std::string source = "#include \"list.h\"\n";
+            for (int i = 0; i < members; ++i) {
+                header += shape.declaration(std::to_string(i));
+                source += shape.definition(std::to_string(i));
+            }
+            header += "};\n";
+            dir.write("list.h", header);
+            dir.write("list.cpp", source);
+            BrowseFile unit;
+            unit.name.put("list");
+            EXPECT_EQ(unit.parseHeader(), 1);
+            EXPECT_EQ(unit.parseSource(), 1);
+            auto started = std::chrono::steady_clock::now();
+            EXPECT_EQ(unit.writeDocumentation(1), 1);
+            double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            // The last member still gets its own definition's comment.
+            std::string last = std::to_string(members - 1);
+            std::string doc = dir.read("list.doc");
+            std::size_t member = doc.find(record("Description", "Member " + last + "."));
+            EXPECT_NE(member, std::string::npos);
+            EXPECT_EQ(doc.find(record("Description", "Defined " + last + ".")),
+                      doc.find("$Description$Defined ", member));
+            return seconds;
+        };
+        double small = timeOf(5000);
+        double large = timeOf(20000);
+        // Four times the members must not cost much more than four times the time.
+        EXPECT_LT(large, 8 * small + 0.1) << small << " " << large;
+    }
 }
 
 TEST_F(DocFiles, EnvironmentGivesSubclassesAndClassesUsed) {
@@ -697,6 +723,27 @@ TEST_F(DocFiles, CorpusCommentsReachTheDocumentation) {
                 comments, reached, comments != 0 ? 100.0 * reached / comments : 0.0, unparsed);
     ASSERT_GT(comments, 0);
     EXPECT_GE(reached, comments * 95 / 100);
+}
+
+// The declaration record of a member was read into its buffer one byte at
+// a time, each byte a reallocation of the text so far: a template type
+// nested 200,000 deep cost 600,000 of them and 180 GB asked for.
+TEST_F(DocFiles, ALongDeclarationCostsFewAllocations) {
+    const int depth = 200000;
+    std::string type;
+    for (int i = 0; i < depth; ++i)
+        type += "A<";
+    type += "int" + std::string(depth, '>');
+    const std::string header = "class List {\npublic:\n    /// Deep.\n    " + type + " value;\n};\n";
+    const std::string source = "#include \"list.h\"\n";
+    std::string doc;
+    {
+        CountedAllocations counted;
+        doc = document(header, &source);
+        EXPECT_LT(counted.calls, 5000u);
+        EXPECT_LT(counted.bytes, 100ull * header.size());
+    }
+    EXPECT_NE(doc.find(record("Declaration", type + " value;")), std::string::npos);
 }
 
 } // namespace

@@ -327,6 +327,9 @@ TEST(ThunkTest, SignaturesMatch) {
         a.signature.put(c.a);
         b.signature.put(c.b);
         EXPECT_EQ(Thunk::signaturesMatch(a, b), c.match) << c.a << " | " << c.b;
+        // The definitions' table finds a match by its key; for these
+        // signatures the key also tells apart those that do not match.
+        EXPECT_EQ(Thunk::matchKey(a) == Thunk::matchKey(b), c.match == 1) << c.a << " | " << c.b;
     }
 }
 

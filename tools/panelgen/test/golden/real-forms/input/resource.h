@@ -1,0 +1,17 @@
+#define IDC_PROGRESS 1001
+#define IDC_TABS 1002
+#define IDC_LIST 1003
+#define IDC_TREE 1004
+#define IDC_SLIDER 1005
+#define IDC_SPIN 1006
+#define IDC_RICH 1007
+#define IDC_DATE 1008
+#define IDC_HOME 1009
+#define IDC_PICK 1010
+#define IDC_ROUND 1011
+#define IDC_APP_ICON 1012
+#define IDC_PICTURE 1013
+#define IDC_LONG 1014
+#define IDC_BOX 1015
+#define IDC_INSIDE 1016
+#define IDOK 1
