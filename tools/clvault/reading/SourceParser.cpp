@@ -2,7 +2,7 @@
 // quoted includes of both files.
 #include "unit/BrowseFile.h"
 #include "reading/ReadWindow.h"
-#include "environment/Settings.h"
+#include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
 
@@ -195,6 +195,9 @@ int BrowseFile::parseSource() {
     buildTokenTables();
     if (fileTokens == nullptr)
         return 0;
+    // Found without source before: not looked for again.
+    if ((flags & withoutSource) != 0 && sourceMembers == nullptr)
+        return 0;
     if (className.length != 0)
         fileTokens->addKeyword(codeClassName, className);
     if (friendNames != nullptr) {
@@ -207,8 +210,8 @@ int BrowseFile::parseSource() {
     fileTokens->prepare();
     beginIncludes("source include", sourceIncludes);
 
-    setExtension(settings != nullptr ? settings->sourceExtension : "cpp");
-    if (!open(fileRead)) {
+    const UnitFiles::Found found = UnitFiles::open(*this, UnitFiles::source);
+    if (found != UnitFiles::opened) {
         fileTokens->removeToken(codeFriend);
         fileTokens->removeToken(codeClassName);
         fileTokens->prepare();
@@ -216,8 +219,14 @@ int BrowseFile::parseSource() {
             sourceMembers->destroyDeep();
         sourceMembers = nullptr;
         close();
+        sourceFile.clear();
+        // No source at all: a class written wholly in its header.
+        if (found == UnitFiles::absent)
+            flags |= withoutSource;
         return 0;
     }
+    flags &= static_cast<uint16_t>(~withoutSource);
+    sourceFile.put(baseName());
     ReadWindow window(*this);
     if (sourceSkeleton != nullptr)
         sourceSkeleton->destroy();

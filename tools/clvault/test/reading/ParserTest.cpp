@@ -153,6 +153,27 @@ TEST(ParserTest, ClassHeadAndBases) {
     EXPECT_EQ(u.file.parseHeader(), 0);
 }
 
+TEST(ParserTest, StructsAreUnitsWhoseMembersArePublicUntilALabel) {
+    const std::string header = "#include \"base.h\"\nstruct Pt : Base, private Hidden {\n"
+                               "    int x;\n    int norm() const;\nprivate:\n    int cache;\n};\n";
+    const std::string source = "int Pt::norm() const { return x; }\n";
+    Unit u(header, &source, "pt");
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    ASSERT_EQ(u.file.parseSource(), 1);
+    EXPECT_EQ(textOf(u.file.className), "Pt");
+    EXPECT_EQ(textOf(u.file.headerSkeleton),
+              "#include \"base.h\"\nstruct Pt : Base, private Hidden {\n$int x$\n$int norm()const$\n"
+              "$private:$\n$int cache$\n$class end$\n");
+    std::vector<Thunk*> m = membersOf(u.file.headerMembers);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0]->access, Thunk::accessPublic);
+    EXPECT_EQ(m[1]->access, Thunk::accessPublic);
+    EXPECT_EQ(m[2]->access, Thunk::accessPrivate);
+    // A struct's base without an access word is public.
+    EXPECT_EQ(namesOf(u.file.privateBases), std::vector<std::string>{"Hidden"});
+    EXPECT_EQ(signaturesOf(u.file.sourceMembers), std::vector<std::string>{"int norm()const"});
+}
+
 TEST(ParserTest, MembersOfTheClassBody) {
     std::string header = "class D {\n"
                          "  // first\n"
@@ -295,7 +316,7 @@ TEST(ParserTest, TextBesideTheBracesStays) {
 
 TEST(ParserTest, FailuresAndDamagedInput) {
     {
-        Unit u("int x;\nstruct S { int a; };\n", nullptr);
+        Unit u("int x;\nenum E { a };\nint f(struct S* s) { return 0; }\n", nullptr);
         EXPECT_EQ(u.file.parseHeader(), 0);
         EXPECT_EQ(u.file.headerSkeleton, nullptr);
         EXPECT_EQ(u.file.headerMembers, nullptr);
@@ -622,6 +643,12 @@ TEST(ParserTest, SourceDefinitionsFound) {
           "void f()", "~C()"},
          "$C&operator+=(const C&)$\n$C&operator=(C&&)$\n"
          "$bool operator<=(const C&)const$\n$void f()$\n$~C()$\nvoid g() = delete;\n"},
+        // A raw string literal that holds quotes and braces is one literal:
+        // the definitions after it are found.
+        {"const char* m = R\"(\" but not a \"CXX\" source {)\";\nvoid C::f() {\n"
+         "  g(R\"x(})\")x\");\n}\nvoid C::g(int) {}\n",
+         {"void f()", "void g(int)"},
+         "const char* m = R\"(\" but not a \"CXX\" source {)\";\n$void f()$\n$void g(int)$\n"},
         // A friend operator's definition; another operator's is none.
         {"bool operator==(const C& a, const C& b) {\n  return true;\n}\n"
          "bool operator!=(const C& a, const C& b) { return false; }\n",
