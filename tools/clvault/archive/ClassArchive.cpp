@@ -390,7 +390,8 @@ void BrowseFile::saveArchive(int release) {
                              (sourceFile.length != 0 &&
                               sourceFile.compareText(UnitFiles::configuredName(
                                   headerFile.text(), UnitFiles::source).c_str()) != 0)));
-        it.bits = (flags & archivedBits & ~namedFiles) | (named ? namedFiles : 0);
+        it.bits = (flags & archivedBits & ~namedFiles) | (named ? namedFiles : 0) |
+                  (int32_t(carriageReturns) << 16);
         it.headerFile = &headerFile;
         it.sourceFile = &sourceFile;
         it.className = &className;
@@ -478,6 +479,8 @@ int BrowseFile::loadArchive() {
     unload();
     flags = static_cast<uint16_t>((state & ~archivedBits & ~unloaded) |
                                   (static_cast<uint16_t>(it.bits) & archivedBits));
+    carriageReturns =
+        static_cast<uint8_t>((it.bits >> 16) & (headerCarriageReturns | sourceCarriageReturns));
     className.put(*it.className);
     baseClasses.destroyAll();
     moveElements(*it.baseClasses, baseClasses);

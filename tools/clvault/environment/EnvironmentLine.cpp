@@ -153,16 +153,22 @@ int EnvironmentLine::quickScan(const char* unitName, int pass) {
     time = file.modifiedTime() + 3600;
     OrdCollect& includes = pass == 1 ? headerIncludes : sourceIncludes;
     ReadWindow::widen(file);
+    // Lines that end in a carriage return alone are lines as well.
+    ReadWindow::readCarriageReturnsAsLineEnds(file);
     if (pass == 1) {
         // The class and its bases as the header parser reads them, so that
         // the line names the class a parse of the unit finds.
         ClassHead head;
         ClassHead::Place place;
-        if (ClassHead::find(file, unitName, head, place)) {
-            className.put(head.name.c_str());
-            for (const ClassHead::Base& b : head.bases)
-                addName(bases, b.name);
+        if (!ClassHead::find(file, unitName, head, place)) {
+            // A line without a class would make the file no environment.
+            ClassHead::reportNone(file.name.text());
+            file.close();
+            return 0;
         }
+        className.put(head.name.c_str());
+        for (const ClassHead::Base& b : head.bases)
+            addName(bases, b.name);
         file.seek(0);
     }
 

@@ -34,7 +34,9 @@ public:
     /// none was started.
     int appendLine(const String& line);
     /// Scans the header (`pass` 1) or the source (`pass` 2) of `unitName`;
-    /// prints "cannot open `%s'\n" and answers 0 when it cannot be opened.
+    /// prints "cannot open `%s'\n" and answers 0 when it cannot be opened,
+    /// and reports a header that holds no class or struct and answers 0.
+    /// A unit without source passes pass 2 with the header's time.
     int quickScan(const char* unitName, int pass);
     /// Puts the new environment file in place of the old one; 0 when it could
     /// not be written whole (the old file then stays as it was).

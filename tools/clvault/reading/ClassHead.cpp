@@ -7,6 +7,7 @@
 #include "streams/File.h"
 #include "streams/Tokens.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -555,11 +556,12 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
                     h.read(text + headStart, static_cast<uint32_t>(end - headStart),
                            pendingStruct);
                 h.isStruct = pendingStruct;
+                // A head without a name ("struct {") can be no unit's.
                 if (!h.name.empty() && sameIgnoringCase(h.name, stem)) {
                     head = h;
                     place = pending;
                     found = true;
-                } else {
+                } else if (!h.name.empty()) {
                     (pendingStruct ? structs : classes).offer(h, pending, stem);
                 }
             }
@@ -581,4 +583,8 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
     else
         return 0;
     return 1;
+}
+
+void ClassHead::reportNone(const char* header) {
+    std::printf("no class or struct in header file `%s'\n", header);
 }

@@ -219,6 +219,7 @@ int BrowseFile::parseSource() {
         sourceMembers = nullptr;
         close();
         sourceFile.clear();
+        carriageReturns = static_cast<uint8_t>(carriageReturns & ~sourceCarriageReturns);
         // No source at all: a class written wholly in its header.
         if (found == UnitFiles::absent)
             flags |= withoutSource;
@@ -227,6 +228,9 @@ int BrowseFile::parseSource() {
     flags &= static_cast<uint16_t>(~withoutSource);
     sourceFile.put(baseName());
     ReadWindow window(*this);
+    carriageReturns = static_cast<uint8_t>(carriageReturns & ~sourceCarriageReturns);
+    if (ReadWindow::readCarriageReturnsAsLineEnds(*this))
+        carriageReturns |= sourceCarriageReturns;
     if (sourceSkeleton != nullptr)
         sourceSkeleton->destroy();
     if (sourceMembers != nullptr)

@@ -57,15 +57,31 @@ TEST_F(EnvironmentLineTest, ClassLinesOfTheQuickScan) {
         {"class D\n  : public B,\n    protected C\n{\n", "D|<t>|B C |"},
         {"class D : virtual B, protected C {\r\n", "D|<t>|B C |"},
         {"class D : public ns::B<T, U>, std::C {\n", "D|<t>|B C |"},
-        {"class D;\r\n", "|<t>||"},
+        // A struct names the unit as a class does.
+        {"struct P : B {\n", "P|<t>|B |"},
+        {"struct Helper {};\nclass D : B {\n", "D|<t>|B |"},
+        // Neither: the unit cannot be listed (its line would make the file
+        // no environment).
+        {"class D;\r\n", nullptr},
+        {"// class Old { in a comment\r\n", nullptr},
         {"class A {};\r\nclass D : B {\r\n", "A|<t>||"}, // the first class head
         {"class A { class Inner {}; };\nclass Unit : A {\n", "Unit|<t>|A |"}, // named as the file
         {"class A {\n  class Inner : public B {\n  };\n};\n", "A|<t>||"},     // not the nested head
         {"\tclass\tD\t:\tB\t{\r\n", "D|<t>|B |"},
-        {"// class Old { in a comment\r\n", "|<t>||"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
+        if (c.classAndBases == nullptr) {
+            dir.write("unit.h", c.header);
+            dir.write("unit.cpp", "");
+            EnvironmentLine env;
+            String line;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(env.scanLine("unit", line), 0);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                      "no class or struct in header file `unit.h'\n");
+            continue;
+        }
         std::string line = lineFor(c.header);
         std::string expected = std::string("unit|") + c.classAndBases + "|unit |\n";
         expected.replace(expected.find("<t>"), 3, stamp("unit.cpp"));
