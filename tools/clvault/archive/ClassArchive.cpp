@@ -438,12 +438,21 @@ void BrowseFile::saveArchive(int release) {
 
 int BrowseFile::loadArchive() {
     String base(baseName());
-    Archiver* archiver = new (std::nothrow) Archiver(base.text());
-    if (archiver != nullptr) {
+    // First where an archive run with this name (and -o) writes it, when
+    // that is another folder; then by the base name, here and along BROWSE.
+    Archiver* archiver = new (std::nothrow) Archiver(name.text());
+    int opened = 0;
+    if (archiver != nullptr && name.compareText(base.text()) != 0) {
+        archiver->setExtension("arc");
+        opened = archiver->open(fileRead);
+    }
+    if (archiver != nullptr && !opened) {
+        archiver->name.put(base);
         archiver->setExtension("arc");
         archiver->setSearchPath("BROWSE");
+        opened = archiver->open(fileRead);
     }
-    if (archiver == nullptr || !archiver->open(fileRead)) {
+    if (archiver == nullptr || !opened) {
         printError("cannot activate `%s'", base.text());
         flags &= static_cast<uint16_t>(~unloaded);
         if (archiver != nullptr)
