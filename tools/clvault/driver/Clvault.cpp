@@ -9,12 +9,14 @@
 #include "environment/Settings.h"
 #include "driver/UnitWorkers.h"
 #include "reading/ClassHead.h"
+#include "reading/UnitFiles.h"
 #include "archive/WriteFailure.h"
 #include "streams/File.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -186,17 +188,24 @@ int updateEnvironment(const NameList& list, const std::string& environmentPath,
                       const std::string& backupPath, unsigned jobs) {
     EnvironmentLine writer;
     writer.dollarLine.put(list.dollarLine.c_str());
+    // Includes in angle brackets of the units listed count as quoted ones.
+    std::unordered_set<std::string> units;
+    for (const std::string& n : list.names)
+        units.insert(UnitFiles::stem(n.c_str()));
     if (!writer.writeEnvironmentLine(environmentPath.c_str(), nullptr))
         return restoreEnvironment(backupPath, environmentPath);
     // The first unit that cannot be scanned stops the update.
     class Scans : public UnitWorkers {
     public:
-        Scans(EnvironmentLine& w, const std::vector<std::string>& n) : writer(w), names(n) {}
+        Scans(EnvironmentLine& w, const std::vector<std::string>& n,
+              const std::unordered_set<std::string>& u)
+            : writer(w), names(n), units(u) {}
 
     protected:
         int work(std::size_t index, std::string& result) override {
             std::printf("%s\n", names[index].c_str());
             EnvironmentLine scanner;
+            scanner.unitNames = &units;
             String line;
             if (!scanner.scanLine(names[index].c_str(), line))
                 return 0;
@@ -211,8 +220,9 @@ int updateEnvironment(const NameList& list, const std::string& environmentPath,
     private:
         EnvironmentLine& writer;
         const std::vector<std::string>& names;
+        const std::unordered_set<std::string>& units;
     };
-    Scans scans(writer, list.names);
+    Scans scans(writer, list.names, units);
     if (scans.run(list.names, jobs) != 0 || scans.stopped)
         return restoreEnvironment(backupPath, environmentPath);
     // finish reports a file it could not write whole; the backup then goes back.

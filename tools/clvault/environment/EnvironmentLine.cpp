@@ -186,12 +186,16 @@ int EnvironmentLine::quickScan(const char* unitName, int pass) {
         std::size_t at;
         if (!line.empty() && line[0] == '#' && (at = line.find("#include")) != std::string::npos) {
             std::size_t open = line.find_first_of("\"<", at);
-            if (open != std::string::npos && line[open] == '"') {
-                std::size_t close = line.find('"', open + 1);
-                std::string quoted = line.substr(
+            if (open != std::string::npos) {
+                const bool quoted = line[open] == '"';
+                std::size_t close = line.find(quoted ? '"' : '>', open + 1);
+                std::string named = line.substr(
                     open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-                std::string include = includeName(quoted);
-                if (!include.empty())
+                std::string include = includeName(named);
+                // One in angle brackets counts when it names a unit listed.
+                if (!include.empty() &&
+                    (quoted || (unitNames != nullptr &&
+                                unitNames->count(UnitFiles::stem(include.c_str())) != 0)))
                     addName(includes, include);
             }
         }

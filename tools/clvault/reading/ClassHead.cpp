@@ -3,6 +3,7 @@
 
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
+#include "reading/UnitFiles.h"
 
 #include "streams/File.h"
 #include "streams/Tokens.h"
@@ -94,19 +95,6 @@ bool closes(const Piece& p) {
 }
 bool isChar(const Piece& p, uint8_t c) {
     return p.kind == Piece::other && p.c == c;
-}
-
-/// The stem of a unit name: after the last directory separator, up to the
-/// first dot.
-std::string stemOf(const char* unitName) {
-    std::string s = unitName != nullptr ? unitName : "";
-    std::size_t slash = s.find_last_of("/\\");
-    if (slash != std::string::npos)
-        s.erase(0, slash + 1);
-    std::size_t dot = s.find('.');
-    if (dot != std::string::npos)
-        s.erase(dot);
-    return s;
 }
 
 
@@ -442,7 +430,7 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
     const uint32_t length = text == header.data ? header.length : copy.length;
     FindTokens scan(text, length);
 
-    const std::string stem = stemOf(unitName);
+    const std::string stem = UnitFiles::stem(unitName);
     // The candidates of one kind: the first in the file, and the best fit by
     // affix so far: most characters shared, then the name closest in length
     // to the stem, then the first in the file.

@@ -71,7 +71,8 @@ public:
     OrdCollect* subClasses = nullptr;
     Thunk* headerSkeleton = nullptr;
     Thunk* sourceSkeleton = nullptr;
-    /// Include names of quoted includes, in file order (`String`s, owned).
+    /// Include names of quoted includes, and of includes in angle brackets
+    /// of units of the environment, in file order (`String`s, owned).
     OrdCollect headerIncludes;
     OrdCollect sourceIncludes;
     /// Names of the friend functions of the class body (owned).
@@ -139,7 +140,9 @@ public:
     /// lines stay in the skeleton.
     void beginIncludes(const char* tagName, OrdCollect& list);
     /// Examines the preprocessor line `stream` just read: the name of a
-    /// quoted include is recorded; the line stays in the skeleton.
+    /// quoted include is recorded, and so is that of an include in angle
+    /// brackets that names a unit of the environment; the line stays in the
+    /// skeleton.
     void takeDirective(TokenStream& stream);
     /// Destroys the parse results; with `withClassData` also the class data.
     void releaseParse(int withClassData);

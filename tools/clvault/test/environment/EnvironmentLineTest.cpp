@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -98,6 +99,18 @@ TEST_F(EnvironmentLineTest, QuotedIncludesOnly) {
                                "class A {\r\n");
     EXPECT_EQ(line, "unit|A|" + stamp("unit.cpp") +
                         "||base LinearMath/btVector3 config v1.2/Item.inl |unit |\n");
+}
+
+TEST_F(EnvironmentLineTest, AngleIncludesOfListedUnitsCount) {
+    dir.write("unit.h", "#include <lib/Texture.hpp>\n#include <vector>\n#include \"base.h\"\n"
+                        "#include <Other.h>\nclass A {\n");
+    dir.write("unit.cpp", "#include <unit.h>\n#include <cstdio>\n");
+    const std::unordered_set<std::string> units = {"Texture", "unit", "base"};
+    EnvironmentLine env;
+    env.unitNames = &units;
+    String line;
+    ASSERT_EQ(env.scanLine("unit", line), 1);
+    EXPECT_EQ(textOf(line), "unit|A|" + stamp("unit.cpp") + "||lib/Texture base |unit |\n");
 }
 
 TEST_F(EnvironmentLineTest, NoLimitOnBasesIncludesOrLineLength) {
