@@ -37,6 +37,31 @@ void printUsage() {
     std::printf("\tupdate environment file\n");
 }
 
+/// `--help`: the usage text, then every option and where the files are.
+void printHelp() {
+    printUsage();
+    std::printf("\nOptions (before the names; only '-' begins one):\n"
+                "  -a        archive: read the header and source, write name.arc\n"
+                "  -u        unarchive: restore the header and source from name.arc\n"
+                "  -h        unarchive the header only\n"
+                "  -d        document: write the documentation file name.doc\n"
+                "  -m        with -d: list every member, commented or not\n"
+                "  -e file   work on the units of the environment file.env (names\n"
+                "            after the options pick some of them)\n"
+                "  -jN       run the units in N worker processes (-j: one per processor)\n"
+                "  -odir     write archives and documentation files into the folder dir\n"
+                "            (-u and -h look for the archives there first)\n"
+                "  --help    print this text\n"
+                "  --version print the banner\n"
+                "Without -a, -u, -h or -d the environment file named is updated.\n"
+                "\nA unit's header is the first of name.h, .hpp, .hh, .hxx found, its\n"
+                "source the first of name.cpp, .cc, .cxx, .C (a unit may have none);\n"
+                "files are looked for here, then in the folders of BROWSE. In zq.cfg,\n"
+                "\"header hpp\", \"source cc\" or \"cxx\" fix an extension.\n"
+                "The exit status is 1 when a unit could not be done or an option\n"
+                "was used wrongly.\n");
+}
+
 /// The environment's base: `name` without the extension of its last path
 /// component (the directory part may hold dots of its own).
 std::string environmentBase(const char* name) {
@@ -242,7 +267,7 @@ int runClvault(int argc, char** argv) {
     Options options;
     options.read(argc, argv);
     if (options.request == Options::help)
-        printUsage();
+        printHelp();
     if (options.request == Options::misuse) {
         std::printf("%s\n", options.misuseText.c_str());
         return 1;
