@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -373,14 +374,12 @@ int ClassHead::read(const uint8_t* text, uint32_t length, bool publicBases) {
         Base base;
         base.isPrivate = !publicBases;
         std::string baseName;
+        std::unordered_set<std::string> named;
         depth = 0;
         for (++i; i <= n; ++i) {
             const bool end = i == n || (depth == 0 && (isChar(p[i], '{') || isChar(p[i], ';')));
             if (end || (depth == 0 && isChar(p[i], ','))) {
-                bool known = false;
-                for (const Base& b : bases)
-                    known = known || b.name == baseName;
-                if (!baseName.empty() && !known) {
+                if (!baseName.empty() && named.insert(baseName).second) {
                     base.name = baseName;
                     bases.push_back(base);
                 }

@@ -205,7 +205,7 @@ private:
     /// Include handling of the file being scanned (`beginIncludes`).
     OrdCollect* includeList = nullptr;
     /// The documentation file while it is being written.
-    File* docFile = nullptr;
+    Stream* docFile = nullptr;
     /// Where the member being analysed begins in the file being scanned (-1
     /// when unknown), and how far its lines are counted, for the messages
     /// of the analysis.
