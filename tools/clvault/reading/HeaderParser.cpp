@@ -613,8 +613,15 @@ void BrowseFile::splitClassBody(Thunk& sk, uint16_t access) {
 void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
     // A label alone on its line gives the whole line to the tag; one followed
     // by more text, blanks included, gives up only itself, so that nothing
-    // is lost.
+    // is lost. One written otherwise than its tag gives it back ("public :",
+    // a comment before the colon) stays as written.
     const int32_t afterColon = sk.tell();
+    const char* canonical = accessLabel(access);
+    const std::size_t canonicalLength = std::strlen(canonical);
+    const int32_t from = clampTo(labelStart, sk);
+    if (afterColon - from != static_cast<int32_t>(canonicalLength) ||
+        std::memcmp(sk.data + from, canonical, canonicalLength) != 0)
+        return;
     const int32_t inputAfter = sk.from != nullptr ? sk.from->tell() : afterColon;
     sk.skipTo('\n');
     const uint32_t at = static_cast<uint32_t>(afterColon);

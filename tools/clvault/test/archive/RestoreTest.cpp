@@ -219,6 +219,12 @@ const ExactCase exactCases[] = {
      "",
      "C",
      {}},
+    {"access labels written otherwise than their tags",
+     "lab",
+     "class Lab {\npublic :\n  int a;\nprotected /* for tests */ :\n  int b;\n  private:\n  int c;\n};\n",
+     "",
+     "Lab",
+     {}},
     {"lines that end in a carriage return alone",
      "mac",
      "#include \"base.h\"\r// old style\rclass Mac : public Base {\rpublic:\r  int x;\r"
