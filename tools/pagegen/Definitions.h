@@ -91,7 +91,7 @@ public:
     /// wraps each run of consecutive sections of those tags.
     Dictionary tagRuns;
     /// textmarkup: a kind of block ("paragraph", "item", "list", "numbered",
-    /// "code", "math", "span") to its template.
+    /// "numbered item", "code", "math", "span") to its template.
     Dictionary markupTemplates;
     /// tagmarkup: the tags whose texts are read as blocks (values unused;
     /// the empty name stands for the tags of the default template).

@@ -846,8 +846,14 @@ std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
         if (b.type == TextMarkup::Block::item || b.type == TextMarkup::Block::numbered) {
             std::string items;
             std::size_t j = k;
+            // A numbered list's items may have a template of their own.
+            const char* item = b.type == TextMarkup::Block::numbered &&
+                                       Definitions::lookup(definitions.markupTemplates,
+                                                           "numbered item") != nullptr
+                                   ? "numbered item"
+                                   : "item";
             for (; j < blocks.size() && blocks[j].type == b.type; ++j)
-                items += one("item", inlineText(blocks[j].text));
+                items += one(item, inlineText(blocks[j].text));
             out += one(b.type == TextMarkup::Block::item ? "list" : "numbered", items);
             k = j;
             continue;
@@ -909,8 +915,17 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
         std::string anchor;
         const std::size_t scope = name.rfind("::");
         if (wholeItem && scope == std::string::npos && owner != UINT32_MAX) {
-            if (const PageIndex::Member* m = page.memberNamed(owner, name))
-                anchor = page.memberAnchor(*m);
+            // The class's own member, else one it inherits.
+            std::vector<uint32_t> classes{owner};
+            std::unordered_set<uint32_t> seen{owner};
+            for (std::size_t k = 0; k < classes.size() && anchor.empty(); ++k) {
+                if (const PageIndex::Member* m = page.memberNamed(classes[k], name))
+                    anchor = page.memberAnchor(*m);
+                for (const std::string& b : page.classAt(classes[k]).bases)
+                    if (const PageIndex::Entry* e = page.linkTarget(b))
+                        if (seen.insert(page.indexOf(e)).second)
+                            classes.push_back(page.indexOf(e));
+            }
         }
         if (anchor.empty() && scope != std::string::npos) {
             if (const PageIndex::Entry* e = page.linkTarget(name.substr(0, scope))) {
