@@ -13,9 +13,6 @@ ZQ_DEFINE_CLASS(File, Stream)
 namespace {
 // File offsets are 32-bit signed; nothing is read or written past this one.
 constexpr int64_t maxOffset = 0x7FFFFFFF;
-// Candidate paths of the search path are limited to this buffer.
-constexpr std::size_t candidateSize = 200;
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool isPathSpace(char c) {
@@ -363,6 +360,38 @@ int File::discard() {
     return 1;
 }
 
+template <class Try> int File::forEachCandidate(Try attempt) {
+    // The directories are taken whole, however long they and the name are:
+    // a path cut short would lead to some other file.
+    if (searchPath == nullptr || searchPath->data == nullptr)
+        return 0;
+    const std::string base = baseName();
+    if (base.empty())
+        return 0;
+    const char* p = searchPath->text();
+    std::string candidate;
+    for (;;) {
+        while (isPathSpace(*p))
+            ++p;
+        // Directories are separated by ':' as on this system; ';' is taken too.
+        const char* start = p;
+        while (*p != 0 && *p != ':' && *p != ';')
+            ++p;
+        const std::size_t len = static_cast<std::size_t>(p - start);
+        if (len == 0)
+            return 0; // an empty element ends the search
+        candidate.assign(start, len);
+        if (!isSeparator(start[len - 1]))
+            candidate += '/';
+        candidate += base;
+        if (attempt(candidate))
+            return 1;
+        if (*p == 0)
+            return 0;
+        ++p;
+    }
+}
+
 int File::openOnPath(int access, int64_t& size) {
     // The name is tried whole: cutting it would open some other file. A
     // device, pipe or directory opened by name would never end or block.
@@ -373,45 +402,27 @@ int File::openOnPath(int access, int64_t& size) {
         refused(name.text());
         return -1;
     }
-    if (searchPath == nullptr || searchPath->data == nullptr)
-        return -1;
-    std::string base = baseName();
-    if (base.empty())
-        return -1;
+    fd = -1;
+    forEachCandidate([&](const std::string& candidate) {
+        if (hasAccess(candidate.c_str(), static_cast<unsigned>(access)) != 1)
+            return false;
+        const int found = sys::openRegular(candidate.c_str(), access, size);
+        if (found < 0 && found != sys::notRegular)
+            return false;
+        name.put(candidate.c_str());
+        if (found < 0)
+            refused(candidate.c_str());
+        fd = found >= 0 ? found : -1;
+        return true;
+    });
+    return fd;
+}
 
-    const char* p = searchPath->text();
-    char candidate[candidateSize];
-    for (;;) {
-        while (isPathSpace(*p))
-            ++p;
-        // Directories are separated by ':' as on this system; ';' is taken too.
-        const char* start = p;
-        while (*p != 0 && *p != ':' && *p != ';')
-            ++p;
-        std::size_t len = static_cast<std::size_t>(p - start);
-        if (len == 0)
-            return -1; // an empty element ends the search
-        bool joined = isSeparator(start[len - 1]);
-        std::size_t need = len + (joined ? 0 : 1) + base.size();
-        if (need < candidateSize) {
-            std::memcpy(candidate, start, len);
-            if (!joined)
-                candidate[len++] = '/';
-            std::memcpy(candidate + len, base.c_str(), base.size() + 1);
-            if (hasAccess(candidate, static_cast<unsigned>(access)) == 1) {
-                fd = sys::openRegular(candidate, access, size);
-                if (fd >= 0 || fd == sys::notRegular) {
-                    name.put(candidate);
-                    if (fd < 0)
-                        refused(candidate);
-                    return fd >= 0 ? fd : -1;
-                }
-            }
-        }
-        if (*p == 0)
-            return -1;
-        ++p;
-    }
+int File::existsOnPath() {
+    if (hasAccess(name.text(), 0) == 1)
+        return 1;
+    return forEachCandidate(
+        [](const std::string& candidate) { return hasAccess(candidate.c_str(), 0) == 1; });
 }
 
 int File::flushBuffer() {

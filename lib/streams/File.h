@@ -140,6 +140,9 @@ public:
     const char* directoryName();
     /// The part of `name` after its last directory separator.
     const char* baseName();
+    /// 1 when `name`, or its base name in a directory of the search path,
+    /// exists, whether it can be read or not; nothing is opened.
+    int existsOnPath();
     /// The file's modification time in seconds since 1970, or -1.
     int64_t modifiedTime();
 
@@ -165,9 +168,12 @@ protected:
     /// Opens `name` with the system access code (0 read, 1 write, 2 both),
     /// then its base name in each directory of the search path; the handle
     /// or -1, also when the first name found is no regular file. Stores the
-    /// size of the file opened in `size` (-1 when none is). A directory whose
-    /// candidate path would exceed 199 characters is skipped.
+    /// size of the file opened in `size` (-1 when none is). Directories and
+    /// names may be of any length.
     int openOnPath(int access, int64_t& size);
+    /// Calls `attempt(path)` with the base name of `name` in each directory
+    /// of the search path, in order, until it answers true; 1 then, else 0.
+    template <class Try> int forEachCandidate(Try attempt);
 
     /// 1 when `handle` was opened by this file and so is closed by it; the
     /// standard handles that modes 9-11 take are never closed.

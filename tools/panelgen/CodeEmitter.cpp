@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -199,6 +200,15 @@ void CodeEmitter::literalText(const char* text, String& into) {
             into.append("\\140");
         else if (*p == '"')
             into.append("\\\"");
+        else if (*p == '\\' && p[1] != 0 && std::strchr("abfnrtv\\'?01234567x", p[1]) != nullptr) {
+            // An escape of the language is kept as written, both characters.
+            into.append(*p);
+            into.append(*++p);
+        } else if (*p == '\\')
+            // A backslash that begins no escape of the language (at the end,
+            // before a quote or backquote, or the second byte of a character
+            // of a multibyte code page) stands for itself.
+            into.append("\\\\");
         else
             into.append(*p);
     }

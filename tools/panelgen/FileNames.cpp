@@ -66,19 +66,25 @@ int FileNames::assign(DialogDef& dialog, uint32_t line) {
     std::string name = base;
     std::string owner;
     bool refused = false;
-    for (unsigned long n = 2;; ++n) {
-        auto other = taken.find(name);
-        bool free = other == taken.end();
-        if (free && !refuses(name, className))
-            break;
-        if (name == base) {
-            refused = free;
-            if (!free)
-                owner = other->second;
+    auto natural = taken.find(base);
+    if (natural == taken.end() && !refuses(base, className)) {
+        taken.emplace(base, className);
+    } else {
+        refused = natural == taken.end();
+        if (!refused)
+            owner = natural->second;
+        // The numbers below `first` are all given out, so that many dialogs
+        // of one name cost linear time.
+        unsigned long& first = firstFree.emplace(base, 2).first->second;
+        for (unsigned long n = first;; ++n) {
+            name = numbered(base, n);
+            if (taken.count(name) == 0 && !refuses(name, className))
+                break;
         }
-        name = numbered(base, n);
+        taken.emplace(name, className);
+        while (taken.count(numbered(base, first)) != 0)
+            ++first;
     }
-    taken.emplace(name, className);
     if (name != base) {
         if (refused)
             std::printf("warning: `%s.h/.cpp' holds another dialog's class: `%s' writes "
@@ -96,29 +102,32 @@ int FileNames::assign(DialogDef& dialog, uint32_t line) {
 
 // An existing header or source of `base` is no template of the class
 // `className` when it names another dialog's class of the run and not this
-// one's.
-bool FileNames::refuses(const std::string& base, const std::string& className) const {
+// one's. Each file is read once: a file is looked at only while no dialog of
+// the run has its name, so the run has not written it.
+bool FileNames::refuses(const std::string& base, const std::string& className) {
     for (const char* extension : {".h", ".cpp"}) {
-        std::string text;
-        if (!readWhole(base + extension, text))
-            continue;
-        bool own = false;
-        bool other = false;
-        for (size_t i = 0; i < text.size() && !own;) {
-            if (!isWordChar(text[i])) {
-                ++i;
-                continue;
+        std::string name = base + extension;
+        auto known = namedClasses.find(name);
+        if (known == namedClasses.end()) {
+            known = namedClasses.emplace(name, std::unordered_set<std::string>()).first;
+            std::string text;
+            if (readWhole(name, text)) {
+                for (size_t i = 0; i < text.size();) {
+                    if (!isWordChar(text[i])) {
+                        ++i;
+                        continue;
+                    }
+                    size_t start = i;
+                    while (i < text.size() && isWordChar(text[i]))
+                        ++i;
+                    std::string word = text.substr(start, i - start);
+                    if (classes.count(word) != 0)
+                        known->second.insert(word);
+                }
             }
-            size_t start = i;
-            while (i < text.size() && isWordChar(text[i]))
-                ++i;
-            std::string word = text.substr(start, i - start);
-            if (word == className)
-                own = true;
-            else if (!other && classes.count(word) != 0)
-                other = true;
         }
-        if (other && !own)
+        const std::unordered_set<std::string>& named = known->second;
+        if (!named.empty() && named.count(className) == 0)
             return true;
     }
     return false;

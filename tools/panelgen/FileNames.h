@@ -32,11 +32,15 @@ public:
     int assign(DialogDef& dialog, uint32_t line);
 
 private:
-    bool refuses(const std::string& base, const std::string& className) const;
+    bool refuses(const std::string& base, const std::string& className);
 
     std::unordered_set<std::string> classes;
     /// The names given out, each with the class of its dialog.
     std::unordered_map<std::string, std::string> taken;
+    /// Per file looked at, the classes of the run's dialogs that it names.
+    std::unordered_map<std::string, std::unordered_set<std::string>> namedClasses;
+    /// Per base name, the lowest number whose name may still be free.
+    std::unordered_map<std::string, unsigned long> firstFree;
     std::unordered_set<std::string> scriptDialogs;
 };
 

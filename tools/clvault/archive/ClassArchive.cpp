@@ -3,6 +3,7 @@
 #include "unit/BrowseFile.h"
 
 #include "reading/ReadWindow.h"
+#include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
 #include "archive/WriteFailure.h"
 #include "containers/Dictionary.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr uint16_t archivedBits = BrowseFile::abstractClass | BrowseFile::hasPrivate |
                                   BrowseFile::hasProtected | BrowseFile::hasPublic |
-                                  BrowseFile::exactForm;
+                                  BrowseFile::exactForm | BrowseFile::namedFiles |
+                                  BrowseFile::withoutSource;
 
 /// `object` as a `T` when it is of class `T` itself: an archive item of a
 /// subclass (a `Dictionary` where a `Set` belongs) is as wrong as any other.
@@ -46,6 +48,9 @@ struct ArchiveItems {
     OrdCollect* sourceMembers = nullptr;
     Thunk* sourceSkeleton = nullptr;
     OrdCollect* sourceIncludes = nullptr;
+    /// With `BrowseFile::namedFiles`: the names of the header and source.
+    String* headerFile = nullptr;
+    String* sourceFile = nullptr;
 };
 
 void storeItems(Archiver& a, const ArchiveItems& it) {
@@ -67,6 +72,10 @@ void storeItems(Archiver& a, const ArchiveItems& it) {
         a.storeObject(it.sourceMembers);
         a.storeObject(it.sourceSkeleton);
         a.storeObject(it.sourceIncludes);
+    }
+    if ((it.bits & BrowseFile::namedFiles) != 0) {
+        a.storeObject(it.headerFile);
+        a.storeObject(it.sourceFile);
     }
 }
 
@@ -95,13 +104,19 @@ int readItems(Archiver& a, ArchiveItems& it) {
         if (flag != 0 && (*s = exactCast<Set>(a.readObject(nullptr))) == nullptr)
             return 0;
     }
-    if (!it.hasSource)
+    if (it.hasSource) {
+        it.sourceMembers = exactCast<OrdCollect>(a.readObject(nullptr));
+        it.sourceSkeleton = exactCast<Thunk>(a.readObject(nullptr));
+        it.sourceIncludes = exactCast<OrdCollect>(a.readObject(nullptr));
+        if (it.sourceMembers == nullptr || it.sourceSkeleton == nullptr ||
+            it.sourceIncludes == nullptr)
+            return 0;
+    }
+    if ((it.bits & BrowseFile::namedFiles) == 0)
         return 1;
-    it.sourceMembers = exactCast<OrdCollect>(a.readObject(nullptr));
-    it.sourceSkeleton = exactCast<Thunk>(a.readObject(nullptr));
-    it.sourceIncludes = exactCast<OrdCollect>(a.readObject(nullptr));
-    return it.sourceMembers != nullptr && it.sourceSkeleton != nullptr &&
-           it.sourceIncludes != nullptr;
+    it.headerFile = exactCast<String>(a.readObject(nullptr));
+    it.sourceFile = exactCast<String>(a.readObject(nullptr));
+    return it.headerFile != nullptr && it.sourceFile != nullptr;
 }
 
 /// 1 when every element of `c` is of class `T` itself; a null element (which
@@ -222,6 +237,15 @@ int claimItems(Claims& c, const ArchiveItems& it) {
     return ok;
 }
 
+/// 1 when the bits and the parts agree: a unit without source has no
+/// source part and records its file names (the header's not empty).
+int shapeIsSound(const ArchiveItems& it) {
+    if ((it.bits & BrowseFile::withoutSource) == 0)
+        return 1;
+    return !it.hasSource && it.headerFile != nullptr && it.headerFile->length != 0 &&
+           it.sourceFile != nullptr && it.sourceFile->length == 0;
+}
+
 /// 1 when what was read has the shape of a unit's parse results.
 int itemsAreSound(const ArchiveItems& it) {
     if (!allOfClass<String>(*it.baseClasses) || !noEqualElements(*it.baseClasses) ||
@@ -239,7 +263,7 @@ int itemsAreSound(const ArchiveItems& it) {
     if (it.hasSource &&
         (!allOfClass<Thunk>(*it.sourceMembers) || !allOfClass<String>(*it.sourceIncludes)))
         return 0;
-    return 1;
+    return shapeIsSound(it);
 }
 
 /// Bytes a unit's archive may take: its texts and names, and a generous
@@ -357,7 +381,18 @@ void BrowseFile::saveArchive(int release) {
             return;
         }
         ArchiveItems it;
-        it.bits = flags & archivedBits;
+        // The file names are recorded where the configured extensions would
+        // not give them back; other archives keep the form they always had.
+        const bool named = (flags & withoutSource) != 0 ||
+                           (headerFile.length != 0 &&
+                            (headerFile.compareText(UnitFiles::configuredName(
+                                 headerFile.text(), UnitFiles::header).c_str()) != 0 ||
+                             (sourceFile.length != 0 &&
+                              sourceFile.compareText(UnitFiles::configuredName(
+                                  headerFile.text(), UnitFiles::source).c_str()) != 0)));
+        it.bits = (flags & archivedBits & ~namedFiles) | (named ? namedFiles : 0);
+        it.headerFile = &headerFile;
+        it.sourceFile = &sourceFile;
         it.className = &className;
         it.baseClasses = &baseClasses;
         it.hasSource = sourceMembers != nullptr;
@@ -460,11 +495,35 @@ int BrowseFile::loadArchive() {
         sourceIncludes.destroyAll();
         moveElements(*it.sourceIncludes, sourceIncludes);
     }
+    if (it.headerFile != nullptr) {
+        headerFile.put(*it.headerFile);
+        sourceFile.put(*it.sourceFile);
+    } else {
+        headerFile.clear();
+        sourceFile.clear();
+    }
     // What the unit did not claim (the emptied sets and lists the archive
     // carried the names in, records no member list held) goes now.
     archiver->destroyReadObjects();
     archiver->destroy();
-    return sourceMembers != nullptr ? 1 : 0;
+    // An archive without a source part loads only for a unit without source.
+    return sourceMembers != nullptr || (flags & withoutSource) != 0 ? 1 : 0;
+}
+
+int BrowseFile::archiveHoldsSource() {
+    Archiver archiver(name.text());
+    archiver.setExtension("arc");
+    if (!archiver.open(fileRead))
+        return 0;
+    int32_t bits = 0;
+    int32_t hasSource = 0;
+    const int holds = archiver.readLong(bits) &&
+                      exactCast<String>(archiver.readObject(nullptr)) != nullptr &&
+                      exactCast<Set>(archiver.readObject(nullptr)) != nullptr &&
+                      archiver.readLong(hasSource) && hasSource != 0;
+    archiver.destroyReadObjects();
+    archiver.close();
+    return holds ? 1 : 0;
 }
 
 void BrowseFile::unload() {

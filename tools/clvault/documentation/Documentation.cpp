@@ -194,6 +194,8 @@ uint32_t directiveEnd(const uint8_t* t, uint32_t n, uint32_t i) {
 /// Past the string or character literal opening at `i`; a literal ends at
 /// its line's end at the latest.
 uint32_t literalEnd(const uint8_t* t, uint32_t n, uint32_t i) {
+    if (const uint32_t end = t[i] == '"' ? rawStringEnd(t, n, i) : 0; end != 0)
+        return end;
     const uint8_t quote = t[i];
     for (++i; i < n && t[i] != quote && t[i] != '\n'; ++i)
         if (t[i] == '\\' && i + 1 < n)
@@ -799,7 +801,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
 
     emit(out, documentIdLine);
     setExtension(headerExtension());
-    emit(out, baseName());
+    emit(out, headerFileName().c_str());
     out.putChar(recordEnd);
 
     if (headerSkeleton != nullptr) {

@@ -87,9 +87,14 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
         std::printf("cannot read header file `%s'\n", unit->name.text());
     } else {
         int sourceRead = unit->parseSource();
-        if (!sourceRead)
-            std::printf("cannot read source file `%s'\n", unit->name.text());
+        const std::string sourceName = unit->name.text();
         placeOutputs(options, *unit);
+        // A unit without source is whole with its header, unless its archive
+        // holds a source: that source went missing, and the archive stays.
+        if (!sourceRead && (unit->flags & BrowseFile::withoutSource) != 0)
+            sourceRead = !unit->archiveHoldsSource();
+        if (!sourceRead)
+            std::printf("cannot read source file `%s'\n", sourceName.c_str());
         partial = !sourceRead;
         if (options.mode == Options::archive && sourceRead)
             unit->saveArchive(1);

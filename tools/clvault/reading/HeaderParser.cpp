@@ -2,7 +2,7 @@
 #include "unit/BrowseFile.h"
 #include "reading/ClassHead.h"
 #include "reading/ReadWindow.h"
-#include "environment/Settings.h"
+#include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
 
@@ -84,12 +84,15 @@ void BrowseFile::writeTagLine(Thunk& skeleton, const char* name, const char* lin
 
 int BrowseFile::parseHeader() {
     buildTokenTables();
-    setExtension(settings != nullptr ? settings->headerExtension : "h");
-    if (!open(fileRead) || fileTokens == nullptr || headTokens == nullptr) {
+    // A new parse looks for the source again.
+    flags &= static_cast<uint16_t>(~withoutSource);
+    if (UnitFiles::open(*this, UnitFiles::header) != UnitFiles::opened || fileTokens == nullptr ||
+        headTokens == nullptr) {
         close();
         releaseParse(0);
         return 0;
     }
+    headerFile.put(baseName());
     ReadWindow window(*this);
     changeTime = static_cast<int32_t>(std::time(nullptr));
     if (memberPool == nullptr)
@@ -110,13 +113,14 @@ int BrowseFile::parseHeader() {
     }
     Thunk& sk = *headerSkeleton;
     beginIncludes("header include", headerIncludes);
-    if (!findClassHead(sk)) {
+    bool isStruct = false;
+    if (!findClassHead(sk, isStruct)) {
         close();
         releaseParse(0);
         return 0;
     }
     headerMembers = new OrdCollect();
-    splitClassBody(sk);
+    splitClassBody(sk, isStruct ? Thunk::accessPublic : Thunk::accessPrivate);
 
     // The rest of the file; a NUL byte does not end it.
     while (sk.skipTo(0) == 1) {
@@ -131,7 +135,7 @@ int BrowseFile::parseHeader() {
     return 1;
 }
 
-int BrowseFile::findClassHead(Thunk& sk) {
+int BrowseFile::findClassHead(Thunk& sk, bool& isStruct) {
     // Which class is the unit's is told by a scan of its own; the skeleton
     // then reads up to that class's brace, taking the include lines on its way.
     ClassHead found;
@@ -140,30 +144,32 @@ int BrowseFile::findClassHead(Thunk& sk) {
     seek(0);
     if (!located)
         return 0;
-    int32_t headStart = -1;
+    isStruct = found.isStruct;
     for (;;) {
         int t = sk.nextToken();
         if (t == tokenEnd)
             return 0;
         if (t == Thunk::directiveMark)
             takeDirective(sk);
-        else if (t == codeClass && sk.tagInPos == place.keyword)
-            headStart = sk.tell();
         else if (t == '{' && sk.tagInPos == place.brace)
             break;
     }
     // The head stays in the skeleton as written; it is read from a copy.
+    // The skeleton holds the text read as it was, so the head begins as far
+    // before the brace as the keyword's end does in the file.
     const int32_t afterBrace = sk.tell();
-    if (headStart < 0 || headStart > afterBrace)
+    const int32_t inputAfterBrace = sk.from != nullptr ? sk.from->tell() : afterBrace;
+    const int32_t keywordEnd = place.keyword + (found.isStruct ? 6 : 5);
+    const int32_t headStart = afterBrace - (inputAfterBrace - keywordEnd);
+    if (place.keyword < 0 || headStart < 0 || headStart > afterBrace)
         return 0;
     Thunk head;
     head.write(sk.data + headStart, static_cast<uint32_t>(afterBrace - headStart));
-    if (!parseClassHead(head))
+    if (!parseClassHead(head, isStruct ? 1 : 0))
         return 0;
     flags |= exactForm;
     // The body begins on the next line when the rest of the brace's line is
     // blank; text after the brace stays for the body.
-    const int32_t inputAfterBrace = sk.from != nullptr ? sk.from->tell() : afterBrace;
     sk.skipTo('\n');
     if (!blankFrom(sk, static_cast<uint32_t>(afterBrace)))
         giveBack(sk, afterBrace, inputAfterBrace);
@@ -317,11 +323,10 @@ bool continuesHead(const Thunk& sk, int t) {
 }
 } // namespace
 
-void BrowseFile::splitClassBody(Thunk& sk) {
+void BrowseFile::splitClassBody(Thunk& sk, uint16_t access) {
     sk.tokens = headTokens;
     beginLineCount();
     int32_t start = sk.tell();
-    uint16_t access = Thunk::accessPrivate;
     // The last token that is no comment, directive or line end, and where it
     // stands in the skeleton.
     int previous = tokenEnd;
@@ -620,9 +625,9 @@ void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
         sk.writeTag(accessLabel(access));
 }
 
-int BrowseFile::parseClassHead(Thunk& head) {
+int BrowseFile::parseClassHead(Thunk& head, int isStruct) {
     ClassHead read;
-    if (!read.read(head.data, head.length))
+    if (!read.read(head.data, head.length, isStruct != 0))
         return 0;
     if (className.length != 0 && className.compareText(read.name.c_str()) != 0)
         return 0;

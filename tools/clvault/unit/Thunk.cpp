@@ -2,6 +2,7 @@
 #include "unit/Thunk.h"
 
 #include "reading/ReadWindow.h"
+#include "reading/TokenTables.h"
 #include "object/Memory.h"
 #include "streams/Archiver.h"
 #include "streams/Tokens.h"
@@ -591,6 +592,11 @@ int Thunk::getChar() {
         if (c == 26)
             continue;
         if (c == '"') {
+            // A raw string literal is dropped whole, quotes and backslashes
+            // inside it included.
+            if (to == nullptr && position >= 1 && opensRawString(data, position - 1) &&
+                readRawString())
+                continue;
             // A string literal: dropped, with its escapes.
             for (;;) {
                 takeBytes([](uint8_t b) { return b != '"' && b != '\\'; });
@@ -708,6 +714,44 @@ int Thunk::getChar() {
     }
     folding = false;
     return result;
+}
+
+bool Thunk::readRawString() {
+    char delimiter[longestRawDelimiter];
+    uint32_t used = 0;
+    for (;;) {
+        const int d = rawChar();
+        if (d == '(')
+            break;
+        if (d >= 0 && isRawDelimiter(static_cast<uint8_t>(d)) && used < longestRawDelimiter) {
+            delimiter[used++] = static_cast<char>(d);
+            continue;
+        }
+        // No raw string after all: an ordinary one goes on after these bytes,
+        // unless its closing quote (or the end) was just read.
+        if (d == '\\')
+            return rawChar() == -1;
+        return d == '"' || d == -1;
+    }
+    // The body runs to the first ')' followed by the delimiter and a quote.
+    for (;;) {
+        takeBytes(AllBut{')'});
+        int d = rawChar();
+        if (d == -1)
+            return true;
+        while (d == ')') {
+            uint32_t matched = 0;
+            d = rawChar();
+            while (matched < used && d == static_cast<uint8_t>(delimiter[matched])) {
+                ++matched;
+                d = rawChar();
+            }
+            if (matched == used && d == '"')
+                return true;
+            if (d == -1)
+                return true;
+        }
+    }
 }
 
 void Thunk::giveBack(int c) {

@@ -4,10 +4,12 @@
 
 #include "streams/File.h"
 #include "support/ScratchDir.h"
+#include "support/StreamText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,7 +118,8 @@ TEST_F(EnvironmentLineTest, DollarLineFirstAndOldFileKeptUntilFinished) {
 TEST_F(EnvironmentLineTest, AUnitThatCannotBeScannedLeavesTheOldFile) {
     dir.write("a.h", "class A {\r\n");
     dir.write("a.cpp", "");
-    dir.write("b.h", "class B {\r\n"); // b.cpp is missing
+    dir.write("b.h", "class B {\r\n");
+    dir.makeDir("b.cpp"); // a source that is there but cannot be read
     dir.write("proj.env", "old\n");
     EnvironmentLine env;
     ASSERT_EQ(env.writeEnvironmentLine("proj.env", nullptr), 1);
@@ -126,6 +129,38 @@ TEST_F(EnvironmentLineTest, AUnitThatCannotBeScannedLeavesTheOldFile) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot open `b.cpp'\n");
     EXPECT_EQ(env.finish(), 0);
     EXPECT_EQ(dir.read("proj.env"), "old\n");
+}
+
+TEST_F(EnvironmentLineTest, FilesOfEveryExtensionAndUnitsWithoutSource) {
+    // A unit's header and source, and the file whose time its line gets:
+    // the source's, or the header's when there is no source. The first
+    // extension found wins (the other header names class Wrong); a name
+    // with an extension names that file.
+    struct Case {
+        const char* name;
+        const char* header;
+        const char* source; // "" for none
+        const char* other;  // a header that must not be read, or ""
+    } cases[] = {
+        {"shape", "shape.hpp", "shape.cc", ""},  {"vec", "vec.hh", "vec.cxx", ""},
+        {"node", "node.hxx", "node.C", ""},      {"only", "only.h", "", ""},
+        {"tmpl.hpp", "tmpl.hpp", "", ""},        {"both", "both.h", "both.cpp", "both.hpp"},
+        {"pick.hpp", "pick.hpp", "pick.cc", "pick.h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(c.header, "#include \"inc.h\"\nclass Unit {\n};\n");
+        if (*c.other != 0)
+            dir.write(c.other, "#include \"wrong.h\"\nclass Wrong {\n};\n");
+        if (*c.source != 0)
+            dir.write(c.source, "#include \"src.h\"\n");
+        EnvironmentLine env;
+        String line;
+        ASSERT_EQ(env.scanLine(c.name, line), 1);
+        EXPECT_EQ(textOf(line), std::string(c.name) + "|Unit|" +
+                                    stamp(*c.source != 0 ? c.source : c.header) + "||inc |" +
+                                    (*c.source != 0 ? "src " : "") + "|\n");
+    }
 }
 
 TEST_F(EnvironmentLineTest, AnEnvironmentThatCannotBeWritten) {

@@ -14,4 +14,5 @@
 #define IDC_LONG 1014
 #define IDC_BOX 1015
 #define IDC_INSIDE 1016
+#define IDC_WHERE 1017
 #define IDOK 1

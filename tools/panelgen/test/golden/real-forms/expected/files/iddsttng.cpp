@@ -39,6 +39,8 @@ IddSettingsPage1::IddSettingsPage1() : Dialog(/*`args``*/0, 0, 200, 120/*`*/) {
 	pIdcPicture->putText("2");
 	pIdcLong = new TextBox(0.600000F,0.833333F,0.350000F,0.066667F,(Window*)this);
 	pIdcLong->putText("A text that goes on on the next line");
+	pIdcWhere = new TextBox(0.600000F,0.916667F,0.350000F,0.066667F,(Window*)this);
+	pIdcWhere->putText("Saved in C:\\");
 	pIdcBox = new Group("Custom",0.600000F,0.500000F,0.350000F,0.291667F,(Window*)this);
 	pIdcInside = new CustomControl("EllipPush",0.071429F,0.285714F,0.428571F,0.400000F,(Window*)pIdcBox);
 	pIdcBox->addControl(pIdcInside);

@@ -31,6 +31,7 @@ class IddSettingsPage1 {
 	Icon *pIdcAppIcon;
 	TextBox *pIdcPicture;
 	TextBox *pIdcLong;
+	TextBox *pIdcWhere;
 	Group *pIdcBox;
 	CustomControl *pIdcInside;
 /*`*/
