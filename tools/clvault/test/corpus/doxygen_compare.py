@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares the documentation files of `clvault -d -m` with Doxygen's XML of
 the same headers (EXTRACT_ALL, EXTRACT_PRIVATE): members found both ways,
-declarations equal (blanks, attributes, export macros, template heads, the
+declarations equal (blanks, attributes, macros, template heads, the
 specifiers Doxygen keeps apart and the class's qualifier aside), each comment command found as records, enumeration values,
 and the lists and code blocks kept.
 
@@ -106,7 +106,9 @@ def doc_members(records):
 
 def norm(decl, qualifiers):
     d = re.sub(r"\[\[.*?\]\]", "", decl or "")
-    d = re.sub(r"\b(\w+_API|\w+_EXPORT)\b", "", d)
+    # Macros (AI_FORCE_INLINE, SFML_GRAPHICS_API): Doxygen takes some from
+    # the definitions after the class.
+    d = re.sub(r"\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\b", "", d)
     # Specifiers that Doxygen keeps as attributes of a member, not in its
     # definition, count on neither side.
     d = re.sub(r"\b(explicit|mutable|inline|static|virtual)\s", "", d)
@@ -122,7 +124,7 @@ def norm(decl, qualifiers):
                     d = d[i + 1:]
                     break
     for q in qualifiers:
-        d = d.replace(q + "::", "")
+        d = re.sub(re.escape(q) + r"\s*(<[^<>]*(<[^<>]*>[^<>]*)*>)?\s*::", "", d)
     return re.sub(r"\s+", "", d)
 
 
@@ -225,7 +227,7 @@ def main():
                 "GENERATE_HTML = NO\nGENERATE_LATEX = NO\nEXTRACT_ALL = YES\nEXTRACT_PRIVATE = YES\n"
                 "EXTRACT_STATIC = YES\nQUIET = YES\nWARNINGS = NO\nOUTPUT_DIRECTORY = %s\n"
                 "INHERIT_DOCS = NO\n"
-                "MACRO_EXPANSION = YES\nEXPAND_ONLY_PREDEF = YES\nPREDEFINED = %s\n"
+                "MACRO_EXPANSION = YES\nEXPAND_ONLY_PREDEF = YES\nPREDEFINED = __cplusplus=201703L %s\n"
                 % (src, os.path.join(work, "dox"), " ".join(m + "=" for m in sorted(macros))))
     subprocess.run(["doxygen", os.path.join(work, "Doxyfile")], cwd=work, capture_output=True,
                    timeout=1200)
