@@ -423,7 +423,8 @@ void BrowseFile::saveArchive(int release) {
                              (sourceFile.length != 0 &&
                               sourceFile.compareText(UnitFiles::configuredName(
                                   headerFile.text(), UnitFiles::source).c_str()) != 0)));
-        it.bits = (flags & archivedBits & ~namedFiles) | (named ? namedFiles : 0);
+        it.bits = (flags & archivedBits & ~namedFiles) | (named ? namedFiles : 0) |
+                  (int32_t(carriageReturns) << 16);
         it.headerFile = &headerFile;
         it.sourceFile = &sourceFile;
         it.className = &className;
@@ -470,12 +471,21 @@ void BrowseFile::saveArchive(int release) {
 
 int BrowseFile::loadArchive() {
     String base(baseName());
-    Archiver* archiver = new (std::nothrow) Archiver(base.text());
-    if (archiver != nullptr) {
+    // First where an archive run with this name (and -o) writes it, when
+    // that is another folder; then by the base name, here and along BROWSE.
+    Archiver* archiver = new (std::nothrow) Archiver(name.text());
+    int opened = 0;
+    if (archiver != nullptr && name.compareText(base.text()) != 0) {
+        archiver->setExtension("arc");
+        opened = archiver->open(fileRead);
+    }
+    if (archiver != nullptr && !opened) {
+        archiver->name.put(base);
         archiver->setExtension("arc");
         archiver->setSearchPath("BROWSE");
+        opened = archiver->open(fileRead);
     }
-    if (archiver == nullptr || !archiver->open(fileRead)) {
+    if (archiver == nullptr || !opened) {
         printError("cannot activate `%s'", base.text());
         flags &= static_cast<uint16_t>(~unloaded);
         if (archiver != nullptr)
@@ -511,6 +521,8 @@ int BrowseFile::loadArchive() {
     unload();
     flags = static_cast<uint16_t>((state & ~archivedBits & ~unloaded) |
                                   (static_cast<uint16_t>(it.bits) & archivedBits));
+    carriageReturns =
+        static_cast<uint8_t>((it.bits >> 16) & (headerCarriageReturns | sourceCarriageReturns));
     className.put(*it.className);
     baseClasses.destroyAll();
     moveElements(*it.baseClasses, baseClasses);

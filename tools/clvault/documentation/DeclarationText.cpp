@@ -284,6 +284,23 @@ std::vector<std::string> DeclarationText::names(const std::string& declaration) 
 }
 
 std::string DeclarationText::functionName(const std::string& declaration) {
+    // An operator's name runs from "operator" to its parameters.
+    for (std::size_t op = declaration.find("operator"); op != std::string::npos;
+         op = declaration.find("operator", op + 1)) {
+        const std::size_t after = op + 8;
+        if ((op > 0 && isWord(static_cast<uint8_t>(declaration[op - 1]))) ||
+            (after < declaration.size() && isWord(static_cast<uint8_t>(declaration[after])) &&
+             declaration[after] != ' '))
+            continue;
+        std::size_t open = declaration.find('(', after + (declaration.compare(after, 2, "()") == 0 ? 2 : 0));
+        if (declaration.compare(after, 3, " ()") == 0)
+            open = declaration.find('(', after + 3);
+        std::string name = "operator";
+        for (std::size_t k = after; k < open && k < declaration.size(); ++k)
+            if (declaration[k] != ' ')
+                name += declaration[k];
+        return name;
+    }
     int depth = 0;
     for (std::size_t i = 0; i < declaration.size(); ++i) {
         const char c = declaration[i];
@@ -299,11 +316,6 @@ std::string DeclarationText::functionName(const std::string& declaration) {
         std::size_t from = end;
         while (from > 0 && isWord(static_cast<uint8_t>(declaration[from - 1])))
             --from;
-        // An operator's name runs from "operator" on.
-        const std::size_t op = declaration.rfind("operator", end);
-        if (op != std::string::npos && op + 8 <= end && (from == end || from <= op + 8) &&
-            (op == 0 || !isWord(static_cast<uint8_t>(declaration[op - 1]))))
-            return declaration.substr(op, end - op);
         return declaration.substr(from, end - from);
     }
     return std::string();

@@ -573,8 +573,9 @@ public:
             const DeclarationText::Enumerator& e = values[k];
             writeRecord(out, "Enumerator",
                         recordText(e.value.empty() ? e.name : e.name + " = " + e.value));
-            if (!texts[k].empty())
-                writeRecord(out, "Enumerator Text", recordText(texts[k]));
+            // Every value has its text, empty when it has no comment, so that
+            // a page can make each value a row of a table.
+            writeRecord(out, "Enumerator Text", recordText(texts[k]));
         }
     }
 

@@ -803,11 +803,12 @@ TEST_F(ClassSections, TheClassAndWhatStandsAroundIt) {
              record("Declaration", "int far()") + record("Id", "far") + record("see", "Far::away")},
         {"an enumeration's values with their comments, and every name of a data member",
          "class List {\npublic:\n    /// Kinds.\n    enum Kind {\n        Plain, ///< not sorted\n"
-         "        /// kept in order\n        Sorted = 2\n    };\n    /// Sizes.\n"
+         "        /// kept in order\n        Sorted = 2,\n        Last\n    };\n    /// Sizes.\n"
          "    int width, height;\n};\n",
          record("Declaration", "enum Kind") + record("Id", "Kind") + record("Description", "Kinds.") +
              record("Enumerator", "Plain") + record("Enumerator Text", "not sorted") +
              record("Enumerator", "Sorted = 2") + record("Enumerator Text", "kept in order") +
+             record("Enumerator", "Last") + record("Enumerator Text", "") +
              record("Declaration", "int width, height;") + record("Id", "width") +
              record("Id", "height") + record("Description", "Sizes.")},
     };
