@@ -135,6 +135,7 @@ void Thunk::readFrom(Archiver& archiver) {
     TokenStream::readFrom(archiver);
     commentLength = 0;
     lastFolded = false;
+    releaseTokenRoom();
 }
 
 Stream* Thunk::split(int32_t at) {
@@ -263,6 +264,13 @@ void Thunk::escapeDollars() {
     Stream::seek(0);
     Stream::setLength(0);
     Stream::write(out.data(), static_cast<uint32_t>(out.size()));
+}
+
+void Thunk::releaseTokenRoom() {
+    // A member's records are many and each token buffer outweighs a short
+    // member's text.
+    tag.Container::clear();
+    tag.length = 0;
 }
 
 void Thunk::compact() {
