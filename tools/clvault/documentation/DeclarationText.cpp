@@ -283,6 +283,36 @@ std::vector<std::string> DeclarationText::names(const std::string& declaration) 
     return found;
 }
 
+std::vector<std::string> DeclarationText::namesAfterBody(const uint8_t* text, uint32_t n,
+                                                         uint32_t at) {
+    if (text == nullptr || at >= n)
+        return {};
+    CodeWalker walk(text, n, at);
+    int depth = 0;
+    bool closed = false;
+    std::string after;
+    while (walk.next()) {
+        const uint8_t c = text[walk.at];
+        if (!closed) {
+            if (c == ';' && depth == 0)
+                return {};
+            if (c == '{')
+                ++depth;
+            else if (c == '}' && depth > 0 && --depth == 0)
+                closed = true;
+            if (walk.literalHere())
+                walk.skipLiteral();
+            else
+                walk.i = walk.at + 1;
+            continue;
+        }
+        if (c == ';')
+            break;
+        walk.emit(after);
+    }
+    return closed ? names(after) : std::vector<std::string>();
+}
+
 std::string DeclarationText::functionName(const std::string& declaration) {
     // An operator's name runs from "operator" to its parameters.
     for (std::size_t op = declaration.find("operator"); op != std::string::npos;

@@ -35,6 +35,9 @@ public:
     /// in order (`int width, height;` gives width and height); empty when it
     /// names none.
     static std::vector<std::string> names(const std::string& declaration);
+    /// The names declared after the body of a nested type whose text starts
+    /// at `at` (`union { ... } value_, other;` gives value_ and other).
+    static std::vector<std::string> namesAfterBody(const uint8_t* text, uint32_t n, uint32_t at);
     /// The name a function's declaration (as `read` gives it) declares: the
     /// word before its parameter list (`operator==` whole); empty when none.
     static std::string functionName(const std::string& declaration);

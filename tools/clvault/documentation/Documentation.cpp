@@ -559,6 +559,15 @@ public:
         std::vector<std::string> names;
         if (thunk.memberKind == Thunk::dataMember)
             names = DeclarationText::names(declaration);
+        // A nested type may declare members after its body (union { } value_;);
+        // an unnamed one has no name of its own.
+        if (thunk.memberKind == Thunk::nestedType && scan.start >= 0) {
+            names = DeclarationText::namesAfterBody(thunk.data, thunk.length,
+                                                    static_cast<uint32_t>(scan.start));
+            const std::string own = keyOf(thunk.memberName);
+            if (!(own.empty() || own == "struct" || own == "union" || own == "class" || own == "enum"))
+                names.insert(names.begin(), own);
+        }
         if (names.empty())
             names.push_back((thunk.signature.length != 0 && thunk.signature.data[0] == '~' ? "~" : "") +
                             keyOf(thunk.memberName));
