@@ -3,6 +3,7 @@
 #include "ControlDef.h"
 #include "KeywordTables.h"
 #include "ScriptLines.h"
+#include "ScriptTokens.h"
 
 #include "containers/String.h"
 #include "streams/Stream.h"
@@ -97,7 +98,7 @@ public:
     }
 
     Stream input;
-    TokenStream tokens;
+    ScriptTokens tokens;
     ScriptLines lines{input};
     ControlDef* control = nullptr;
     std::string printed;
