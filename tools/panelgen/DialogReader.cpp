@@ -109,7 +109,7 @@ bool writesDialog(const std::string& body) {
 // that writes the keyword itself: that one is read in its place.
 bool expandsToDialog(ScriptTokens& tokens) {
     const MacroTable::Macro* macro = tokens.macro(tokens.tag.text());
-    return macro != nullptr && writesDialog(macro->body) && tokens.expand(tokens.tag.text());
+    return macro != nullptr && writesDialog(macro->body) && tokens.expand(tokens.tag.text()) > 0;
 }
 
 // Passes over the rest of a quoted text whose opening quote was read, up to
@@ -266,7 +266,7 @@ bool expandsToText(ScriptTokens& tokens, bool classMode) {
     const std::string& body = macro->body;
     bool text = !body.empty() && (body[0] == '"' || (body.size() > 1 && body[0] == 'L' &&
                                                      body[1] == '"'));
-    return (classMode || text) && tokens.expand(tokens.tag.text());
+    return (classMode || text) && tokens.expand(tokens.tag.text()) > 0;
 }
 
 // Passes over the arguments of a macro call, from its parenthesis (after
@@ -546,7 +546,7 @@ ControlDef* DialogReader::readControl(ScriptTokens& tokens, const char* dialogNa
             continue;
         }
         // A statement written as a macro (OK_CANCEL): its replacement is read.
-        if (type == tokenIdent && first && tokens.expand(tokens.tag.text(), true))
+        if (type == tokenIdent && first && tokens.expand(tokens.tag.text(), true) > 0)
             continue;
         if (type == '{' || (type == tokenIdent && first)) {
             // DIALOGRESIZE { 0, 125 } and the like: no control, and none of
@@ -679,16 +679,20 @@ int DialogReader::readNumber(ControlDef& control, int16_t& into) {
     int32_t value = 0;
     std::string problem;
     int read = ScriptExpression::evaluate(tokens, value, problem);
-    if (read != 1) {
+    if (read < 0) {
+        tokens.warn(problem);
+        return 0;
+    }
+    if (read == 0) {
         // Else a number past characters that begin no token, as tokens are
         // read everywhere else.
         if (!tokens.rewind(start))
             return 0;
         int type = tokens.nextToken();
         if (type != tokenInteger) {
+            if (type == tokenIdent)
+                tokens.warn(std::string("`") + tokens.tag.text() + "' is not defined");
             pushBack(tokens, type);
-            if (read < 0)
-                tokens.warn(problem);
             return 0;
         }
         value = static_cast<int32_t>(tokens.tag.toLong());
@@ -722,7 +726,7 @@ void DialogReader::readStyles(ControlDef& control) {
             continue;
         }
         // A macro of styles (MY_COMBO) is read in its place.
-        if (type == tokenIdent && tokens.expand(tokens.tag.text()))
+        if (type == tokenIdent && tokens.expand(tokens.tag.text()) > 0)
             continue;
         if (negated && (type & KT::styleBit) != 0) {
             control.style &= ~(type & KT::styleMask & ~static_cast<int32_t>(KT::styleBit));

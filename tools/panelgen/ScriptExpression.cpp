@@ -252,7 +252,10 @@ private:
             value = 0;
             return true;
         }
-        if (!tokens.expand(word.c_str()))
+        int expanded = tokens.expand(word.c_str());
+        if (expanded < 0)
+            return fail("`" + word + "' is not expanded");
+        if (expanded == 0)
             return fail("`" + word + "' is not defined");
         // The replacement is read in place of the name.
         written.resize(length);

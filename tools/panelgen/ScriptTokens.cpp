@@ -57,7 +57,7 @@ const MacroTable::Macro* ScriptTokens::macro(const char* name) const {
     if (found == nullptr || found->function)
         return nullptr;
     for (const Expansion& expansion : expansions)
-        if (expansion.name == name)
+        if (expansion.macro == found)
             return nullptr;
     return found;
 }
@@ -68,12 +68,12 @@ int ScriptTokens::expand(const char* name, bool keepLines) {
         return 0;
     if (expansions.size() >= deepest) {
         refuse(name, "macros nest too deeply");
-        return 0;
+        return -1;
     }
     uint64_t size = found->body.size() + 1;
     if (macros->allowance < size) {
         refuse(name, "the macros of the script expand too far");
-        return 0;
+        return -1;
     }
     macros->allowance -= size;
     std::string body;
@@ -92,7 +92,7 @@ int ScriptTokens::expand(const char* name, bool keepLines) {
     text->write(body.data(), static_cast<uint32_t>(body.size()));
     text->seek(0);
     uint32_t at = scriptPosition();
-    expansions.push_back(Expansion{text, from, nextSerial++, at, name});
+    expansions.push_back(Expansion{text, from, nextSerial++, at, found});
     from = text;
     return 1;
 }

@@ -58,9 +58,10 @@ public:
     const MacroTable::Macro* macro(const char* name) const;
     /// Makes the replacement of the macro `name` the next input, its line
     /// ends turned into blanks unless `keepLines` (for statements written as
-    /// a macro). Returns 0, with nothing done, when `name` is no macro here
-    /// (see `macro`) or the bounds above are reached (a warning is printed
-    /// the first time). The current token cannot be pushed back after it.
+    /// a macro), and returns 1; the current token cannot be pushed back
+    /// after it. Returns 0, with nothing done, when `name` is no macro here
+    /// (see `macro`), and -1 when the bounds above are reached (a warning is
+    /// printed the first time for the script).
     int expand(const char* name, bool keepLines = false);
     /// Reads the blanks (not the line ends) before the next character.
     void skipBlanks();
@@ -92,7 +93,7 @@ private:
         Stream* outer;
         uint32_t serial;
         uint32_t at;
-        std::string name;
+        const MacroTable::Macro* macro;
     };
 
     void pop();
