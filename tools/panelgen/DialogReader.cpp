@@ -58,6 +58,15 @@ void readDialogRectangle(DialogDef& dialog) {
         int32_t value = 0;
         std::string problem;
         int read = ScriptExpression::evaluate(tokens, value, problem);
+        if (read == 0 && field != fields[0]) {
+            // A name in place of a number that is no macro.
+            int type = tokens.nextToken();
+            if (type == tokenIdent) {
+                problem = std::string("`") + tokens.tag.text() + "' is not defined";
+                read = -1;
+            }
+            pushBack(tokens, type);
+        }
         if (read != 1) {
             if (read < 0)
                 tokens.warn(problem + ": the dialog's rectangle is not read whole");

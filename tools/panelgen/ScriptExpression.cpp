@@ -205,7 +205,7 @@ private:
             if (c != '-' && c != '+' && c != '~' && c != '!')
                 break;
             if (++depth > deepest)
-                return fail("nested too deeply");
+                return fail("an expression nests too deeply");
             take();
             ops += static_cast<char>(c);
         }
@@ -231,7 +231,7 @@ private:
         int c = next();
         if (c == '(') {
             if (++depth > deepest)
-                return fail("nested too deeply");
+                return fail("an expression nests too deeply");
             take();
             operators += 2;
             if (!expression(value))
@@ -260,7 +260,7 @@ private:
         // The replacement is read in place of the name.
         written.resize(length);
         if (++depth > deepest)
-            return fail("nested too deeply");
+            return fail("an expression nests too deeply");
         bool whole = unary(value);
         --depth;
         return whole;
