@@ -114,11 +114,14 @@ class Dom(HTMLParser):
         if "id" in a:
             self.ids[a["id"]] = self.ids.get(a["id"], 0) + 1
         classes = (a.get("class") or "").split()
-        in_index = any(t == "nav" for t, _ in self.stack)
+        # The index of classes (ul#classes of the page, or a nav's list).
+        in_index = any(i == "classes" for _, _, i in self.stack) or (
+            any(t == "nav" for t, _, _ in self.stack) and
+            not any(i in ("members",) or "tree" in c for _, c, i in self.stack))
         if tag == "a" and "href" in a:
             self.links.append(a["href"])
             self.link = [a["href"], "", in_index]
-        if tag == "h2" and not in_index:
+        if tag == "h2" and not any(t == "nav" for t, _, _ in self.stack):
             self.heading = {"name": "", "id": a.get("id"), "lists": {}}
             self.sections.append(self.heading)
         if tag == "p" and "facts" in classes and self.sections:
@@ -127,11 +130,11 @@ class Dom(HTMLParser):
                     self.list_kind = kind
                     self.sections[-1]["lists"][kind] = []
         if tag not in ("meta", "link", "br", "hr", "img", "input", "wbr"):
-            self.stack.append((tag, classes))
+            self.stack.append((tag, classes, a.get("id")))
 
     def handle_endtag(self, tag):
         while self.stack:
-            open_tag, _ = self.stack.pop()
+            open_tag, _, _ = self.stack.pop()
             if open_tag == tag:
                 break
         if tag == "h2":
@@ -229,6 +232,9 @@ def check(page, docs):
     dom.feed(text)
     dom.close()
     errors = []
+    # A heading may name the class with its namespaces (sf::Shape).
+    for s in dom.sections:
+        s["name"] = s["name"].strip().rsplit("::", 1)[-1]
 
     for ident, count in sorted(dom.ids.items()):
         if count > 1:

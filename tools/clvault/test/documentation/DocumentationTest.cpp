@@ -132,7 +132,7 @@ TEST_F(DocFiles, RecordsOfComments) {
          "class List {\npublic:\n    /*@Method Gets. */\n    int get(int a /*@Note The a. "
          "*/);\n};\n",
          nullptr,
-         record("Declaration", "int get(int a /*@Note The a. */)") + record("Id", "get") +
+         record("Declaration", "int get(int a)") + record("Id", "get") +
              record("Method", "Gets. ") + record("Note", "The a. ")},
         {"a comment without end runs to the end of the text",
          "class List {\npublic:\n    int n;\n};\n/*@Tail open", nullptr, record("Tail", "open")},
@@ -186,8 +186,8 @@ TEST_F(DocFiles, CommonCommentForms) {
          "    /// Costs $5, see \\f$x\\f$ and \\$.\n    int n;\n",
          record("Declaration", "int n;") + record("Id", "n") +
              record("Description", "Costs \\$5, see `x` and \\$.")},
-        {"a destructor keeps its tilde", "    /// Frees.\n    ~List();\n",
-         record("Declaration", "~List()") + record("Id", "List") + record("Description", "Frees.")},
+        {"a destructor keeps its tilde, in its name too", "    /// Frees.\n    ~List();\n",
+         record("Declaration", "~List()") + record("Id", "~List") + record("Description", "Frees.")},
         {"a friend function: a name only under Method",
          "    /// Other.\n    friend int f(List& a);\n    /** @Method Friend. */\n"
          "    friend int g(List& a);\n",
@@ -226,13 +226,13 @@ TEST_F(DocFiles, MembersSharingASignature) {
     std::string source =
         "/*@Note Defined constant. */\nint List::get() const\n{\n    return 1;\n}\n"
         "/*@Note Defined plain. */\nint List::get()\n{\n    return 2;\n}\n";
-    auto member = [](const char* method, const char* note) {
-        return record("Declaration", "int get()") + record("Id", "get") + record("Method", method) +
-               record("Declaration", "int get()") + record("Id", "get") + record("Note", note);
+    auto member = [](const char* declaration, const char* method, const char* note) {
+        return record("Declaration", declaration) + record("Id", "get") + record("Method", method) +
+               record("Declaration", declaration) + record("Id", "get") + record("Note", note);
     };
-    EXPECT_EQ(document(header, &source), classRecords() +
-                                             member("Constant. ", "Defined constant. ") +
-                                             member("Plain. ", "Defined plain. "));
+    EXPECT_EQ(document(header, &source),
+              classRecords() + member("int get() const", "Constant. ", "Defined constant. ") +
+                  member("int get()", "Plain. ", "Defined plain. "));
 }
 
 // Member records made by hand the way the parser makes them: a member's
@@ -364,7 +364,8 @@ TEST_F(BuiltUnit, ListingEveryMember) {
 
 // The time of the documentation file grows with the member count, not with
 // its square: every member is found by its tag and its definition by its
-// name and signature, also when thousands of overloads share one name.
+// name and signature, also when thousands of overloads share one name or
+// thousands of members one signature.
 TEST_F(DocFiles, DocumentationTimeIsLinearInTheMembers) {
     struct Shape {
         const char* what;
@@ -384,6 +385,11 @@ TEST_F(DocFiles, DocumentationTimeIsLinearInTheMembers) {
          [](const std::string& n) { return "    /// Member " + n + ".\n    int f(T" + n + " a);\n"; },
          [](const std::string& n) {
              return "/// Defined " + n + ".\nint List::f(T" + n + " a)\n{\n    return 0;\n}\n";
+         }},
+        {"one signature shared by every member",
+         [](const std::string& n) { return "    /// Member " + n + ".\n    int f();\n"; },
+         [](const std::string& n) {
+             return "/// Defined " + n + ".\nint List::f()\n{\n    return 0;\n}\n";
          }},
     };
     for (const Shape& shape : shapes) {
@@ -746,4 +752,75 @@ TEST_F(DocFiles, ALongDeclarationCostsFewAllocations) {
     EXPECT_NE(doc.find(record("Declaration", type + " value;")), std::string::npos);
 }
 
+} // namespace
+
+namespace {
+// The records after record 5 of list.h documented with every member.
+class ClassSections : public DocFiles {
+protected:
+    std::string after(const std::string& header, const std::string& source = "") {
+        dir.write("list.h", header);
+        dir.write("list.cpp", source);
+        BrowseFile unit;
+        unit.name.put("list");
+        EXPECT_EQ(unit.parseHeader(), 1);
+        unit.parseSource();
+        EXPECT_EQ(unit.writeDocumentation(), 1);
+        std::string doc = dir.read("list.doc");
+        const std::size_t header5 = doc.find("list.h\f");
+        return header5 == std::string::npos ? doc : doc.substr(header5 + 7);
+    }
+};
+
+TEST_F(ClassSections, TheClassAndWhatStandsAroundIt) {
+    struct Case {
+        const char* what;
+        const char* header;
+        std::string records;
+    } cases[] = {
+        {"namespaces, template head and an abstract mark",
+         "namespace a { namespace b {\ntemplate <typename T, int N = 2>\nclass List : public Base {\n"
+         "public:\n    virtual int f() = 0;\n};\n} }\n",
+         record("Namespace", "a::b") + record("Template", "template <typename T, int N = 2>") +
+             record("Abstract", "abstract")},
+        {"another class's member comments are not the unit's class's",
+         "class Other {\n    /// Other's.\n    int x;\n    void f() { /// a body's\n    }\n};\n"
+         "/// The list.\nclass List {\npublic:\n    /// Mine.\n    int n;\n};\n"
+         "inline void g() {\n    /// g's body.\n}\n",
+         record("Description", "The list.") + record("Declaration", "int n;") + record("Id", "n") +
+             record("Description", "Mine.")},
+        {"a \\class comment of the class is its description, before the members",
+         "/// Brief of the list.\nclass List {\npublic:\n    /// Mine.\n    int n;\n};\n"
+         "/// \\class ns::List list.h\n/// The details.\n/// \\class Other\n/// Not mine.\n",
+         record("Description", "Brief of the list.") + record("Description", "The details.") +
+             record("Declaration", "int n;") + record("Id", "n") + record("Description", "Mine.") +
+             record("class", "Other") + record("Description", "Not mine.")},
+        {"\\relates puts a function outside the class under it",
+         "class List {\npublic:\n    int n;\n};\n/// Adds two.\n/// \\relates List\n"
+         "List operator+(const List& a,\n               const List& b);\n",
+         record("Declaration", "List operator+(const List& a, const List& b)") +
+             record("Id", "operator+") + record("Description", "Adds two.")},
+        {"\\copydoc takes a member's records, or says where to look",
+         "class List {\npublic:\n    /// Gets it.\n    /// \\return the value\n    int get();\n"
+         "    /// \\copydoc get()\n    int get() const;\n    /// \\copydoc Far::away\n    int far();\n};\n",
+         record("Declaration", "int get()") + record("Id", "get") + record("Description", "Gets it.") +
+             record("return", "the value") + record("Declaration", "int get() const") +
+             record("Id", "get") + record("Description", "Gets it.") + record("return", "the value") +
+             record("Declaration", "int far()") + record("Id", "far") + record("see", "Far::away")},
+        {"an enumeration's values with their comments, and every name of a data member",
+         "class List {\npublic:\n    /// Kinds.\n    enum Kind {\n        Plain, ///< not sorted\n"
+         "        /// kept in order\n        Sorted = 2,\n        Last\n    };\n    /// Sizes.\n"
+         "    int width, height;\n};\n",
+         record("Declaration", "enum Kind") + record("Id", "Kind") + record("Description", "Kinds.") +
+             record("Enumerator", "Plain") + record("Enumerator Text", "not sorted") +
+             record("Enumerator", "Sorted = 2") + record("Enumerator Text", "kept in order") +
+             record("Enumerator", "Last") + record("Enumerator Text", "") +
+             record("Declaration", "int width, height;") + record("Id", "width") +
+             record("Id", "height") + record("Description", "Sizes.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(after(c.header), c.records);
+    }
+}
 } // namespace

@@ -64,6 +64,16 @@ TEST(ThunkTest, FoldingReaderFoldsAndKeepsEverything) {
         {"n = 1'000'000 + 0xFF'FF;", "n = 1000000 + 0xFFFF;", {}},
         {"u8'{'x L'}'y", "u8x Ly", {}},
         {"'{ x\ny", "\ny", {}},
+        // Raw string literals are dropped whole, quotes, backslashes and
+        // closing parentheses inside them included, with any prefix; one
+        // left open runs to the end. "R" ending a longer word, or a quote
+        // not followed by a delimiter and '(', begins an ordinary literal.
+        {"a R\"(\" } \\)\"b", "a Rb", {}},
+        {"a R\"x(){)\" )y\" }\")x\"b", "a Rb", {}},
+        {"u8R\"(\")\"a LR\"(})\"b uR\"(})\"c UR\"-(})-\"d", "u8Ra LRb uRc URd", {}},
+        {"R\"(never closed \" }", "R", {}},
+        {"fooR\"(\"}\")\"x", "fooR}x", {}},
+        {"R\"a b(\"}x", "R}x", {}},
         {"a\032b", "ab", {}},
         {"a/b", "a/b", {}},
         {"/", "/", {}},
