@@ -369,10 +369,19 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script, ScriptLines* lin
             reachRectangle(tokens);
             readDialogRectangle(dialog);
             break;
-        case KT::captionKeyword:
+        case KT::captionKeyword: {
+            // A caption given by a macro of a text is read from it.
+            tokens.skipBlanks();
+            int c = tokens.peekChar();
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+                int word = tokens.nextToken();
+                if (!(word == tokenIdent && expandsToText(tokens, false)))
+                    pushBack(tokens, word);
+            }
             if (readQuoted(tokens, dialog.caption) == 0)
                 dialog.caption.put("");
             break;
+        }
         case '{':
         case KT::beginKeyword:
             if (dialogsSeen == 0) {

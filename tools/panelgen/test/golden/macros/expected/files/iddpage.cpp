@@ -5,7 +5,7 @@
 /*`*/
 IddPage::IddPage() : Dialog(/*`args``*/0, 0, 152, 108/*`*/) {
 /*`source``*/
-	setTitle("");
+	setTitle("A page");
 	pIdcNote = new TextBox(0.026316F,0.037037F,0.947368F,0.185185F,(Window*)this);
 	pIdcNote->align(Center);
 	pIdcNote->putText("A note that needs the whole line");
