@@ -388,7 +388,6 @@ function(zq_class_archive)
     get_target_property(pagegen zq::pagegen IMPORTED_LOCATION)
     add_custom_command(
       OUTPUT "${page}"
-      BYPRODUCTS "${out}/classes.out" "${out}/word.def"
       COMMAND ${CMAKE_COMMAND} -DSTEP=page "-DPROGRAM=${pagegen}" "-DWORK=${out}"
               "-DDEFINITIONS=${definitions}" "-DPAGE=${page}"
               -P "${step_script}"

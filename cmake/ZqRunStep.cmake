@@ -5,22 +5,21 @@
 #                     well), without one an archiving run and a documenting
 #                     run `-d OPTIONS`; every archive and documentation file
 #                     must be there afterwards.
-#   STEP=environment  clvault's update of the environment NAME over the COUNT
+#   STEP=environment  clvault's update of the environment NAME over the
 #                     unit names of WORK/units.list; NAME.env and NAME.links
 #                     (the lines without their times) are replaced only when
 #                     their text changed. An environment that clvault would
-#                     not take (a class listed twice, a unit without a class)
-#                     fails the step.
-#   STEP=page         pagegen over the COUNT documentation files of WORK
-#                     under the definitions DEFINITIONS; the page PAGE is
+#                     not take (a class listed twice) fails the step.
+#   STEP=page         pagegen over the documentation files of WORK (those of
+#                     WORK/units.list; no others are there) under the definitions DEFINITIONS; the page PAGE is
 #                     replaced only when its text changed.
 #
 # PROGRAM is the tool, WORK the output folder. clvault runs in WORK/inputs,
 # where the units' files are linked, so that it needs no search path. The
 # tools' banners and unit names are not shown; any other line they print
-# is. A tool that ends with a status other than 0, prints that it cannot do
-# something, or leaves an output missing fails the step. No command line
-# and no work of the step grows faster than the number of units.
+# is. A tool that ends with a status other than 0 or leaves an output
+# missing fails the step. No command line and no work of a step grows
+# faster than the number of units.
 
 cmake_minimum_required(VERSION 3.21)
 
@@ -38,8 +37,8 @@ set(inputs "${WORK}/inputs")
 # It prints its banner (two lines and an empty one) and then, for each unit
 # or file, its name on a line of its own followed by any messages. When the
 # output holds more lines than names, the lines that are no name are shown;
-# a status other than 0, or a line saying that the tool cannot do something,
-# fails the step. NAMES_TEXT holds the names, one a line.
+# a status other than 0 (any unit or file the tool could not do) fails the
+# step. NAMES_TEXT holds the names, one a line.
 function(run folder names_text)
   execute_process(COMMAND "${PROGRAM}" ${ARGN}
                   WORKING_DIRECTORY "${folder}"
@@ -54,12 +53,8 @@ function(run folder names_text)
   string(REGEX REPLACE "[^\n]+" "x" shape "${names_text}")
   string(REPLACE "\n" "" shape "${shape}")
   string(LENGTH "${shape}" names)
-  set(cannot FALSE)
-  if("\n${body}" MATCHES "\n[Cc]annot ")
-    set(cannot TRUE)
-  endif()
   get_filename_component(tool "${PROGRAM}" NAME)
-  if(lines GREATER names OR cannot OR NOT status EQUAL 0)
+  if(lines GREATER names OR NOT status EQUAL 0)
     # Only now are the names needed one by one: a variable for each, so that
     # each line is looked up at once.
     string(REPLACE ";" "\\;" name_list "${names_text}")
@@ -80,9 +75,6 @@ function(run folder names_text)
   endif()
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${tool} ended with status ${status}")
-  endif()
-  if(cannot)
-    message(FATAL_ERROR "${tool} could not do what it was asked (see its messages above)")
   endif()
 endfunction()
 
@@ -125,9 +117,6 @@ elseif(STEP STREQUAL "environment")
   file(READ "${environment}" text)
   # A leading line end lets every pattern below begin with one.
   set(text "\n${text}")
-  if(text MATCHES "\n([^$|\n][^|\n]*)\\|\\|")
-    message(FATAL_ERROR "clvault found no class in unit `${CMAKE_MATCH_1}' (its line in ${NAME}.env has none)")
-  endif()
   string(REGEX MATCHALL "\n[^$|\n][^|\n]*\\|[^|\n]*\\|" classes "${text}")
   list(TRANSFORM classes REPLACE "^\n[^|]*\\|([^|]*)\\|$" "\\1")
   list(LENGTH classes listed)
@@ -155,16 +144,12 @@ elseif(STEP STREQUAL "environment")
   file(WRITE "${inputs}/${NAME}.links" "${links}")
   replace("${inputs}/${NAME}.links" "${WORK}/${NAME}.links")
 elseif(STEP STREQUAL "page")
-  replace("${DEFINITIONS}" "${WORK}/word.def")
-  # pagegen prints the documentation files' names in lower case.
+  # pagegen prints the documentation files' names in lower case, and leaves
+  # a page that comes out as before as it was.
   file(READ "${WORK}/units.list" names_text)
   string(TOLOWER "${names_text}" names_text)
   string(REPLACE "\n" ".doc\n" names_text "${names_text}")
-  run("${WORK}" "${names_text}" "*.doc")
-  if(NOT EXISTS "${WORK}/classes.out")
-    message(FATAL_ERROR "pagegen wrote no classes.out (see its messages above)")
-  endif()
-  replace("${WORK}/classes.out" "${PAGE}")
+  run("${WORK}" "${names_text}" -f "${DEFINITIONS}" -o "${PAGE}" "*.doc")
 else()
   message(FATAL_ERROR "ZqRunStep: unknown step `${STEP}'")
 endif()

@@ -26,23 +26,24 @@ cd "$work" || exit 1
 }
 bin=$work/prefix/bin
 
-# The project: five units under src/, one of them in a subfolder; the same
-# classes as a tree of headers in include/ and sources in src/ with a source
-# of no unit; a unit whose header declares no class.
+# The project: five units under src/, one of them in a subfolder; the tree
+# of the README (headers in include/geo/, sources in src/ with a source of
+# no unit, a struct and a class wholly in their headers); units of every
+# other header and source extension; a unit whose header declares no class,
+# and a copy of a class under another name, in targets of their own.
 units="account savings checking student ledger"
-mkdir -p project/src/more project/tree/include project/tree/src
+mkdir -p project/src/more
 for unit in $units; do
     folder=project/src
     [ "$unit" = ledger ] && folder=project/src/more
     cp -p "$units_dir/$unit.h" "$units_dir/$unit.cpp" "$folder/"
 done
-for unit in account savings checking; do
-    cp -p "$units_dir/$unit.h" project/tree/include/
-    cp -p "$units_dir/$unit.cpp" project/tree/src/
-done
-printf 'int main() { return 0; }\n' >project/tree/src/main.cpp
+here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
+cp -pr "$here/geo" "$here/shapes" project/
 printf '// no class here\n' >project/src/plain.h
 printf '// nor here\n' >project/src/plain.cpp
+cp -p project/src/account.h project/src/copy.h
+cp -p project/src/account.cpp project/src/copy.cpp
 cat >project/CMakeLists.txt <<'CMAKE'
 cmake_minimum_required(VERSION 3.21)
 project(bank NONE)
@@ -50,12 +51,14 @@ find_package(zq REQUIRED)
 set(DOCS_UNITS src/account src/savings src/checking src/student src/more/ledger CACHE STRING "")
 zq_class_archive(TARGET docs ENVIRONMENT bank HTML classes.html BATCH_SIZE 2 UNITS ${DOCS_UNITS})
 zq_class_archive(TARGET archives UNITS src/account src/savings.h BATCH_SIZE 1)
-file(GLOB headers tree/include/*.h)
-file(GLOB sources tree/src/*.cpp)
-zq_class_archive(TARGET tree ENVIRONMENT tree HEADERS ${headers} SOURCES ${sources}
-                 DOCUMENT_OPTIONS HTML tree.html)
+file(GLOB headers geo/include/geo/*.hpp)
+file(GLOB sources geo/src/*.cpp)
+zq_class_archive(TARGET geo HEADERS ${headers} SOURCES ${sources} ENVIRONMENT geo HTML geo.html)
+zq_class_archive(TARGET shapes ENVIRONMENT shapes DOCUMENT_OPTIONS
+                 UNITS shapes/Wheel shapes/Axle.hxx shapes/Cart.C shapes/Stack)
 zq_class_archive(TARGET broken UNITS src/account src/plain EXCLUDE_FROM_ALL)
 zq_class_archive(TARGET broken_env ENVIRONMENT broken UNITS src/account src/plain EXCLUDE_FROM_ALL)
+zq_class_archive(TARGET twice ENVIRONMENT twice UNITS src/account src/copy EXCLUDE_FROM_ALL)
 CMAKE
 snapshot() { (cd project && find . -type f -printf '%p %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 snapshot >source.before
@@ -66,13 +69,13 @@ snapshot >source.before
 
 # by_hand <folder> <environment or -> <documenting options> <file>...: the
 # tools run by hand on copies of the files in one folder, as the README
-# shows them.
+# shows them; the units are the headers, in their order.
 by_hand() {
     local folder=$1 env=$2 options=$3
     shift 3
     mkdir -p "$folder" && cp -p "$@" "$folder/" || return 1
     local names
-    names=$(for file in "$@"; do case $file in *.h) basename "$file" .h ;; esac; done)
+    names=$(for file in "$@"; do case $file in *.h | *.hpp | *.hh | *.hxx) file=${file##*/} && echo "${file%.*}" ;; esac; done)
     (
         cd "$folder" || exit 1
         if [ "$env" = - ]; then
@@ -81,7 +84,7 @@ by_hand() {
             printf '%s\n' $names >"$env.env" && "$bin/clvault" "$env" >/dev/null &&
                 "$bin/clvault" -d $options -e "$env" >/dev/null
         fi &&
-            cp "$work/prefix/share/zq/pagegen/html.def" word.def && "$bin/pagegen" '*.doc' >/dev/null
+            "$bin/pagegen" -f "$work/prefix/share/zq/pagegen/html.def" '*.doc' >/dev/null
     )
 }
 # same <by-hand folder> <target folder> <file>...: the files are equal.
@@ -95,23 +98,34 @@ same() {
 by_hand hand/docs bank -m project/src/{account,savings,checking,student}.{h,cpp} project/src/more/* ||
     fail "the tools by hand failed (docs)"
 by_hand hand/archives - -m project/src/account.* project/src/savings.* || fail "the tools by hand failed (archives)"
-by_hand hand/tree tree "" project/tree/include/* project/tree/src/account.cpp project/tree/src/savings.cpp \
-    project/tree/src/checking.cpp || fail "the tools by hand failed (tree)"
+by_hand hand/shapes shapes "" project/shapes/{Wheel,Axle,Cart,Stack}.* || fail "the tools by hand failed (shapes)"
 for unit in $units; do
     same hand/docs build/docs "$unit.arc" "$unit.doc"
 done
 same hand/docs build/docs bank.env
 cmp -s hand/docs/classes.out build/classes.html || fail "classes.html differs from pagegen's own"
 same hand/archives build/archives account.arc account.doc savings.arc savings.doc
-for unit in account savings checking; do
-    same hand/tree build/tree "$unit.arc" "$unit.doc"
+for unit in Wheel Axle Cart Stack; do
+    same hand/shapes build/shapes "$unit.arc" "$unit.doc"
 done
-same hand/tree build/tree tree.env
-cmp -s hand/tree/classes.out build/tree.html || fail "tree.html differs from pagegen's own"
-# -m reached clvault in docs and not in tree: its documentation lists more.
-cmp -s build/docs/account.doc build/tree/account.doc && fail "DOCUMENT_OPTIONS made no difference"
-grep -q 'Access' build/docs/account.doc || fail "the documentation files do not list every member by default"
-[ -e build/tree/main.arc ] && fail "a source of no unit was archived"
+same hand/shapes build/shapes shapes.env
+# The tree by the README's own command lines, in a copy of it.
+cp -pr project/geo hand/geo
+(
+    cd hand/geo && printf '%s\n' include/geo/*.hpp >geo.env && BROWSE=src "$bin/clvault" geo >/dev/null &&
+        mkdir doc && BROWSE=src "$bin/clvault" -d -m -odoc -e geo >/dev/null && cd doc &&
+        "$bin/pagegen" -f "$work/prefix/share/zq/pagegen/html.def" '*.doc' >/dev/null
+) || fail "the README's command lines failed on its tree"
+for unit in Point Shape Square; do
+    same hand/geo/doc build/geo "$unit.arc" "$unit.doc"
+done
+cmp -s hand/geo/doc/classes.out build/geo.html || fail "geo.html differs from pagegen's own"
+grep -q 'Sub Classes.Square' build/geo/Shape.doc || fail "Shape.doc does not name its subclass"
+grep -q 'Classes Used.Point' build/geo/Shape.doc || fail "Shape.doc does not name the class it includes"
+[ -e build/geo/main.arc ] && fail "a source of no unit was archived"
+# -m by default; DOCUMENT_OPTIONS with no value reached clvault as none.
+grep -q 'Access' build/geo/Shape.doc || fail "the documentation files do not list every member by default"
+grep -q 'Access' build/shapes/Wheel.doc && fail "DOCUMENT_OPTIONS without a value still listed every member"
 
 # Nothing changed: no step runs.
 log_lines() { wc -l <build/.ninja_log; }
@@ -146,8 +160,12 @@ for target in broken broken_env; do
         fail "$target: a unit without a class did not fail the build"
     fi
 done
-grep -q "cannot read header file" broken.log || fail "the failed step does not show clvault's message"
-grep -q "no class in unit .plain" broken_env.log || fail "the environment step does not name the unit without a class"
+for target in broken broken_env; do
+    grep -q "no class or struct in header file .plain.h" $target.log || fail "$target: the failed step does not show clvault's message"
+done
+# Two units of one class: clvault would take the file for no environment.
+"$ninja" -C build twice >twice.log 2>&1 && fail "two units of one class did not fail the build"
+grep -q "class Account: units account and copy" twice.log || fail "the environment step does not name the class listed twice"
 
 # After a good build, a header that loses its class fails every build,
 # with an environment (its step) and without (the batch's step), until it
@@ -158,8 +176,10 @@ for round in 1 2; do
     if "$ninja" -C build -k 0 >lost$round.log 2>&1; then
         fail "build $round after savings.h lost its class succeeded"
     fi
-    grep -q "no class in unit .savings" lost$round.log || fail "build $round: the environment step did not fail"
-    grep -q "cannot read header file .savings.h" lost$round.log || fail "build $round: the archives' step did not fail"
+    for step in "clvault -j bank:" "clvault -a -o.. savings:"; do
+        grep -A1 "^$step" lost$round.log | grep -q "no class or struct in header file .savings.h" ||
+            fail "build $round: no failed step $step"
+    done
 done
 cp -p savings.kept project/src/savings.h
 touch project/src/savings.h
@@ -174,8 +194,8 @@ cmp -s hand/docs/classes.out build/classes.html || fail "classes.html after mend
     fail "the project does not configure without student"
 "$ninja" -C build docs >fewer.log 2>&1 || fail "the build without student failed"
 [ -e build/docs/student.doc ] && fail "student.doc was left in the output folder"
-rm -f hand/docs/student.* && (cd hand/docs && printf '%s\n' account savings checking ledger >bank.env &&
-    "$bin/clvault" bank >/dev/null && "$bin/clvault" -d -m -e bank >/dev/null && "$bin/pagegen" '*.doc' >/dev/null)
+rm -rf hand/docs && by_hand hand/docs bank -m project/src/{account,savings,checking}.{h,cpp} project/src/more/* ||
+    fail "the tools by hand failed (docs without student)"
 same hand/docs build/docs bank.env account.doc
 cmp -s hand/docs/classes.out build/classes.html || fail "classes.html without student differs from pagegen's own"
 
@@ -185,6 +205,29 @@ grep -v '^./src/savings.h ' source.before | cmp -s - source.after || {
     fail "the source tree changed:"
     diff <(grep -v '^./src/savings.h ' source.before) source.after
 }
+
+# A project whose unit names together are longer than one argument of a
+# command may be (128 KiB here): no command of the build holds them all.
+mkdir -p long/src
+long=a_unit_whose_name_is_as_long_as_the_names_that_generated_code_and_deep_source_trees_give_to_units_
+for ((i = 0; i < 1400; i++)); do
+    name=$long$i
+    printf '// %s.h\nclass C%d {\npublic:\n    int size();\n};\n' "$name" "$i" >long/src/$name.h
+    printf '// %s.cpp\n#include "%s.h"\nint C%d::size() { return %d; }\n' "$name" "$name" "$i" "$i" >long/src/$name.cpp
+    echo "    src/$name"
+done >long/units
+printf 'cmake_minimum_required(VERSION 3.21)\nproject(long NONE)\nfind_package(zq REQUIRED)\n%s\n%s\n)\n' \
+    "zq_class_archive(TARGET docs ENVIRONMENT long HTML long.html UNITS" "$(cat long/units)" >long/CMakeLists.txt
+[ "$(wc -c <long/units)" -gt 131072 ] || fail "the long names are not longer than one argument"
+if "$cmake" -S long -B long/build -G Ninja -DCMAKE_MAKE_PROGRAM="$ninja" -DCMAKE_PREFIX_PATH="$work/prefix" \
+    >long.log 2>&1 && "$ninja" -C long/build >>long.log 2>&1; then
+    [ "$(find long/build/docs -name '*.doc' | wc -l)" -eq 1400 ] || fail "the long names do not all have their documentation file"
+    [ "$(grep -c '|C[0-9]*|' long/build/docs/long.env)" -eq 1400 ] || fail "long.env does not list every unit"
+    grep -q "C1399" long/build/long.html || fail "the page of the long names lacks the last class"
+else
+    tail -5 long.log
+    fail "the project of long unit names does not build"
+fi
 
 # Calls the package refuses, each with its message.
 while IFS='|' read -r call message; do

@@ -3,7 +3,9 @@
 
 #include "streams/Archiver.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 ZQ_DEFINE_CLASS(Container, Object)
 
@@ -18,11 +20,7 @@ Container::Container(unsigned w) : width(w) { resize(1); }
 
 Container::Container(unsigned n, unsigned w) : width(w) { resize(n); }
 
-Container::~Container() {
-    reallocate(data, 0);
-    data = nullptr;
-    capacity = 0;
-}
+Container::~Container() { freeStorage(); }
 
 void Container::copyTo(Object& dest) const {
     Container* other = kindCast<Container>(&dest);
@@ -39,9 +37,7 @@ void Container::readFrom(Archiver& archiver) {
     int32_t w = 0;
     archiver.readLong(count);
     archiver.readLong(w);
-    reallocate(data, 0);
-    data = nullptr;
-    capacity = 0;
+    freeStorage();
     width = 0;
     if (!archiver.acceptElements(count, w))
         return;
@@ -125,21 +121,51 @@ void Container::resize(uint32_t n) {
 void Container::resizeUncleared(uint32_t n) {
     if (data != nullptr && n == capacity)
         return;
-    std::size_t newBytes = std::size_t(n) * width;
-    if (newBytes == 0) {
-        reallocate(data, 0);
-        data = nullptr;
+    if (std::size_t(n) * width == 0) {
+        freeStorage();
         capacity = n;
         return;
     }
-    data = static_cast<uint8_t*>(reallocate(data, static_cast<unsigned>(newBytes)));
+    // Within the block, or shrinking to more than half of it: only the
+    // count changes. Growing takes half the block again at least, as far as
+    // a block's byte count can go.
+    if (data != nullptr && n <= blockRoom && n > blockRoom / 2) {
+        capacity = n;
+        return;
+    }
+    uint64_t elements = n;
+    if (data != nullptr && n > blockRoom) {
+        const uint64_t most = std::numeric_limits<unsigned>::max() / width;
+        const uint64_t grown = std::min<uint64_t>(uint64_t(blockRoom) + blockRoom / 2, most);
+        elements = std::max<uint64_t>(elements, grown);
+    }
+    data = static_cast<uint8_t*>(reallocate(data, static_cast<unsigned>(elements * width)));
+    blockRoom = static_cast<uint32_t>(elements);
     capacity = n;
 }
 
-void Container::clear() {
+void Container::clear() { freeStorage(); }
+
+void Container::freeStorage() {
     reallocate(data, 0);
     data = nullptr;
     capacity = 0;
+    blockRoom = 0;
+}
+
+uint8_t* Container::releaseStorage() {
+    uint8_t* block = data;
+    data = nullptr;
+    capacity = 0;
+    blockRoom = 0;
+    return block;
+}
+
+void Container::adoptStorage(uint8_t* block, uint32_t n) {
+    freeStorage();
+    data = block;
+    capacity = block != nullptr ? n : 0;
+    blockRoom = capacity;
 }
 
 int Container::getElement(uint32_t index, void* into) const {

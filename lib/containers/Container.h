@@ -10,7 +10,10 @@ extern Class* ContainerCls;
 
 /// `capacity` elements of `width` bytes each, copied in and out as raw bytes.
 /// Storage comes from `reallocate`; new room is always zero-filled. The
-/// container owns its storage, never what the bytes may point to.
+/// container owns its storage, never what the bytes may point to. The block
+/// beneath may hold more elements than `capacity`: it grows by half its size
+/// at least, so that a container grown a few elements at a time costs a
+/// number of reallocations logarithmic in its size.
 class Container : public Object {
     ZQ_CLASS(Container)
 public:
@@ -67,6 +70,20 @@ public:
     void grow();
     /// Grows by `n` elements.
     void growBy(uint32_t n);
+
+    /// Hands the storage to the caller (who releases it with `reallocate`),
+    /// leaving the container without storage.
+    uint8_t* releaseStorage();
+    /// Releases the storage and takes `block` (from `reallocate`, or null)
+    /// of `n` elements in its place.
+    void adoptStorage(uint8_t* block, uint32_t n);
+
+private:
+    /// Releases the block: no storage, `capacity` 0.
+    void freeStorage();
+
+    /// The elements the block beneath holds, `capacity` or more.
+    uint32_t blockRoom = 0;
 };
 
 #endif

@@ -424,10 +424,8 @@ void Set::rehash(int32_t newSize) {
         array.clear();
         return;
     }
-    uint8_t* oldData = array.data;
     uint32_t oldSize = array.capacity;
-    array.data = nullptr;
-    array.capacity = 0;
+    uint8_t* oldData = array.releaseStorage();
     array.resize(static_cast<uint32_t>(newSize));
     numElements = 0;
     Object** old = reinterpret_cast<Object**>(oldData);

@@ -13,9 +13,6 @@ ZQ_DEFINE_CLASS(File, Stream)
 namespace {
 // File offsets are 32-bit signed; nothing is read or written past this one.
 constexpr int64_t maxOffset = 0x7FFFFFFF;
-// Candidate paths of the search path are limited to this buffer.
-constexpr std::size_t candidateSize = 200;
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool isPathSpace(char c) {
@@ -289,7 +286,8 @@ int32_t File::putAt(int32_t offset, const void* buf, uint32_t n) {
 
 int File::holdWhole(uint32_t more) {
     int64_t need = int64_t(position) + more;
-    if (bufferStart + need <= int64_t(comparedSize) + heldPastOld) {
+    const bool mayMatch = bufferStart + need <= int64_t(comparedSize) + heldPastOld;
+    if (mayMatch && need <= heldMost) {
         // Doubling keeps the growth linear.
         int64_t room = int64_t(capacity) * 2;
         if (room < need)
@@ -301,11 +299,12 @@ int File::holdWhole(uint32_t more) {
         windowGrown = true;
         return 1;
     }
-    // Far longer than the old file, or than a new file is held: written out
-    // as any output from here on, starting with what the window holds (all
-    // of it so far).
+    // Longer than a window is held: compared with the old file a window at
+    // a time from here on. Far longer than the old file, or than a new file
+    // is held: written out as any output from here on, starting with what
+    // the window holds (all of it so far).
     holding = false;
-    if (!comparing)
+    if (!comparing || mayMatch)
         return 1;
     if (!materialize(0))
         return 0;
@@ -363,6 +362,38 @@ int File::discard() {
     return 1;
 }
 
+template <class Try> int File::forEachCandidate(Try attempt) {
+    // The directories are taken whole, however long they and the name are:
+    // a path cut short would lead to some other file.
+    if (searchPath == nullptr || searchPath->data == nullptr)
+        return 0;
+    const std::string base = baseName();
+    if (base.empty())
+        return 0;
+    const char* p = searchPath->text();
+    std::string candidate;
+    for (;;) {
+        while (isPathSpace(*p))
+            ++p;
+        // Directories are separated by ':' as on this system; ';' is taken too.
+        const char* start = p;
+        while (*p != 0 && *p != ':' && *p != ';')
+            ++p;
+        const std::size_t len = static_cast<std::size_t>(p - start);
+        if (len == 0)
+            return 0; // an empty element ends the search
+        candidate.assign(start, len);
+        if (!isSeparator(start[len - 1]))
+            candidate += '/';
+        candidate += base;
+        if (attempt(candidate))
+            return 1;
+        if (*p == 0)
+            return 0;
+        ++p;
+    }
+}
+
 int File::openOnPath(int access, int64_t& size) {
     // The name is tried whole: cutting it would open some other file. A
     // device, pipe or directory opened by name would never end or block.
@@ -373,45 +404,27 @@ int File::openOnPath(int access, int64_t& size) {
         refused(name.text());
         return -1;
     }
-    if (searchPath == nullptr || searchPath->data == nullptr)
-        return -1;
-    std::string base = baseName();
-    if (base.empty())
-        return -1;
+    fd = -1;
+    forEachCandidate([&](const std::string& candidate) {
+        if (hasAccess(candidate.c_str(), static_cast<unsigned>(access)) != 1)
+            return false;
+        const int found = sys::openRegular(candidate.c_str(), access, size);
+        if (found < 0 && found != sys::notRegular)
+            return false;
+        name.put(candidate.c_str());
+        if (found < 0)
+            refused(candidate.c_str());
+        fd = found >= 0 ? found : -1;
+        return true;
+    });
+    return fd;
+}
 
-    const char* p = searchPath->text();
-    char candidate[candidateSize];
-    for (;;) {
-        while (isPathSpace(*p))
-            ++p;
-        // Directories are separated by ':' as on this system; ';' is taken too.
-        const char* start = p;
-        while (*p != 0 && *p != ':' && *p != ';')
-            ++p;
-        std::size_t len = static_cast<std::size_t>(p - start);
-        if (len == 0)
-            return -1; // an empty element ends the search
-        bool joined = isSeparator(start[len - 1]);
-        std::size_t need = len + (joined ? 0 : 1) + base.size();
-        if (need < candidateSize) {
-            std::memcpy(candidate, start, len);
-            if (!joined)
-                candidate[len++] = '/';
-            std::memcpy(candidate + len, base.c_str(), base.size() + 1);
-            if (hasAccess(candidate, static_cast<unsigned>(access)) == 1) {
-                fd = sys::openRegular(candidate, access, size);
-                if (fd >= 0 || fd == sys::notRegular) {
-                    name.put(candidate);
-                    if (fd < 0)
-                        refused(candidate);
-                    return fd >= 0 ? fd : -1;
-                }
-            }
-        }
-        if (*p == 0)
-            return -1;
-        ++p;
-    }
+int File::existsOnPath() {
+    if (hasAccess(name.text(), 0) == 1)
+        return 1;
+    return forEachCandidate(
+        [](const std::string& candidate) { return hasAccess(candidate.c_str(), 0) == 1; });
 }
 
 int File::flushBuffer() {
@@ -540,11 +553,31 @@ int32_t File::write(const void* buf, uint32_t n) {
         if (holding && int64_t(position) + (n - done) > capacity && !holdWhole(n - done))
             return done != 0 ? static_cast<int32_t>(done) : -1;
         if (position >= capacity) {
-            if (!flushBuffer())
-                return done != 0 ? static_cast<int32_t>(done) : -1;
-            bufferStart += static_cast<int32_t>(length);
-            length = 0;
-            position = 0;
+            // An output compared a window at a time keeps the window's last
+            // bytes unflushed: a writer that steps back a little to write
+            // over them (a tag replaced by its value) still compares its
+            // final bytes, not the ones it wrote first.
+            const uint32_t keep =
+                comparing && !holding && length == capacity && capacity > 2 * keptTail ? keptTail : 0;
+            if (keep != 0) {
+                const uint32_t out = length - keep;
+                const int32_t written = putAt(bufferStart, data, out);
+                if (written < 0 || static_cast<uint32_t>(written) != out) {
+                    writeLost = true;
+                    return done != 0 ? static_cast<int32_t>(done) : -1;
+                }
+                std::memmove(data, data + out, keep);
+                bufferStart += static_cast<int32_t>(out);
+                length = position = keep;
+                if (knownSize != -1 && knownSize < bufferStart)
+                    knownSize = bufferStart;
+            } else {
+                if (!flushBuffer())
+                    return done != 0 ? static_cast<int32_t>(done) : -1;
+                bufferStart += static_cast<int32_t>(length);
+                length = 0;
+                position = 0;
+            }
         }
         int64_t room = maxOffset - (bufferStart + int64_t(position));
         if (room <= 0)
@@ -635,7 +668,8 @@ int32_t File::seek(int32_t pos) {
         position = length = 0;
         return at;
     }
-    // The window of an output being compared holds all of it, its end too.
+    // The window of an output being compared holds the rest of it, its end
+    // too.
     int64_t windowEnd = bufferStart + int64_t(length) + (comparing ? 1 : 0);
     if (pos < bufferStart || int64_t(pos) >= windowEnd) {
         // A rejected seek leaves the file as it was, its window intact.

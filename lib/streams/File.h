@@ -58,6 +58,13 @@ public:
     /// grows this far past the old file's size: it could then come out equal
     /// only through a cut as long, and is written out from there on.
     static constexpr uint32_t heldPastOld = 1u << 20;
+    /// An output is held whole in its window up to this size at most; a
+    /// longer one over an existing file is compared with it a window at a
+    /// time, so that its memory does not grow with it.
+    static constexpr uint32_t heldMost = 1u << 22;
+    /// The bytes at the end of such a window that stay in it when the window
+    /// is compared and moves on.
+    static constexpr uint32_t keptTail = 1u << 16;
 
     int handle = -1;
     int32_t osPosition = 0;
@@ -140,6 +147,9 @@ public:
     const char* directoryName();
     /// The part of `name` after its last directory separator.
     const char* baseName();
+    /// 1 when `name`, or its base name in a directory of the search path,
+    /// exists, whether it can be read or not; nothing is opened.
+    int existsOnPath();
     /// The file's modification time in seconds since 1970, or -1.
     int64_t modifiedTime();
 
@@ -165,9 +175,12 @@ protected:
     /// Opens `name` with the system access code (0 read, 1 write, 2 both),
     /// then its base name in each directory of the search path; the handle
     /// or -1, also when the first name found is no regular file. Stores the
-    /// size of the file opened in `size` (-1 when none is). A directory whose
-    /// candidate path would exceed 199 characters is skipped.
+    /// size of the file opened in `size` (-1 when none is). Directories and
+    /// names may be of any length.
     int openOnPath(int access, int64_t& size);
+    /// Calls `attempt(path)` with the base name of `name` in each directory
+    /// of the search path, in order, until it answers true; 1 then, else 0.
+    template <class Try> int forEachCandidate(Try attempt);
 
     /// 1 when `handle` was opened by this file and so is closed by it; the
     /// standard handles that modes 9-11 take are never closed.
@@ -180,16 +193,18 @@ protected:
     String replacedName;
     /// For an output of `fileCreate` over an existing file, until its first
     /// difference: `handle` reads the old file of `comparedSize` bytes, the
-    /// window grows to hold the whole output (it is compared when flushed),
-    /// and the bytes flushed so far, [0, `matchedEnd`), equal the old ones.
+    /// window grows to hold the whole output up to `heldMost` bytes (it is
+    /// compared when flushed), and the bytes flushed so far, [0,
+    /// `matchedEnd`), equal the old ones.
     bool comparing = false;
     int32_t comparedSize = 0;
     int32_t matchedEnd = 0;
     /// See `createFailed`.
     bool createLost = false;
     /// The window grows to hold an output of `fileCreate` whole: one being
-    /// compared with its old file, or a new file up to `heldPastOld` bytes
-    /// (`holdWhole`), so that it reaches the file with one system call.
+    /// compared with its old file up to `heldMost` bytes, or a new file up
+    /// to `heldPastOld` bytes (`holdWhole`), so that it reaches the file
+    /// with one system call.
     bool holding = false;
     /// The window grew to hold an output (`holdWhole`).
     bool windowGrown = false;
@@ -206,9 +221,9 @@ private:
     /// failed (the output is then lost).
     int materialize(int32_t keep);
     /// Makes room in the window of an output being held for `more` bytes
-    /// at `position`, so that it holds the whole output; an output grown
-    /// far past the old file's size is written out instead. 0 when that
-    /// failed.
+    /// at `position`, so that it holds the whole output; an output longer
+    /// than `heldMost` is compared a window at a time instead, and one grown
+    /// far past the old file's size is written out. 0 when that failed.
     int holdWhole(uint32_t more);
 };
 

@@ -177,9 +177,84 @@ constexpr char temporaryEnd[] = ".tmp";
 // one directory has many spellings, and one spelling can name several.
 std::set<std::pair<dev_t, ino_t>> sweptDirectories;
 
-// 1 when process `pid` exists (or exists and may not be signalled).
-bool processLives(long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+// The text of the small file `path` (of /proc), "" when it cannot be read.
+std::string procText(const std::string& path) {
+    std::string text;
+    int fd = openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || text.size() > 65536)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Whether the signal mask in hexadecimal after `field` (a line of
+// /proc/<pid>/status) holds SIGKILL.
+bool killPending(const std::string& status, const char* field) {
+    std::size_t at = status.find(field);
+    if (at == std::string::npos)
+        return false;
+    unsigned long long mask = std::strtoull(status.c_str() + at + std::strlen(field), nullptr, 16);
+    return (mask >> (SIGKILL - 1) & 1) != 0;
+}
+
+// A process younger than its temporary's last change by more than this is
+// another process that was given the same id: the clocks compared are
+// coarse, and a clock set forward must not make a live writer look dead.
+constexpr long reuseMargin = 2;
+
+// 1 when process `pid`, which a temporary last changed at `changed` names,
+// may still be writing it: it exists (or exists and may not be signalled),
+// and where the system tells more (/proc), it is neither a zombie nor being
+// killed, and it started before the temporary was last written.
+bool processLives(long pid, const struct timespec& changed) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/";
+    const std::string stat = procText(dir + "stat");
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return true;
+    const char state = stat[close + 2];
+    if (state == 'Z' || state == 'X' || state == 'x')
+        return false;
+    const std::string status = procText(dir + "status");
+    if (killPending(status, "\nShdPnd:") || killPending(status, "\nSigPnd:"))
+        return false;
+    // The start, in clock ticks after boot, is the 22nd field.
+    const char* p = stat.c_str() + close + 2;
+    for (int field = 3; field < 22 && *p != 0; ++field) {
+        while (*p != 0 && *p != ' ')
+            ++p;
+        while (*p == ' ')
+            ++p;
+    }
+#ifdef CLOCK_BOOTTIME
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    struct timespec now;
+    struct timespec sinceBoot;
+    if (*p < '0' || *p > '9' || ticks <= 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0 ||
+        ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+        return true;
+    const unsigned long long started = std::strtoull(p, nullptr, 10);
+    const long double bootAt = (now.tv_sec - sinceBoot.tv_sec) +
+                               (now.tv_nsec - sinceBoot.tv_nsec) / 1e9L;
+    const long double startedAt = bootAt + static_cast<long double>(started) / ticks;
+    const long double changedAt = changed.tv_sec + changed.tv_nsec / 1e9L;
+    return startedAt <= changedAt + reuseMargin;
+#else
+    (void)changed;
+    return true;
+#endif
 }
 
 // Removes from `directory` ("" or ending in "/") the temporaries whose
@@ -200,10 +275,14 @@ void sweepTemporaries(const std::string& directory) {
     std::string path;
     while (struct dirent* entry = ::readdir(dir)) {
         long owner = temporaryOwner(entry->d_name);
-        if (owner == 0 || (owner != self && processLives(owner)))
+        if (owner == 0)
             continue;
         path = directory;
         path += entry->d_name;
+        struct stat temporary;
+        if (owner != self && (::lstat(path.c_str(), &temporary) != 0 ||
+                              processLives(owner, temporary.st_mtim)))
+            continue;
         ::unlink(path.c_str());
     }
     ::closedir(dir);

@@ -63,7 +63,10 @@ int openReplaced(const char* path, int64_t& size, bool& writable, bool& missing)
 /// gets at once the permissions of a new ordinary file (0666 less the umask)
 /// instead. The first time a process creates one in a directory, it first
 /// removes the temporaries there that processes no longer running left
-/// behind (killed while they wrote); those of live processes stay.
+/// behind (killed while they wrote); those of live processes stay. A
+/// process that is a zombie or being killed, or that started after the
+/// temporary was last written (another process of the same id), counts as
+/// no longer running.
 int createTemporary(const char* beside, std::string& path, bool ordinary = false);
 /// The id of the process that made the temporary called `name` (a name
 /// without directory, in the form of `createTemporary`), or 0 when `name`

@@ -217,9 +217,21 @@ int Tokens::removeToken(int code) {
     for (uint32_t i = 0; i < array.capacity; ++i)
         if (Assoc* a = kindCast<Assoc>(array.slot(i)); a != nullptr && a->value == codeValue(code))
             doomed.put(n++, a);
+    if (n == 1) {
+        remove(doomed.at(0));
+    } else if (n > 1) {
+        // Keywords of similar text share long runs of the table, which each
+        // removal walks again: several go at once, and the rest is added
+        // back into a table of the same size.
+        for (uint32_t i = 0; i < array.capacity; ++i)
+            if (Assoc* a = kindCast<Assoc>(array.slot(i)); a != nullptr && a->value == codeValue(code))
+                array.slot(i) = nullptr;
+        numElements -= n;
+        slotsChanged();
+        rehash(static_cast<int32_t>(array.capacity));
+    }
     for (int32_t i = 0; i < n; ++i) {
         Assoc* a = kindCast<Assoc>(doomed.at(i));
-        remove(a);
         if (a->key != nullptr)
             a->key->destroy();
         a->destroy();

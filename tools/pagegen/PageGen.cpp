@@ -71,20 +71,52 @@ int PageGen::run(int argc, char** argv) {
     std::printf("Vantrel pagegen documentation formatter V1.1\n"
                 "Copyright (C) Vantrel. All rights reserved.\n\n");
 
-    const char* usage = "Usage: pagegen files...\n";
-    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("%s", usage);
-        return 0;
+    // The first line is the one pagegen always printed; the options follow.
+    const char* usage = "Usage: pagegen files...\n"
+                        "       pagegen [-f definitions] [-o output] files...\n"
+                        "  -f file   read the definitions from file (default: word.def)\n"
+                        "  -o file   write the document to file (default: classes.out)\n";
+    const char* definitionFile = nullptr;
+    const char* outputName = defaultOutput;
+    // Options come first; only '-' begins one ("/abs/*.doc" is a pattern).
+    int first = 1;
+    for (; first < argc; ++first) {
+        const char* arg = argv[first];
+        if (arg[0] != '-' || arg[1] == 0)
+            break;
+        if (std::strcmp(arg, "--") == 0) {
+            ++first;
+            break;
+        }
+        if (std::strcmp(arg, "--help") == 0) {
+            std::printf("%s", usage);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0)
+            return 0;
+        const char** value = arg[1] == 'f' ? &definitionFile : arg[1] == 'o' ? &outputName : nullptr;
+        if (value == nullptr || arg[1] == '-') {
+            std::printf("unknown option `%s'\n%s", arg, usage);
+            return 1;
+        }
+        // "-f name" or "-fname".
+        if (arg[2] != 0) {
+            *value = arg + 2;
+        } else if (first + 1 < argc) {
+            *value = argv[++first];
+        } else {
+            std::printf("option `%s' needs a file name\n%s", arg, usage);
+            return 1;
+        }
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0)
-        return 0;
 
     Definitions definitions;
     TokenStream tokens;
-    // A definition file that is no regular file (a pipe, a device) fails the run.
-    if (definitions.readDefinitions(tokens, "word") == 0)
-        return sys::pathKind("word.def") == sys::pathOther ? 1 : 0;
-    if (argc < 2) {
+    // Without its definitions nothing can be formatted: the run fails.
+    if ((definitionFile != nullptr ? definitions.readDefinitionFile(tokens, definitionFile)
+                                   : definitions.readDefinitions(tokens, "word")) == 0)
+        return 1;
+    if (first >= argc) {
         std::printf("%s", usage);
         return 0;
     }
@@ -92,7 +124,7 @@ int PageGen::run(int argc, char** argv) {
     // The names first: a run that matches nothing leaves the previous
     // document as it was.
     OrdCollect names;
-    for (int i = 1; i < argc; ++i)
+    for (int i = first; i < argc; ++i)
         if (collectNames(argv[i], names) == 0)
             std::printf("no file matches `%s'\n", argv[i]);
     if (names.count() == 0)
@@ -114,6 +146,8 @@ int PageGen::run(int argc, char** argv) {
         for (uint32_t i = 0; i < names.count(); ++i)
             if (DocName* name = kindCast<DocName>(names.at(static_cast<int32_t>(i))))
                 formatter.scanFile(tokens, *name, i);
+    if (definitions.needsPage())
+        formatter.finishScan();
 
     formatter.writeFrame(definitions.preambleText);
     for (uint32_t i = 0; i < names.count(); ++i) {

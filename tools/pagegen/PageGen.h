@@ -9,14 +9,17 @@ class OrdCollect;
 /// classes.out between the preamble and the postamble.
 class PageGen {
 public:
-    /// The output, created in the current directory.
-    static constexpr const char* outputName = "classes.out";
+    /// The output without `-o`, created in the current directory.
+    static constexpr const char* defaultOutput = "classes.out";
 
-    /// Runs the program with the command line `argv`; answers the exit
-    /// status: 0, or 1 when classes.out cannot be created or written or when
-    /// no pattern matches a file (each such pattern is reported, and
-    /// classes.out is then left as it was). `--help` prints the usage text
-    /// and `--version` the banner alone; neither reads or writes a file.
+    /// Runs the program with the command line `argv`: options (`-f file`,
+    /// the definition file instead of word.def; `-o file`, the output
+    /// instead of classes.out), then file patterns. Answers the exit status:
+    /// 0, or 1 when the definition file cannot be read, an option is unknown
+    /// or lacks its file name, the output cannot be created or written, or
+    /// no pattern matches a file (each such pattern is reported, and the
+    /// output is then left as it was). `--help` prints the usage text and
+    /// `--version` the banner alone; neither reads or writes a file.
     int run(int argc, char** argv);
 
     /// Adds a `DocName` for every normal file matched by `pattern` (key: the

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -199,6 +200,15 @@ void CodeEmitter::literalText(const char* text, String& into) {
             into.append("\\140");
         else if (*p == '"')
             into.append("\\\"");
+        else if (*p == '\\' && p[1] != 0 && std::strchr("abfnrtv\\'?01234567x", p[1]) != nullptr) {
+            // An escape of the language is kept as written, both characters.
+            into.append(*p);
+            into.append(*++p);
+        } else if (*p == '\\')
+            // A backslash that begins no escape of the language (at the end,
+            // before a quote or backquote, or the second byte of a character
+            // of a multibyte code page) stands for itself.
+            into.append("\\\\");
         else
             into.append(*p);
     }
@@ -266,8 +276,23 @@ void CodeEmitter::emitConstruction(Stream& out, int32_t coordinateMode, const Ba
         emitResource(out, control);
 }
 
+// The window class argument of a generic control ("\"EllipPush\","), else "".
+void CodeEmitter::classArgument(ControlDef& control, String& into) {
+    into.put("");
+    if (control.type != KT::customControlType)
+        return;
+    String windowClass;
+    literalText(control.windowClass.text(), windowClass);
+    into.put("\"");
+    into.append(windowClass);
+    into.append("\",");
+}
+
 void CodeEmitter::emitResource(Stream& out, ControlDef& control) {
-    writeFormat(out, "\t%s = new %s((unsigned)", control.varName.text(), control.className());
+    String argument;
+    classArgument(control, argument);
+    writeFormat(out, "\t%s = new %s(%s(unsigned)", control.varName.text(), control.className(),
+                argument.text());
     writeFormat(out, "%s,%s);\r\n", control.id.text(), "this");
     // A child is built inside its box and added to it in one line; a box
     // that holds controls itself is built by name first, so that its own
@@ -277,7 +302,9 @@ void CodeEmitter::emitResource(Stream& out, ControlDef& control) {
         [&](ControlDef& box, ControlDef& child) {
             if (child.childCount() == 0)
                 return;
-            writeFormat(out, "\t%s = new %s((unsigned)", child.varName.text(), child.className());
+            classArgument(child, argument);
+            writeFormat(out, "\t%s = new %s(%s(unsigned)", child.varName.text(), child.className(),
+                        argument.text());
             writeFormat(out, "%s,%s);\r\n", child.id.text(), box.varName.text());
         },
         [&](ControlDef& box, ControlDef& child) {
@@ -286,7 +313,8 @@ void CodeEmitter::emitResource(Stream& out, ControlDef& control) {
                 writeFormat(out, "\t%s->addControl(%s);\r\n", name, child.varName.text());
                 return;
             }
-            writeFormat(out, "\t%s->addControl(new %s(", name, child.className());
+            classArgument(child, argument);
+            writeFormat(out, "\t%s->addControl(new %s(%s", name, child.className(), argument.text());
             writeFormat(out, "%s,", child.id.text());
             writeFormat(out, "%s));\r\n", name);
         });
@@ -345,6 +373,7 @@ void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* pa
         break;
     case KT::editBoxType:
     case KT::editLineType:
+    case KT::richEditType:
         writeFormat(out, "\t%s = new %s(%s);\r\n", name, cls, c);
         alignment();
         if ((style & KT::styleVScroll) != 0)
@@ -388,7 +417,21 @@ void CodeEmitter::emitOwnLines(Stream& out, const BaseRect& base, const char* pa
     case KT::exclusiveGroupType:
         writeFormat(out, "\t%s = new %s((Class *)0,\"%s\",%s);\r\n", name, cls, label, c);
         break;
+    case KT::customControlType: {
+        // A class the window library does not know: the generic control
+        // carries its name, for the user to map.
+        String windowClass;
+        literalText(control.windowClass.text(), windowClass);
+        writeFormat(out, "\t%s = new %s(\"%s\",%s);\r\n", name, cls, windowClass.text(), c);
+        if (control.label.length != 0)
+            writeFormat(out, "\t%s->putText(\"%s\");\r\n", name, label);
+        break;
+    }
     default:
+        // The common controls and the icon, with their text when they have one.
+        writeFormat(out, "\t%s = new %s(%s);\r\n", name, cls, c);
+        if (control.label.length != 0)
+            writeFormat(out, "\t%s->putText(\"%s\");\r\n", name, label);
         break;
     }
 }

@@ -70,6 +70,7 @@ private:
     static void emitOwnLines(Stream& out, const BaseRect& base, const char* parent,
                              ControlDef& control);
     static void emitResource(Stream& out, ControlDef& control);
+    static void classArgument(ControlDef& control, String& into);
 };
 
 #endif

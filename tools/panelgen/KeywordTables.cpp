@@ -24,6 +24,17 @@ const ControlType controlTypes[KeywordTables::typeCount] = {
     {"ExclusiveGroup", "exclgrp", ControlKind::group},
     {"MultiList", "multlist", ControlKind::list},
     {"EditLine", "editline", ControlKind::text},
+    {"ProgressBar", "prgrssbr", ControlKind::control},
+    {"TabControl", "tabcntrl", ControlKind::control},
+    {"ListView", "listview", ControlKind::list},
+    {"TreeView", "treeview", ControlKind::list},
+    {"Slider", "slider", ControlKind::scroll},
+    {"UpDown", "updown", ControlKind::scroll},
+    {"RichEdit", "richedit", ControlKind::text},
+    {"DatePicker", "datepckr", ControlKind::control},
+    {"Link", "link", ControlKind::text},
+    {"Icon", "icon", ControlKind::text},
+    {"CustomControl", "cstmcntr", ControlKind::control},
 };
 
 struct Keyword {
@@ -62,6 +73,8 @@ const Keyword controlWords[] = {
     {"AUTORADIOBUTTON", 0x3084},
     {"STATE3", 0x3008},
     {"AUTO3STATE", 0x3088},
+    // ICON "name", id, x, y [, width, height, styles]: a static icon.
+    {"ICON", KeywordTables::iconType},
 };
 
 const Keyword dialogWords[] = {
@@ -108,6 +121,7 @@ Tokens& KeywordTables::controlKeywords() {
         tokens.addToken('"');
         tokens.addToken('|');
         tokens.addToken('\n');
+        tokens.addToken('{');
         tokens.addToken('}');
         addKeywords(tokens, controlWords);
         tokens.prepare();
@@ -136,37 +150,94 @@ const char* KeywordTables::kindPrefix(ControlKind kind) {
         return "pGroup";
     case ControlKind::scroll:
         return "pScroll";
+    case ControlKind::control:
+        return "pControl";
     }
     return "p";
 }
 
-uint16_t KeywordTables::classType(const char* name) {
-    struct Row {
-        const char* name;
-        uint16_t type;
-    };
-    // The predefined window classes in the order of their numbers.
-    static const Row classes[] = {
-        {"button", buttonType},   {"edit", editLineType},       {"static", textBoxType},
-        {"listbox", listBoxType}, {"scrollbar", scrollBarType}, {"combobox", comboBoxType},
-    };
-    if (name == nullptr)
-        return 0;
-    char lowered[16];
-    unsigned n = 0;
-    for (; name[n] != 0; ++n) {
-        if (n + 1 == sizeof lowered)
-            return 0;
-        char c = name[n];
-        lowered[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+namespace {
+
+// Whether `a` and `b` are the same text but for the letter case.
+bool sameLetters(const char* a, const char* b) {
+    for (; *a != 0 && *b != 0; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (x != y)
+            return false;
     }
-    lowered[n] = 0;
-    char* end = nullptr;
-    unsigned long number = std::strtoul(lowered, &end, 0);
-    if (n > 0 && *end == 0)
-        return number >= 0x80 && number <= 0x85 ? classes[number - 0x80].type : 0;
-    for (const Row& row : classes)
-        if (std::strcmp(row.name, lowered) == 0)
+    return *a == *b;
+}
+
+struct ClassRow {
+    const char* name;
+    uint16_t type;
+};
+
+using KT = KeywordTables;
+
+// The predefined window classes in the order of their numbers (0x80 on).
+const ClassRow predefinedClasses[] = {
+    {"button", KT::buttonType},   {"edit", KT::editLineType},       {"static", KT::textBoxType},
+    {"listbox", KT::listBoxType}, {"scrollbar", KT::scrollBarType}, {"combobox", KT::comboBoxType},
+};
+
+// The common controls by their window class names, in any letter case.
+const ClassRow commonClasses[] = {
+    {"msctls_progress32", KT::progressBarType}, {"SysTabControl32", KT::tabControlType},
+    {"SysListView32", KT::listViewType},        {"SysTreeView32", KT::treeViewType},
+    {"msctls_trackbar32", KT::sliderType},      {"msctls_updown32", KT::upDownType},
+    {"RichEdit", KT::richEditType},             {"RichEdit20A", KT::richEditType},
+    {"RichEdit20W", KT::richEditType},          {"RICHEDIT50W", KT::richEditType},
+    {"SysDateTimePick32", KT::datePickerType},  {"SysLink", KT::linkType},
+    {"ComboBoxEx32", KT::comboBoxType},
+};
+
+// The macros that scripts write for those classes (and for the predefined
+// ones), as written; each may end in A or W as well.
+const ClassRow classMacros[] = {
+    {"PROGRESS_CLASS", KT::progressBarType}, {"WC_TABCONTROL", KT::tabControlType},
+    {"WC_LISTVIEW", KT::listViewType},       {"WC_TREEVIEW", KT::treeViewType},
+    {"TRACKBAR_CLASS", KT::sliderType},      {"UPDOWN_CLASS", KT::upDownType},
+    {"RICHEDIT_CLASS", KT::richEditType},    {"RICHEDIT_CLASS10A", KT::richEditType},
+    {"MSFTEDIT_CLASS", KT::richEditType},    {"DATETIMEPICK_CLASS", KT::datePickerType},
+    {"WC_LINK", KT::linkType},               {"WC_COMBOBOXEX", KT::comboBoxType},
+    {"WC_BUTTON", KT::buttonType},           {"WC_EDIT", KT::editLineType},
+    {"WC_STATIC", KT::textBoxType},          {"WC_LISTBOX", KT::listBoxType},
+    {"WC_SCROLLBAR", KT::scrollBarType},     {"WC_COMBOBOX", KT::comboBoxType},
+};
+
+uint16_t macroType(const char* word) {
+    size_t n = std::strlen(word);
+    for (const ClassRow& row : classMacros) {
+        size_t m = std::strlen(row.name);
+        if (std::strncmp(row.name, word, m) == 0 &&
+            (n == m || (n == m + 1 && (word[m] == 'A' || word[m] == 'W'))))
             return row.type;
-    return 0;
+    }
+    return KT::customControlType;
+}
+
+} // namespace
+
+uint16_t KeywordTables::classType(const char* name, bool word) {
+    if (name == nullptr || name[0] == 0)
+        return 0;
+    if (word)
+        return macroType(name);
+    char* end = nullptr;
+    unsigned long number = std::strtoul(name, &end, 0);
+    if (*end == 0)
+        return number >= 0x80 && number <= 0x85 ? predefinedClasses[number - 0x80].type : 0;
+    for (const ClassRow& row : predefinedClasses)
+        if (sameLetters(row.name, name))
+            return row.type;
+    for (const ClassRow& row : commonClasses)
+        if (sameLetters(row.name, name))
+            return row.type;
+    return customControlType;
+}
+
+bool KeywordTables::keepsItsType(uint16_t type) {
+    return type >= progressBarType && type <= customControlType;
 }

@@ -7,7 +7,7 @@
 class Tokens;
 
 /// What a control type is, for the names of its variables.
-enum class ControlKind : uint8_t { button, list, text, group, scroll };
+enum class ControlKind : uint8_t { button, list, text, group, scroll, control };
 
 /// One row of the control type table: the window-library class, the header
 /// that declares it (without extension) and its kind.
@@ -47,6 +47,19 @@ public:
         exclusiveGroupType,
         multiListType,
         editLineType,
+        // The common controls, an icon and the generic control of any
+        // other window class.
+        progressBarType,
+        tabControlType,
+        listViewType,
+        treeViewType,
+        sliderType,
+        upDownType,
+        richEditType,
+        datePickerType,
+        linkType,
+        iconType,
+        customControlType,
     };
 
     /// Keyword values that steer the reader rather than name a type alone.
@@ -73,24 +86,30 @@ public:
     };
 
     /// Number of rows of the control type table.
-    static constexpr unsigned typeCount = 15;
+    static constexpr unsigned typeCount = 26;
 
     /// DIALOG (and DIALOGEX), BEGIN, END and CAPTION; identifiers, integers,
     /// the braces and the double quote.
     static Tokens& dialogKeywords();
     /// The keywords of control statements; identifiers, integers and the
     /// characters comma, double quote, vertical bar, line feed and the
-    /// closing brace.
+    /// braces.
     static Tokens& controlKeywords();
     /// The table row of a type value; null when it has no type bit or
     /// indexes no row.
     static const ControlType* typeEntry(uint16_t type);
     /// The prefix of generated variable names for a kind ("pButton", ...).
     static const char* kindPrefix(ControlKind kind);
-    /// The type value of a window class named in a CONTROL statement, in any
-    /// letter case ("BUTTON", "Static"), or of its predefined number (0x80
-    /// to 0x85); 0 for any other class.
-    static uint16_t classType(const char* name);
+    /// The type value of a window class named in a CONTROL statement: a
+    /// predefined or common control class in any letter case ("BUTTON",
+    /// "SysListView32"), a predefined number (0x80 to 0x85), or with
+    /// `word` the macro of a class (`WC_LISTVIEW`, `PROGRESS_CLASSA`); the
+    /// generic control for any other name; 0 for an empty name and any
+    /// other number.
+    static uint16_t classType(const char* name, bool word = false);
+    /// Whether `type` is a common control, an icon or the generic control:
+    /// a type that the style keywords of a statement do not change.
+    static bool keepsItsType(uint16_t type);
 };
 
 #endif

@@ -3,6 +3,9 @@
 
 #include "DialogDef.h"
 #include "DialogReader.h"
+#include "FileNames.h"
+#include "MacroTable.h"
+#include "ScriptLines.h"
 #include "ScriptText.h"
 #include "TemplateExpander.h"
 
@@ -10,8 +13,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 void Panelgen::printBanner() {
     std::printf("\n");
@@ -20,6 +21,27 @@ void Panelgen::printBanner() {
 }
 
 void Panelgen::printUsage() { std::printf("Usage:  panelgen [-r] files...\n"); }
+
+namespace {
+
+// Opens the script named `given`: the name with the extension dlg in place
+// of everything after the first dot of its last component, or, when that
+// names no file, my.dialogs.dlg as given. `script` holds the first name
+// when neither opens.
+bool openScript(File& script, const char* given) {
+    script.setExtension("dlg");
+    if (script.open(File::fileRead))
+        return true;
+    File asGiven(given);
+    if (std::strcmp(asGiven.name.text(), script.name.text()) == 0 ||
+        !asGiven.open(File::fileRead))
+        return false;
+    asGiven.close();
+    script.name.put(given);
+    return script.open(File::fileRead) != 0;
+}
+
+} // namespace
 
 int Panelgen::run(int argc, const char* const* argv) {
     printBanner();
@@ -40,27 +62,29 @@ int Panelgen::run(int argc, const char* const* argv) {
         coordinateMode = 0;
     }
     int status = 0;
-    // The files of each dialog of the run, to warn when two share them.
-    std::unordered_map<std::string, std::string> written;
+    // The classes of all dialogs of the run are known before the first one
+    // is converted, so that no dialog takes another one's files.
+    FileNames names;
+    for (int i = next; i < argc; ++i) {
+        File script(argv[i]);
+        if (!openScript(script, argv[i]))
+            break;
+        Stream text;
+        MacroTable macros;
+        int readable = ScriptText::load(script, text, &macros, script.name.text());
+        script.close();
+        if (readable)
+            names.noteScript(text, &macros);
+    }
     for (; next < argc; ++next) {
         File script(argv[next]);
-        script.setExtension("dlg");
-        if (!script.open(File::fileRead)) {
-            // my.dialogs.dlg: the name as given, when the name with the
-            // extension put in place of everything after the first dot names
-            // no file.
-            File given(argv[next]);
-            if (std::strcmp(given.name.text(), script.name.text()) == 0 ||
-                !given.open(File::fileRead)) {
-                std::printf("cannot open %s\n", script.name.text());
-                return 1;
-            }
-            given.close();
-            script.name.put(argv[next]);
-            script.open(File::fileRead);
+        if (!openScript(script, argv[next])) {
+            std::printf("cannot open %s\n", script.name.text());
+            return 1;
         }
         Stream text;
-        int readable = ScriptText::load(script, text);
+        MacroTable macros;
+        int readable = ScriptText::load(script, text, &macros, script.name.text());
         script.close();
         if (!readable) {
             std::printf("cannot read %s as text: not converted\n", script.name.text());
@@ -68,23 +92,16 @@ int Panelgen::run(int argc, const char* const* argv) {
             continue;
         }
         unsigned dialogs = 0;
+        ScriptLines lines(text);
+        names.startScript();
         for (;;) {
             DialogDef* dialog = new DialogDef(coordinateMode);
-            int read = DialogReader::readDialog(*dialog, text);
+            int read = DialogReader::readDialog(*dialog, text, &lines, &names, &macros);
             // A dialog cut off by the end of the script was found (and reported).
             if (read != 0 || dialog->className.length != 0)
                 ++dialogs;
-            if (read != 0) {
-                if (dialog->fileBase.length != 0) {
-                    auto entry = written.emplace(dialog->fileBase.text(), dialog->className.text());
-                    if (!entry.second)
-                        std::printf("warning: dialogs `%s' and `%s' both write `%s.h/.cpp'\n",
-                                    entry.first->second.c_str(), dialog->className.text(),
-                                    dialog->fileBase.text());
-                    entry.first->second = dialog->className.text();
-                }
+            if (read != 0 && dialog->convert)
                 TemplateExpander::processDialog(*dialog);
-            }
             dialog->destroy();
             if (read == 0)
                 break;

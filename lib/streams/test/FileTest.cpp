@@ -245,7 +245,13 @@ TEST_F(FileTest, SearchPathFindsTheBaseNameInALaterDirectory) {
     const std::string one = dir.path("one");
     const std::string two = dir.path("two");
     const std::string three = dir.path("three");
-    const std::string longDir = dir.root() + "/" + std::string(200, 'd');
+    // A folder deeper than any fixed buffer would hold.
+    const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
+    dir.makeDir(std::string(120, 'd'));
+    dir.makeDir(deep);
+    dir.write(deep + "/deep.h", "deep");
+    const std::string longDir = dir.path(deep);
+    const std::string missingLongDir = dir.root() + "/" + std::string(200, 'm');
 
     struct Case {
         std::string path;
@@ -267,8 +273,9 @@ TEST_F(FileTest, SearchPathFindsTheBaseNameInALaterDirectory) {
         {one + ":" + two, "list.h", 1, two + "/list.h"},
         {one + ":" + two + ";" + three, "only.h", 1, three + "/only.h"},
         {one + "::" + three, "only.h", 0, ""},
-        // A candidate too long for the path buffer is skipped.
-        {longDir + ";" + two, "list.h", 1, two + "/list.h"},
+        // Folders and names of any length are searched.
+        {missingLongDir + ";" + two, "list.h", 1, two + "/list.h"},
+        {one + ":" + longDir, "deep.h", 1, longDir + "/deep.h"},
         {"", "list.h", 0, ""},
     };
     WorkingDir wd(dir.root());
@@ -282,7 +289,18 @@ TEST_F(FileTest, SearchPathFindsTheBaseNameInALaterDirectory) {
         if (c.opened == 1) {
             EXPECT_STREQ(f.name.text(), c.found.c_str());
         }
+        // Whatever opens exists, and nothing else of these does.
+        File probe(c.name);
+        probe.setSearchPath("ZQ_TEST_BROWSE");
+        EXPECT_EQ(probe.existsOnPath(), c.opened);
     }
+    // A folder at the name exists but opens as no file.
+    dir.makeDir("two/sub.h");
+    EnvVar env("ZQ_TEST_BROWSE", one + ":" + two);
+    File folder("sub.h");
+    folder.setSearchPath("ZQ_TEST_BROWSE");
+    EXPECT_EQ(folder.existsOnPath(), 1);
+    EXPECT_EQ(folder.open(File::fileRead), 0);
 }
 
 TEST_F(FileTest, SearchPathFollowsTheEnvironmentAtTheTimeOfTheCall) {

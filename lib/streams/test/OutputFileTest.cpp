@@ -8,6 +8,7 @@
 
 #include "containers/Dictionary.h"
 #include "containers/String.h"
+#include "support/Allocations.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -456,6 +460,54 @@ TEST_F(OutputFile, AChangedOutputReplacesTheOldFileWhole) {
     }
 }
 
+// An output longer than a window is held is compared with the old file a
+// window at a time: the same bytes leave the old file, any change replaces
+// it, and the memory it takes does not grow with the output.
+TEST_F(OutputFile, ALongOutputIsComparedAWindowAtATime) {
+    std::string old(File::heldMost + 5500, 'a');
+    for (std::size_t i = 0; i < old.size(); i += 7919)
+        old[i] = 'b';
+    std::string middle = old;
+    middle[old.size() / 2] = 'x';
+    std::string lastByte = old;
+    lastByte.back() = 'D';
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool same;
+    } outputs[] = {
+        {"the same bytes", old, true},
+        {"a byte in the middle differs", middle, false},
+        {"the last byte differs", lastByte, false},
+        {"the old file's start", old.substr(0, old.size() - 100), false},
+        {"the old file and more", old + "more", false},
+    };
+    const WriterCase windowed[] = {writers[0], writers[1], writers[3]};
+    for (const WriterCase& w : windowed) {
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(std::string(w.name) + ", " + output.what);
+            dir.write("out.txt", old);
+            backdate(dir.path("out.txt"));
+            FileStamp before = stampOf(dir.path("out.txt"));
+            uint64_t largest = 0;
+            {
+                CountedAllocations counted;
+                File f;
+                ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+                w.writer(f, output.bytes);
+                EXPECT_EQ(f.close(), 1);
+                largest = counted.largest;
+            }
+            EXPECT_LE(largest, uint64_t{File::heldMost});
+            EXPECT_TRUE(dir.read("out.txt") == output.bytes);
+            FileStamp after = stampOf(dir.path("out.txt"));
+            EXPECT_EQ(after.inode == before.inode, output.same);
+            EXPECT_EQ(after.changed.tv_sec == before.changed.tv_sec, output.same);
+            EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
+        }
+    }
+}
+
 TEST_F(OutputFile, OutputsThatCannotBeCreatedSaySo) {
     dir.write("locked.txt", "locked");
     ASSERT_EQ(chmod(dir.path("locked.txt").c_str(), 0444), 0);
@@ -501,4 +553,84 @@ TEST(TemporaryNames, OwnerIsReadOnlyFromTheTemporaryForm) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(sys::temporaryOwner(c.name), c.owner) << c.name;
+}
+
+// The sweep before a process's first temporary in a folder removes those
+// whose writer is gone: also one that died and was not reaped yet (a
+// zombie answers to its id), and one whose id another process has taken
+// since (that process started after the temporary was last written). A
+// live writer's temporary, and this process's own from an earlier process
+// of its id, are told apart as before.
+TEST_F(OutputFile, TheSweepRemovesTemporariesOfDeadProcessesOnly) {
+    // A child that ends at once and stays unreaped until the end.
+    pid_t zombie = fork();
+    ASSERT_GE(zombie, 0);
+    if (zombie == 0)
+        _exit(0);
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    pid_t live = fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        pause();
+        _exit(0);
+    }
+    // The zombie is one once /proc says so.
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(zombie) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::size_t close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z')
+            break;
+        usleep(1000);
+    }
+    const struct {
+        const char* what;
+        long owner;
+        // Seconds before now of the temporary's last change.
+        int age;
+        bool stays;
+    } cases[] = {
+        {"a process that is not reaped", zombie, 0, false},
+        {"a process that is gone", gone, 0, false},
+        {"a live process", live, 0, true},
+        {"a process that took the id of the writer", live, 3600, false},
+    };
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string name = ".out" + std::to_string(i) + ".zq" +
+                                 std::to_string(cases[i].owner) + "-0.tmp";
+        dir.write(name, cases[i].what);
+        struct timeval times[2];
+        gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= cases[i].age;
+        times[1] = times[0];
+        ASSERT_EQ(utimes(dir.path(name).c_str(), times), 0);
+        if (cases[i].stays)
+            kept.push_back(name);
+    }
+    // A process of its own, which has not swept the folder yet, writes there.
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // What an earlier process of this id left goes too.
+        std::ofstream(dir.path(".own.zq" + std::to_string(getpid()) + "-0.tmp")) << "earlier";
+        File f;
+        _exit(f.open(File::fileCreate, dir.path("new.txt").c_str()) && f.putLine("new") &&
+                      f.close()
+                  ? 0
+                  : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    kill(live, SIGKILL);
+    waitpid(live, nullptr, 0);
+    waitpid(zombie, nullptr, 0);
+    kept.push_back("new.txt");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(dir.root()), kept);
 }

@@ -3,6 +3,7 @@
 #include "unit/BrowseFile.h"
 
 #include "reading/ReadWindow.h"
+#include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
 #include "archive/WriteFailure.h"
 #include "containers/Dictionary.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr uint16_t archivedBits = BrowseFile::abstractClass | BrowseFile::hasPrivate |
                                   BrowseFile::hasProtected | BrowseFile::hasPublic |
-                                  BrowseFile::exactForm;
+                                  BrowseFile::exactForm | BrowseFile::namedFiles |
+                                  BrowseFile::withoutSource;
 
 /// `object` as a `T` when it is of class `T` itself: an archive item of a
 /// subclass (a `Dictionary` where a `Set` belongs) is as wrong as any other.
@@ -46,6 +48,9 @@ struct ArchiveItems {
     OrdCollect* sourceMembers = nullptr;
     Thunk* sourceSkeleton = nullptr;
     OrdCollect* sourceIncludes = nullptr;
+    /// With `BrowseFile::namedFiles`: the names of the header and source.
+    String* headerFile = nullptr;
+    String* sourceFile = nullptr;
 };
 
 void storeItems(Archiver& a, const ArchiveItems& it) {
@@ -67,6 +72,10 @@ void storeItems(Archiver& a, const ArchiveItems& it) {
         a.storeObject(it.sourceMembers);
         a.storeObject(it.sourceSkeleton);
         a.storeObject(it.sourceIncludes);
+    }
+    if ((it.bits & BrowseFile::namedFiles) != 0) {
+        a.storeObject(it.headerFile);
+        a.storeObject(it.sourceFile);
     }
 }
 
@@ -95,13 +104,19 @@ int readItems(Archiver& a, ArchiveItems& it) {
         if (flag != 0 && (*s = exactCast<Set>(a.readObject(nullptr))) == nullptr)
             return 0;
     }
-    if (!it.hasSource)
+    if (it.hasSource) {
+        it.sourceMembers = exactCast<OrdCollect>(a.readObject(nullptr));
+        it.sourceSkeleton = exactCast<Thunk>(a.readObject(nullptr));
+        it.sourceIncludes = exactCast<OrdCollect>(a.readObject(nullptr));
+        if (it.sourceMembers == nullptr || it.sourceSkeleton == nullptr ||
+            it.sourceIncludes == nullptr)
+            return 0;
+    }
+    if ((it.bits & BrowseFile::namedFiles) == 0)
         return 1;
-    it.sourceMembers = exactCast<OrdCollect>(a.readObject(nullptr));
-    it.sourceSkeleton = exactCast<Thunk>(a.readObject(nullptr));
-    it.sourceIncludes = exactCast<OrdCollect>(a.readObject(nullptr));
-    return it.sourceMembers != nullptr && it.sourceSkeleton != nullptr &&
-           it.sourceIncludes != nullptr;
+    it.headerFile = exactCast<String>(a.readObject(nullptr));
+    it.sourceFile = exactCast<String>(a.readObject(nullptr));
+    return it.headerFile != nullptr && it.sourceFile != nullptr;
 }
 
 /// 1 when every element of `c` is of class `T` itself; a null element (which
@@ -222,6 +237,15 @@ int claimItems(Claims& c, const ArchiveItems& it) {
     return ok;
 }
 
+/// 1 when the bits and the parts agree: a unit without source has no
+/// source part and records its file names (the header's not empty).
+int shapeIsSound(const ArchiveItems& it) {
+    if ((it.bits & BrowseFile::withoutSource) == 0)
+        return 1;
+    return !it.hasSource && it.headerFile != nullptr && it.headerFile->length != 0 &&
+           it.sourceFile != nullptr && it.sourceFile->length == 0;
+}
+
 /// 1 when what was read has the shape of a unit's parse results.
 int itemsAreSound(const ArchiveItems& it) {
     if (!allOfClass<String>(*it.baseClasses) || !noEqualElements(*it.baseClasses) ||
@@ -239,7 +263,7 @@ int itemsAreSound(const ArchiveItems& it) {
     if (it.hasSource &&
         (!allOfClass<Thunk>(*it.sourceMembers) || !allOfClass<String>(*it.sourceIncludes)))
         return 0;
-    return 1;
+    return shapeIsSound(it);
 }
 
 /// Bytes a unit's archive may take: its texts and names, and a generous
@@ -262,6 +286,10 @@ uint32_t expectedSize(const ArchiveItems& it) {
             bytes += 160 + uint64_t(t->length);
     return bytes < 0x7FFFFFFF ? static_cast<uint32_t>(bytes) : 0x7FFFFFFF;
 }
+
+/// The bytes of an encoding that the memory archive holds at most: a larger
+/// archive goes on to the file (or to the comparison) a block at a time.
+constexpr uint32_t encodingBlock = 1u << 20;
 
 /// The memory archive a unit is encoded into: one for the whole run,
 /// emptied and without tables for each use, its room kept from unit to unit
@@ -287,7 +315,9 @@ public:
         archive->close();
         archive->clear();
         archive->flags |= Stream::growable;
-        const uint32_t room = expectedSize(it);
+        uint32_t room = expectedSize(it);
+        if (room > encodingBlock)
+            room = encodingBlock;
         if (archive->capacity < room)
             archive->resizeUncleared(room);
     }
@@ -307,29 +337,56 @@ private:
 
 bool ScratchArchive::inUse = false;
 
+/// The archive an encoding is compared with, block by block.
+struct Comparison {
+    Archiver& file;
+    uint32_t size;
+    /// The file is read through one window, compared in place.
+    bool inPlace;
+    uint32_t at = 0;
+};
+
+/// A drain of the encoding: 1 when the next `n` bytes of the file are `bytes`.
+int compareBlock(void* context, const uint8_t* bytes, uint32_t n) {
+    Comparison& c = *static_cast<Comparison*>(context);
+    if (n > c.size - c.at)
+        return 0;
+    if (c.inPlace) {
+        if (std::memcmp(c.file.data + c.at, bytes, n) != 0)
+            return 0;
+        c.at += n;
+        return 1;
+    }
+    char block[File::bufferSize];
+    for (uint32_t done = 0; done < n;) {
+        uint32_t want = n - done < sizeof block ? n - done : static_cast<uint32_t>(sizeof block);
+        int32_t got = c.file.read(block, want);
+        if (got <= 0 || std::memcmp(block, bytes + done, static_cast<size_t>(got)) != 0)
+            return 0;
+        done += static_cast<uint32_t>(got);
+    }
+    c.at += n;
+    return 1;
+}
+
+/// A drain of the encoding: writes the bytes to the archive file.
+int writeBlock(void* context, const uint8_t* bytes, uint32_t n) {
+    return static_cast<Archiver*>(context)->write(bytes, n) == static_cast<int32_t>(n) ? 1 : 0;
+}
+
 /// 1 when the items, written again, give back the archive's bytes exactly:
 /// a cut or altered archive whose records still parse (a string shortened
 /// at the end, a count that no longer matches) does not.
 int encodesAs(const ArchiveItems& it, Archiver& file) {
     ScratchArchive encoded(it);
     Archiver& again = encoded.get();
+    const uint32_t size = file.size();
+    Comparison comparison{file, size, file.bufferStart == 0 && file.length == size};
+    if (!comparison.inPlace)
+        file.seek(0);
+    again.drainTo(&compareBlock, &comparison, encodingBlock);
     storeItems(again, it);
-    uint32_t n = again.length;
-    if (file.size() != n)
-        return 0;
-    // A file read through one window is compared in place.
-    if (file.bufferStart == 0 && file.length == n)
-        return n == 0 || std::memcmp(file.data, again.data, n) == 0 ? 1 : 0;
-    file.seek(0);
-    char block[File::bufferSize];
-    for (uint32_t done = 0; done < n;) {
-        uint32_t want = n - done < sizeof block ? n - done : static_cast<uint32_t>(sizeof block);
-        int32_t got = file.read(block, want);
-        if (got <= 0 || std::memcmp(block, again.data + done, static_cast<size_t>(got)) != 0)
-            return 0;
-        done += static_cast<uint32_t>(got);
-    }
-    return 1;
+    return again.endDrain() && comparison.at == size ? 1 : 0;
 }
 
 void moveElements(Collection& from, Collection& to) {
@@ -357,7 +414,19 @@ void BrowseFile::saveArchive(int release) {
             return;
         }
         ArchiveItems it;
-        it.bits = flags & archivedBits;
+        // The file names are recorded where the configured extensions would
+        // not give them back; other archives keep the form they always had.
+        const bool named = (flags & withoutSource) != 0 ||
+                           (headerFile.length != 0 &&
+                            (headerFile.compareText(UnitFiles::configuredName(
+                                 headerFile.text(), UnitFiles::header).c_str()) != 0 ||
+                             (sourceFile.length != 0 &&
+                              sourceFile.compareText(UnitFiles::configuredName(
+                                  headerFile.text(), UnitFiles::source).c_str()) != 0)));
+        it.bits = (flags & archivedBits & ~namedFiles) | (named ? namedFiles : 0) |
+                  (int32_t(carriageReturns) << 16);
+        it.headerFile = &headerFile;
+        it.sourceFile = &sourceFile;
         it.className = &className;
         it.baseClasses = &baseClasses;
         it.hasSource = sourceMembers != nullptr;
@@ -371,17 +440,17 @@ void BrowseFile::saveArchive(int release) {
         it.sourceMembers = sourceMembers;
         it.sourceSkeleton = sourceSkeleton;
         it.sourceIncludes = &sourceIncludes;
-        // Made in memory and written as one block: the bytes are those the
-        // file would get item by item (the load checks an archive by the
-        // same means), without a call into the file per byte.
+        // Made in memory and written a block at a time: the bytes are those
+        // the file would get item by item (the load checks an archive by
+        // the same means), without a call into the file per byte. Without a
+        // window the file takes each block with one system call, neither
+        // cleared nor copied first.
         ScratchArchive encoded(it);
         Archiver& memory = encoded.get();
-        storeItems(memory, it);
-        // Without a window the file takes the block with one system call,
-        // neither cleared nor copied first.
         archiver->resize(0);
-        const bool written =
-            archiver->write(memory.data, memory.length) == static_cast<int32_t>(memory.length);
+        memory.drainTo(&writeBlock, archiver, encodingBlock);
+        storeItems(memory, it);
+        const bool written = memory.endDrain() != 0;
         // A lost write keeps the parse results: releasing them now would
         // leave the unit with no archive to come back from.
         // A short write gives the output up, so that no part of an archive
@@ -402,12 +471,21 @@ void BrowseFile::saveArchive(int release) {
 
 int BrowseFile::loadArchive() {
     String base(baseName());
-    Archiver* archiver = new (std::nothrow) Archiver(base.text());
-    if (archiver != nullptr) {
+    // First where an archive run with this name (and -o) writes it, when
+    // that is another folder; then by the base name, here and along BROWSE.
+    Archiver* archiver = new (std::nothrow) Archiver(name.text());
+    int opened = 0;
+    if (archiver != nullptr && name.compareText(base.text()) != 0) {
+        archiver->setExtension("arc");
+        opened = archiver->open(fileRead);
+    }
+    if (archiver != nullptr && !opened) {
+        archiver->name.put(base);
         archiver->setExtension("arc");
         archiver->setSearchPath("BROWSE");
+        opened = archiver->open(fileRead);
     }
-    if (archiver == nullptr || !archiver->open(fileRead)) {
+    if (archiver == nullptr || !opened) {
         printError("cannot activate `%s'", base.text());
         flags &= static_cast<uint16_t>(~unloaded);
         if (archiver != nullptr)
@@ -443,6 +521,8 @@ int BrowseFile::loadArchive() {
     unload();
     flags = static_cast<uint16_t>((state & ~archivedBits & ~unloaded) |
                                   (static_cast<uint16_t>(it.bits) & archivedBits));
+    carriageReturns =
+        static_cast<uint8_t>((it.bits >> 16) & (headerCarriageReturns | sourceCarriageReturns));
     className.put(*it.className);
     baseClasses.destroyAll();
     moveElements(*it.baseClasses, baseClasses);
@@ -460,11 +540,35 @@ int BrowseFile::loadArchive() {
         sourceIncludes.destroyAll();
         moveElements(*it.sourceIncludes, sourceIncludes);
     }
+    if (it.headerFile != nullptr) {
+        headerFile.put(*it.headerFile);
+        sourceFile.put(*it.sourceFile);
+    } else {
+        headerFile.clear();
+        sourceFile.clear();
+    }
     // What the unit did not claim (the emptied sets and lists the archive
     // carried the names in, records no member list held) goes now.
     archiver->destroyReadObjects();
     archiver->destroy();
-    return sourceMembers != nullptr ? 1 : 0;
+    // An archive without a source part loads only for a unit without source.
+    return sourceMembers != nullptr || (flags & withoutSource) != 0 ? 1 : 0;
+}
+
+int BrowseFile::archiveHoldsSource() {
+    Archiver archiver(name.text());
+    archiver.setExtension("arc");
+    if (!archiver.open(fileRead))
+        return 0;
+    int32_t bits = 0;
+    int32_t hasSource = 0;
+    const int holds = archiver.readLong(bits) &&
+                      exactCast<String>(archiver.readObject(nullptr)) != nullptr &&
+                      exactCast<Set>(archiver.readObject(nullptr)) != nullptr &&
+                      archiver.readLong(hasSource) && hasSource != 0;
+    archiver.destroyReadObjects();
+    archiver.close();
+    return holds ? 1 : 0;
 }
 
 void BrowseFile::unload() {

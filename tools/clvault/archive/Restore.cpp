@@ -27,9 +27,6 @@ const char* const lineEnd = "\r\n";
 const char* headerExtension() {
     return settings != nullptr ? settings->headerExtension : "h";
 }
-const char* sourceExtension() {
-    return settings != nullptr ? settings->sourceExtension : "cpp";
-}
 
 /// The tag names and their values, in table order; `stream` values are
 /// written into by `fillSections`, the others put whole.
@@ -279,9 +276,7 @@ int BrowseFile::restoreFiles(Object* target, void (*notify)(Object*, const char*
     if ((flags & headerDue) != 0) {
         if ((flags & unloaded) != 0)
             loadArchive();
-        std::string base = baseName();
-        name.put(base.c_str());
-        setExtension(headerExtension());
+        name.put(restoredName(0).c_str());
         if (target != nullptr && notify != nullptr)
             notify(target, name.text());
         if (!expandSkeleton(headerMembers, headerSkeleton))
@@ -291,11 +286,14 @@ int BrowseFile::restoreFiles(Object* target, void (*notify)(Object*, const char*
     if ((flags & sourceDue) != 0) {
         if ((flags & unloaded) != 0)
             loadArchive();
+        // A unit without source gets none written.
+        if ((flags & withoutSource) != 0 && sourceMembers == nullptr) {
+            requestSource(0);
+            return 1;
+        }
         if (sourceMembers == nullptr)
             return 0;
-        std::string base = baseName();
-        name.put(base.c_str());
-        setExtension(sourceExtension());
+        name.put(restoredName(1).c_str());
         if (target != nullptr && notify != nullptr)
             notify(target, name.text());
         if (!expandSkeleton(sourceMembers, sourceSkeleton))
@@ -339,9 +337,23 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     uint32_t at = 0;
     String& tag = skeleton->tag;
     std::string lines;
-    auto put = [this](const uint8_t* bytes, uint32_t count) {
-        if (count != 0)
+    // A file whose lines ended in a carriage return alone was read with line
+    // feeds for them (and had no line feed of its own): they go back.
+    const uint8_t crOnly = skeleton == sourceSkeleton ? sourceCarriageReturns : headerCarriageReturns;
+    const bool carriageReturnsBack = (carriageReturns & crOnly) != 0;
+    std::string translated;
+    auto put = [this, carriageReturnsBack, &translated](const uint8_t* bytes, uint32_t count) {
+        if (count == 0)
+            return;
+        if (!carriageReturnsBack) {
             write(bytes, count);
+            return;
+        }
+        translated.assign(reinterpret_cast<const char*>(bytes), count);
+        for (char& c : translated)
+            if (c == '\n')
+                c = '\r';
+        write(translated.data(), count);
     };
     while (at < n) {
         const uint32_t start = at;

@@ -5,6 +5,8 @@
 #include "unit/BrowseFile.h"
 
 #include "environment/BrowseApp.h"
+#include "documentation/CommentReader.h"
+#include "documentation/DeclarationText.h"
 #include "documentation/DocumentFormat.h"
 #include "environment/Settings.h"
 #include "unit/Thunk.h"
@@ -22,7 +24,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -110,6 +111,22 @@ struct DocComment {
     bool after = false;
     /// Inside braces of the text (a body, a nested type, an initialiser).
     bool inBody = false;
+    /// The innermost brace around it (an index of `TextScan::braces`; -1: none).
+    int32_t brace = -1;
+};
+
+/// A pair of braces of a text, and what opens it.
+struct Brace {
+    enum Kind : uint8_t { block, space, own } kind;
+    uint32_t open;
+    /// The brace around this one (-1: none).
+    int32_t parent;
+    /// Where the head before it begins (a class's "template" or "class").
+    uint32_t head;
+    /// A namespace's name (empty: anonymous, or no namespace).
+    std::string name;
+    /// Where it closes (UINT32_MAX while open).
+    uint32_t close = UINT32_MAX;
 };
 
 /// What one scan of a text finds: its comments of the common forms in
@@ -120,6 +137,23 @@ struct TextScan {
     int32_t declaration = -1;
     /// The same, or the `~` right before it (a destructor).
     int32_t tilde = -1;
+    /// Where the declaration as written begins: its first word, or an
+    /// attribute's `[[`, a `~` or a `::` before it; -1: none.
+    int32_t start = -1;
+    /// Every brace pair; in a skeleton, the one that the "class end" tag
+    /// closes is the unit's class (`own`), `namespace` and `extern "C"`
+    /// blocks are spaces.
+    std::vector<Brace> braces;
+    int32_t own = -1;
+
+    /// Whether a comment stands in braces other than the class's and
+    /// spaces: another class's body, a function's.
+    bool foreign(const DocComment& c) const {
+        for (int32_t b = c.brace; b >= 0; b = braces[static_cast<std::size_t>(b)].parent)
+            if (braces[static_cast<std::size_t>(b)].kind == Brace::block)
+                return true;
+        return false;
+    }
 
     /// Whether `at` lies before the declaration (or there is none).
     bool before(uint32_t at) const {
@@ -162,6 +196,8 @@ uint32_t directiveEnd(const uint8_t* t, uint32_t n, uint32_t i) {
 /// Past the string or character literal opening at `i`; a literal ends at
 /// its line's end at the latest.
 uint32_t literalEnd(const uint8_t* t, uint32_t n, uint32_t i) {
+    if (const uint32_t end = t[i] == '"' ? rawStringEnd(t, n, i) : 0; end != 0)
+        return end;
     const uint8_t quote = t[i];
     for (++i; i < n && t[i] != quote && t[i] != '\n'; ++i)
         if (t[i] == '\\' && i + 1 < n)
@@ -174,6 +210,16 @@ void scanText(const Stream& text, TextScan& scan) {
     const uint32_t n = t != nullptr ? text.length : 0;
     uint32_t depth = 0;
     bool lineStart = true;
+    // The open braces, and what the words before the next one say of it.
+    int32_t inner = -1;
+    std::string lastWord;
+    std::string spaceName;
+    bool space = false;
+    bool literalBefore = false;
+    uint32_t head = 0;
+    bool headTemplate = false;
+    int angles = 0;
+    constexpr char classEnd[] = "$class end$";
     for (uint32_t i = 0; i < n;) {
         const uint8_t c = t[i];
         if (c == '\n') {
@@ -201,7 +247,7 @@ void scanText(const Stream& text, TextScan& scan) {
                 (t[i + 2] == '!' ||
                  (t[i + 2] == '*' && !(i + 3 < n && (t[i + 3] == '*' || t[i + 3] == '/'))));
             if (doc)
-                scan.comments.push_back({i, end, true, i + 3 < n && t[i + 3] == '<', depth > 0});
+                scan.comments.push_back({i, end, true, i + 3 < n && t[i + 3] == '<', depth > 0, inner});
             i = end;
             continue;
         }
@@ -218,7 +264,7 @@ void scanText(const Stream& text, TextScan& scan) {
                         break;
                     end = lineEnd(t, n, next);
                 }
-                scan.comments.push_back({i, end, false, marker == 2, depth > 0});
+                scan.comments.push_back({i, end, false, marker == 2, depth > 0, inner});
             }
             i = end;
             continue;
@@ -226,8 +272,11 @@ void scanText(const Stream& text, TextScan& scan) {
         // A quote right after a digit separates digits (1'000).
         if (c == '"' || (c == '\'' && !(i > 0 && t[i - 1] >= '0' && t[i - 1] <= '9'))) {
             i = literalEnd(t, n, i);
+            literalBefore = lastWord == "extern";
             continue;
         }
+        if (scan.start < 0 && depth == 0 && (isWordCharacter(c) || c == '~' || c == '[' || c == ':'))
+            scan.start = static_cast<int32_t>(i);
         if (isWordCharacter(c)) {
             if (scan.declaration < 0 && depth == 0) {
                 scan.declaration = static_cast<int32_t>(i);
@@ -236,14 +285,61 @@ void scanText(const Stream& text, TextScan& scan) {
                     --j;
                 scan.tilde = static_cast<int32_t>(j > 0 && t[j - 1] == '~' ? j - 1 : i);
             }
+            const uint32_t from = i;
             while (i < n && isWordCharacter(t[i]))
                 ++i;
+            std::string word(reinterpret_cast<const char*>(t + from), i - from);
+            if (space && lastWord == "namespace")
+                spaceName = word;
+            if (word == "namespace") {
+                space = true;
+                spaceName.clear();
+            }
+            if (word == "template" && angles == 0) {
+                head = from;
+                headTemplate = true;
+            } else if ((word == "class" || word == "struct" || word == "union") && angles == 0) {
+                if (!headTemplate)
+                    head = from;
+                headTemplate = false;
+            }
+            lastWord = word;
+            literalBefore = false;
             continue;
         }
-        if (c == '{')
+        if (c == '<' && headTemplate)
+            ++angles;
+        else if (c == '>' && angles > 0)
+            --angles;
+        if (c == '{') {
             ++depth;
-        else if (c == '}' && depth > 0)
-            --depth;
+            const bool isSpace = space || literalBefore;
+            scan.braces.push_back(Brace{isSpace ? Brace::space : Brace::block, i, inner, head,
+                                        space ? spaceName : std::string()});
+            inner = static_cast<int32_t>(scan.braces.size()) - 1;
+        } else if (c == '}' || (c == '$' && i + sizeof classEnd - 1 <= n &&
+                                std::memcmp(t + i, classEnd, sizeof classEnd - 1) == 0)) {
+            if (depth > 0)
+                --depth;
+            if (inner >= 0) {
+                Brace& b = scan.braces[static_cast<std::size_t>(inner)];
+                if (c == '$' && b.kind == Brace::block && scan.own < 0) {
+                    b.kind = Brace::own;
+                    scan.own = inner;
+                }
+                b.close = i;
+                inner = b.parent;
+            }
+            if (c == '$')
+                i += sizeof classEnd - 2;
+        }
+        if (c == ';' || c == '{' || c == '}') {
+            space = false;
+            headTemplate = false;
+            head = i + 1;
+        }
+        if (c != '"')
+            literalBefore = false;
         ++i;
     }
 }
@@ -260,19 +356,12 @@ std::string withDollars(const uint8_t* data, uint32_t n) {
     return out;
 }
 
-std::string trimmed(const std::string& line) {
-    const std::size_t from = line.find_first_not_of(" \t");
-    if (from == std::string::npos)
-        return std::string();
-    return line.substr(from, line.find_last_not_of(" \t") + 1 - from);
-}
-
-/// The tag and text of a comment of the common forms: decoration removed
-/// from every line, leading and trailing empty lines dropped, a leading
-/// `@word` or `\word` as the tag (`brief` and `short` stand for the text
-/// itself), else "Description". False for a comment with nothing in it, or
-/// only a member group's mark.
-bool readComment(const std::string& raw, const DocComment& c, std::string& tag, std::string& text) {
+/// The records of a comment of the common forms: its lines with the
+/// decoration removed (the opening and closing marks, leading stars, the
+/// slashes, `!` and `<`), read by the comment reader. False when the comment
+/// gives no record (nothing in it, or only a member group's mark).
+bool readComment(const std::string& raw, const DocComment& c,
+                 std::vector<CommentReader::Record>& records) {
     std::string body = raw;
     if (c.block) {
         body.erase(0, 3); // "/**" or "/*!"
@@ -301,7 +390,7 @@ bool readComment(const std::string& raw, const DocComment& c, std::string& tag, 
                 ++at;
             line.erase(0, at);
         }
-        lines.push_back(trimmed(line));
+        lines.push_back(line);
         if (end == std::string::npos)
             break;
         from = end + 1;
@@ -312,35 +401,9 @@ bool readComment(const std::string& raw, const DocComment& c, std::string& tag, 
         while (!last.empty() && (last.back() == '*' || last.back() == ' ' || last.back() == '\t'))
             last.pop_back();
     }
-    std::size_t first = 0;
-    std::size_t count = lines.size();
-    while (first < count && lines[first].empty())
-        ++first;
-    while (count > first && lines[count - 1].empty())
-        --count;
-    text.clear();
-    for (std::size_t k = first; k < count; ++k) {
-        if (k != first)
-            text += '\n';
-        text += lines[k];
-    }
-
-    tag = "Description";
-    if (text.size() >= 2 && (text[0] == '@' || text[0] == '\\') &&
-        isWordCharacter(static_cast<uint8_t>(text[1]))) {
-        std::size_t end = 1;
-        while (end < text.size() && isWordCharacter(static_cast<uint8_t>(text[end])))
-            ++end;
-        std::string word = text.substr(1, end - 1);
-        if (word != "brief" && word != "short")
-            tag = word;
-        std::size_t rest = text.find_first_not_of(" \t\n", end);
-        text = rest == std::string::npos ? std::string() : text.substr(rest);
-    }
-    // A member group's opening or closing mark says nothing.
-    if (tag == "Description" && (text == "@{" || text == "@}" || text == "\\{" || text == "\\}"))
-        return false;
-    return !(tag == "Description" && text.empty());
+    const std::size_t before = records.size();
+    CommentReader::read(lines, records);
+    return records.size() > before;
 }
 
 /// `text` as the text of a record: a form feed (the record end) becomes a
@@ -376,6 +439,14 @@ struct SignatureQueue {
     std::size_t next = 0;
 };
 
+/// The source's definitions of one match key, in file order, and which of
+/// them a member took; those before `next` are all taken.
+struct DefinitionQueue {
+    std::vector<Thunk*> list;
+    std::vector<bool> taken;
+    std::size_t next = 0;
+};
+
 struct DocumentRun {
     BrowseFile* unit = nullptr;
     /// Every member of the header gets its records (`-m`).
@@ -385,19 +456,44 @@ struct DocumentRun {
     /// The header's member records by signature, in file order: each tag of
     /// a signature takes the next one.
     std::unordered_map<std::string, SignatureQueue> members;
-    /// The source's member records by name, once a definition is looked for.
-    std::unordered_map<std::string, std::vector<Thunk*>> definitions;
+    /// The source's member records by match key, once a definition is
+    /// looked for.
+    std::unordered_map<std::string, DefinitionQueue> definitions;
     bool definitionsIndexed = false;
     bool sourceTried = false;
-    /// Definitions given to a member already.
-    std::unordered_set<const Thunk*> taken;
     /// Comments of the common forms in the skeleton (`pendingText`) that
     /// stand right before the tag of the member documented next: its own.
     std::vector<DocComment>* pending = nullptr;
     const Thunk* pendingText = nullptr;
+    /// The records of `\class` comments of the unit's class, written after
+    /// the class records.
+    Stream classDescription;
+    /// Where the records of the first member begin in the walk's output
+    /// (-1: none yet); the class description goes there.
+    int64_t firstMember = -1;
+    /// The header's members by name, once a `\copydoc` looks for one.
+    std::unordered_map<std::string, Thunk*> byName;
 };
 
 DocumentRun* run = nullptr;
+
+/// The last component of a qualified name, without template arguments or
+/// parameters (`sf::Shape<T>::get(int)` is `get`).
+std::string lastComponent(const std::string& name) {
+    std::string n = name.substr(0, name.find('('));
+    int depth = 0;
+    std::string plain;
+    for (char c : n) {
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
+        else if (depth == 0)
+            plain += c;
+    }
+    const std::size_t scope = plain.rfind("::");
+    return scope == std::string::npos ? plain : plain.substr(scope + 2);
+}
 
 const char* accessName(const Thunk& member) {
     if (member.memberKind == Thunk::friendFunction)
@@ -412,44 +508,26 @@ const char* accessName(const Thunk& member) {
     }
 }
 
-/// Reads the declaration at the thunk's position into `declaration`, as the
-/// thunk's kind says: a data member or nested type through its `;` (a
-/// nested type up to its body), a function up to its parameter list with
-/// each "Class::" dropped, then through the next `)`.
-void readDeclaration(Thunk& thunk, Stream& declaration) {
-    thunk.setStreams(nullptr, &declaration);
-    const uint16_t kind = thunk.memberKind;
-    int t;
-    if (kind == Thunk::dataMember) {
-        do
-            t = thunk.nextToken();
-        while (t != tokenEnd && t != docSemicolon);
-    } else if (kind == Thunk::nestedType) {
-        do
-            t = thunk.nextToken();
-        while (t != tokenEnd && t != docSemicolon && t != docBrace);
-        if (t == docBrace) {
-            int32_t end = thunk.tagOutPos;
-            while (end > 0 && isBlank(declaration.data[end - 1]))
-                --end;
-            declaration.seek(end);
-        }
-    } else {
-        int32_t identifierStart = -1;
-        for (;;) {
-            t = thunk.nextToken();
-            if (t == tokenEnd || t == docOpen)
-                break;
-            if (t == tokenIdent)
-                identifierStart = thunk.tagOutPos;
-            else if (t == docScope && identifierStart >= 0)
-                declaration.seek(identifierStart);
-        }
-        if (t == docOpen)
-            thunk.skipTo(docClose);
+DeclarationText::Shape shapeOf(uint16_t kind) {
+    return kind == Thunk::dataMember   ? DeclarationText::data
+           : kind == Thunk::nestedType ? DeclarationText::type
+                                       : DeclarationText::function;
+}
+
+/// One text of the records of a comment: the description's paragraphs, and
+/// each command's text after its name (for the value of an enumeration).
+std::string flattened(const std::vector<CommentReader::Record>& records) {
+    std::string text;
+    for (const CommentReader::Record& r : records) {
+        if (r.tag == CommentReader::briefTag)
+            continue;
+        if (!text.empty())
+            text += "\n\n";
+        if (r.tag != CommentReader::descriptionTag)
+            text += r.tag + ": ";
+        text += r.text;
     }
-    declaration.truncate();
-    thunk.setStreams(nullptr, nullptr);
+    return text;
 }
 
 /// The records a member's text gives besides its comments: its access (for
@@ -458,36 +536,68 @@ void readDeclaration(Thunk& thunk, Stream& declaration) {
 class MemberRecords {
 public:
     MemberRecords(Thunk& text, const TextScan& found, Stream& file, bool declaredKind,
-                  bool listedMember)
-        : thunk(text), scan(found), out(file), member(declaredKind), listed(listedMember) {}
+                  bool listedMember, const std::string& ownClass)
+        : thunk(text), scan(found), out(file), member(declaredKind), listed(listedMember),
+          className(ownClass) {}
 
     /// Writes the records unless done. `method`: the comment asking for them
     /// is tagged "Method" (a friend function gets a name only then, unless
     /// listed). `tilde`: a destructor's declaration keeps its `~`.
-    void declare(bool method, bool tilde) {
+    void declare(bool method) {
         if (!member || declared)
             return;
         declared = true;
         if (listed)
             writeRecord(out, "Access", accessName(thunk));
-        const uint32_t resume = thunk.position;
-        const int32_t at = tilde || listed ? scan.tilde : scan.declaration;
-        Stream declaration;
-        if (at >= 0) {
-            thunk.seek(at);
-            readDeclaration(thunk, declaration);
+        std::string declaration;
+        if (scan.start >= 0)
+            declaration = DeclarationText::read(thunk.data, thunk.length,
+                                                static_cast<uint32_t>(scan.start),
+                                                shapeOf(thunk.memberKind), className);
+        writeRecord(out, "Declaration", recordText(declaration));
+        if (!(listed || thunk.memberKind != Thunk::friendFunction || method))
+            return;
+        // A destructor is named with its '~'; every name of a data member's
+        // declaration (int width, height;) has a record.
+        std::vector<std::string> names;
+        if (thunk.memberKind == Thunk::dataMember)
+            names = DeclarationText::names(declaration);
+        // A nested type may declare members after its body (union { } value_;);
+        // an unnamed one has no name of its own.
+        if (thunk.memberKind == Thunk::nestedType && scan.start >= 0) {
+            names = DeclarationText::namesAfterBody(thunk.data, thunk.length,
+                                                    static_cast<uint32_t>(scan.start));
+            const std::string own = keyOf(thunk.memberName);
+            if (!(own.empty() || own == "struct" || own == "union" || own == "class" || own == "enum"))
+                names.insert(names.begin(), own);
         }
-        thunk.seek(static_cast<int32_t>(resume));
-        writeRecord(out, "Declaration", declaration);
-        if (listed || thunk.memberKind != Thunk::friendFunction || method)
-            writeRecord(out, "Id", thunk.memberName);
+        if (names.empty())
+            names.push_back((thunk.signature.length != 0 && thunk.signature.data[0] == '~' ? "~" : "") +
+                            keyOf(thunk.memberName));
+        for (const std::string& name : names)
+            writeRecord(out, "Id", name);
+    }
+
+    /// The values of an enumeration, each with the text of its comments.
+    void enumerators(const std::vector<DeclarationText::Enumerator>& values,
+                     const std::vector<std::string>& texts) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const DeclarationText::Enumerator& e = values[k];
+            writeRecord(out, "Enumerator",
+                        recordText(e.value.empty() ? e.name : e.name + " = " + e.value));
+            // Every value has its text, empty when it has no comment, so that
+            // a page can make each value a row of a table.
+            writeRecord(out, "Enumerator Text", recordText(texts[k]));
+        }
     }
 
     /// A listed member without comments of its own still gets its records.
     void finish() {
         if (listed)
-            declare(false, true);
+            declare(false);
     }
+
+    bool isDeclared() const { return declared; }
 
 private:
     Thunk& thunk;
@@ -495,6 +605,7 @@ private:
     Stream& out;
     const bool member;
     const bool listed;
+    const std::string& className;
     bool declared = false;
 };
 
@@ -503,18 +614,103 @@ private:
 /// "after" comment that stands `before` the member's declaration is the
 /// previous member's, and gets no declaration of this one.
 void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
+                     MemberRecords& records, Stream& out);
+
+/// The records of the comments of the common forms in a member's own text.
+void ownComments(Thunk& member, std::vector<CommentReader::Record>& records) {
+    TextScan scan;
+    scanText(member, scan);
+    for (const DocComment& c : scan.comments)
+        if (!c.inBody)
+            readComment(std::string(reinterpret_cast<const char*>(member.data + c.start), c.end - c.start),
+                        c, records);
+}
+
+/// `records` with each `\copydoc` of a member of the header replaced by
+/// that member's records (one level: copies in them are left out), and one
+/// of anything else by a "see" record of the name.
+void resolveCopies(std::vector<CommentReader::Record>& records) {
+    std::vector<CommentReader::Record> out;
+    for (const CommentReader::Record& r : records) {
+        if (r.tag != CommentReader::copydocTag) {
+            out.push_back(r);
+            continue;
+        }
+        Thunk* source = nullptr;
+        if (run != nullptr && run->unit->headerMembers != nullptr) {
+            if (run->byName.empty()) {
+                Iterator it(*run->unit->headerMembers);
+                while (Thunk* m = kindCast<Thunk>(it.next()))
+                    run->byName.emplace(keyOf(m->memberName), m);
+            }
+            auto found = run->byName.find(lastComponent(r.text));
+            if (found != run->byName.end())
+                source = found->second;
+        }
+        std::vector<CommentReader::Record> copied;
+        if (source != nullptr)
+            ownComments(*source, copied);
+        bool any = false;
+        for (const CommentReader::Record& k : copied)
+            if (k.tag != CommentReader::copydocTag) {
+                out.push_back(k);
+                any = true;
+            }
+        if (!any)
+            out.push_back(CommentReader::Record{"see", r.text});
+    }
+    records.swap(out);
+}
+
+void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
                      MemberRecords& records, Stream& out) {
     const uint8_t* data = text.data + c.start;
     const uint32_t n = c.end - c.start;
     std::string raw =
         skeleton ? withDollars(data, n) : std::string(reinterpret_cast<const char*>(data), n);
-    std::string tag;
-    std::string body;
-    if (!readComment(raw, c, tag, body))
+    std::vector<CommentReader::Record> found;
+    if (!readComment(raw, c, found))
         return;
-    if (!(c.after && before))
-        records.declare(tag == "Method", true);
-    writeRecord(out, tag.c_str(), recordText(body));
+    resolveCopies(found);
+    if (found.empty())
+        return;
+    const std::string ownClass = run != nullptr ? keyOf(run->unit->className) : std::string();
+    // A comment of the unit's class (\class) is its description, written
+    // after the class records, up to a \class of another one; one that
+    // relates a function to the class gives the function's declaration and
+    // name first.
+    std::vector<Stream*> targets(found.size(), &out);
+    std::string relatedDeclaration;
+    Stream* target = &out;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const CommentReader::Record& r = found[k];
+        const bool own = !ownClass.empty() && lastComponent(r.text) == ownClass;
+        if (r.tag == CommentReader::classTag && skeleton && run != nullptr)
+            target = own ? &run->classDescription : &out;
+        if (r.tag == CommentReader::relatesTag && own && skeleton && relatedDeclaration.empty())
+            relatedDeclaration = DeclarationText::read(text.data, text.length, c.end,
+                                                       DeclarationText::function, ownClass);
+        targets[k] = target;
+    }
+    bool declared = false;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const CommentReader::Record& r = found[k];
+        const bool own = !ownClass.empty() && lastComponent(r.text) == ownClass;
+        if ((r.tag == CommentReader::classTag || r.tag == CommentReader::relatesTag) && own && skeleton)
+            continue;
+        if (!declared && targets[k] == &out) {
+            declared = true;
+            if (!relatedDeclaration.empty()) {
+                if (run != nullptr && run->listMembers)
+                    writeRecord(out, "Access", "related");
+                writeRecord(out, "Declaration", recordText(relatedDeclaration));
+                writeRecord(out, "Id", DeclarationText::functionName(relatedDeclaration));
+            } else if (!(c.after && before)) {
+                records.declare(r.tag == "Method");
+            }
+        }
+        writeRecord(*targets[k], r.tag.c_str(), recordText(r.text));
+    }
 }
 
 /// Whether only blanks stand in `text` from `from` up to `to`.
@@ -531,6 +727,259 @@ bool commentFollows(const Stream& text, uint32_t at) {
         ++at;
     return at + 1 < text.length && text.data[at] == '/' &&
            (text.data[at + 1] == '*' || text.data[at + 1] == '/');
+}
+
+/// The records of what the skeleton says of the unit's class beyond its
+/// name: the namespaces around it, its template head, and whether it is
+/// abstract; none of them for a plain class (the records of such a class are
+/// those it always had).
+void writeClassFacts(const Thunk& skeleton, const std::string& className, bool abstract,
+                     Stream& out) {
+    TextScan scan;
+    scanText(skeleton, scan);
+    if (scan.own >= 0) {
+        const Brace& own = scan.braces[static_cast<std::size_t>(scan.own)];
+        std::string space;
+        for (int32_t b = own.parent; b >= 0; b = scan.braces[static_cast<std::size_t>(b)].parent) {
+            const Brace& outer = scan.braces[static_cast<std::size_t>(b)];
+            if (outer.kind == Brace::space && !outer.name.empty())
+                space = outer.name + (space.empty() ? "" : "::" + space);
+        }
+        if (!space.empty())
+            writeRecord(out, "Namespace", recordText(space));
+        std::string head = DeclarationText::read(skeleton.data, own.open + 1, own.head,
+                                                 DeclarationText::type, className);
+        if (head.compare(0, 8, "template") == 0) {
+            std::size_t open = head.find('<');
+            int depth = 0;
+            std::size_t close = open;
+            for (; close < head.size(); ++close) {
+                if (head[close] == '<')
+                    ++depth;
+                else if (head[close] == '>' && --depth == 0)
+                    break;
+            }
+            if (open != std::string::npos && close < head.size())
+                writeRecord(out, "Template", recordText(head.substr(0, close + 1)));
+        }
+    }
+    if (abstract)
+        writeRecord(out, "Abstract", "abstract");
+}
+
+/// A class of the header besides the unit's: its brace in the scan, name,
+/// bases (as recorded: last component, no template arguments), head.
+struct OtherClass {
+    int32_t brace;
+    std::string name;
+    std::string bases;
+    std::string templateHead;
+    bool isStruct;
+};
+
+/// The classes of the skeleton outside the unit's class, at namespace scope,
+/// each with a body, in file order.
+std::vector<OtherClass> otherClasses(const Thunk& skeleton, const TextScan& scan) {
+    std::vector<OtherClass> found;
+    for (std::size_t k = 0; k < scan.braces.size(); ++k) {
+        const Brace& b = scan.braces[k];
+        bool top = b.kind == Brace::block;
+        for (int32_t p = b.parent; p >= 0 && top; p = scan.braces[static_cast<std::size_t>(p)].parent)
+            top = scan.braces[static_cast<std::size_t>(p)].kind == Brace::space;
+        if (!top || b.close == UINT32_MAX)
+            continue;
+        std::string head = DeclarationText::read(skeleton.data, b.open + 1, b.head,
+                                                 DeclarationText::type, std::string());
+        OtherClass c{static_cast<int32_t>(k), std::string(), std::string(), std::string(), false};
+        if (head.compare(0, 8, "template") == 0) {
+            int depth = 0;
+            std::size_t i = head.find('<');
+            for (; i != std::string::npos && i < head.size(); ++i)
+                if (head[i] == '<')
+                    ++depth;
+                else if (head[i] == '>' && --depth == 0)
+                    break;
+            if (i == std::string::npos || i >= head.size())
+                continue;
+            c.templateHead = head.substr(0, i + 1);
+            head.erase(0, head.find_first_not_of(' ', i + 1));
+        }
+        const std::size_t word = head.find(' ');
+        const std::string keyword = head.substr(0, word);
+        if (keyword != "class" && keyword != "struct" && keyword != "union")
+            continue;
+        c.isStruct = keyword != "class";
+        // The name is the last word before the bases (export macros go before it).
+        std::size_t colon = std::string::npos;
+        for (std::size_t i = 0; i < head.size(); ++i)
+            if (head[i] == ':' && (i + 1 >= head.size() || head[i + 1] != ':') && (i == 0 || head[i - 1] != ':')) {
+                colon = i;
+                break;
+            }
+        std::string named = head.substr(word == std::string::npos ? head.size() : word,
+                                        colon == std::string::npos ? std::string::npos : colon - word);
+        for (const char* tail : {" final", " final "})
+            if (named.size() >= std::strlen(tail) && named.compare(named.size() - std::strlen(tail), std::strlen(tail), tail) == 0)
+                named.erase(named.size() - std::strlen(tail));
+        c.name = lastComponent(DeclarationText::names(named + ";").empty()
+                                   ? std::string()
+                                   : DeclarationText::names(named + ";").back());
+        if (c.name.empty())
+            continue;
+        if (colon != std::string::npos) {
+            for (const std::string& base : DeclarationText::names(head.substr(colon + 1) + ";")) {
+                if (!c.bases.empty())
+                    c.bases += ", ";
+                c.bases += base;
+            }
+        }
+        found.push_back(c);
+    }
+    return found;
+}
+
+/// For each comment of the scan, the index in `others` of the class whose
+/// head it stands right before (only blanks and comments between), or -1.
+std::vector<int32_t> headComments(const Thunk& skeleton, const TextScan& scan,
+                                  const std::vector<OtherClass>& others) {
+    std::unordered_map<uint32_t, int32_t> byHead;
+    for (std::size_t k = 0; k < others.size(); ++k)
+        byHead.emplace(scan.braces[static_cast<std::size_t>(others[k].brace)].head, static_cast<int32_t>(k));
+    std::vector<int32_t> owner(scan.comments.size(), -1);
+    if (byHead.empty())
+        return owner;
+    for (std::size_t k = scan.comments.size(); k-- > 0;) {
+        uint32_t p = scan.comments[k].end;
+        while (p < skeleton.length && isBlank(skeleton.data[p]))
+            ++p;
+        if (k + 1 < scan.comments.size() && scan.comments[k + 1].start == p) {
+            owner[k] = owner[k + 1];
+            continue;
+        }
+        auto found = byHead.find(p);
+        if (found != byHead.end())
+            owner[k] = found->second;
+    }
+    return owner;
+}
+
+/// The name of a member of another class, from its declaration.
+std::vector<std::string> memberNames(const std::string& declaration, DeclarationText::Shape shape,
+                                     const uint8_t* text, uint32_t n, uint32_t start) {
+    if (shape == DeclarationText::function) {
+        std::string name = DeclarationText::functionName(declaration);
+        return name.empty() ? std::vector<std::string>() : std::vector<std::string>{name};
+    }
+    if (shape == DeclarationText::data)
+        return DeclarationText::names(declaration);
+    // A type: the word after its keyword, or the last of a typedef.
+    std::vector<std::string> names = DeclarationText::namesAfterBody(text, n, start);
+    std::string d = declaration;
+    if (d.compare(0, 8, "typedef ") == 0 || d.compare(0, 6, "using ") == 0) {
+        std::vector<std::string> last = DeclarationText::names(d.compare(0, 6, "using ") == 0
+                                                                   ? d.substr(0, d.find('=')) + ";"
+                                                                   : d);
+        names.insert(names.begin(), last.begin(), last.end());
+        return names;
+    }
+    std::size_t word = d.find(' ');
+    if (word != std::string::npos) {
+        std::string rest = d.substr(word + 1);
+        if (rest.compare(0, 6, "class ") == 0 || rest.compare(0, 7, "struct ") == 0)
+            rest.erase(0, rest.find(' ') + 1);
+        std::size_t end = 0;
+        while (end < rest.size() && (isWordCharacter(static_cast<uint8_t>(rest[end]))))
+            ++end;
+        if (end > 0)
+            names.insert(names.begin(), rest.substr(0, end));
+    }
+    return names;
+}
+
+/// The records of the comments `indexes` of the skeleton.
+void writeComments(const Thunk& skeleton, const TextScan& scan, const std::vector<std::size_t>& indexes,
+                   Stream& out) {
+    for (std::size_t k : indexes) {
+        const DocComment& c = scan.comments[k];
+        std::vector<CommentReader::Record> found;
+        if (!readComment(withDollars(skeleton.data + c.start, c.end - c.start), c, found))
+            continue;
+        resolveCopies(found);
+        for (const CommentReader::Record& r : found)
+            writeRecord(out, r.tag.c_str(), recordText(r.text));
+    }
+}
+
+/// A class section for each other class of the header: the five class
+/// records, its namespaces and template head, the comments before its head,
+/// and its members (every one with `listMembers`, else those with comments).
+void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* header, Stream& out) {
+    TextScan scan;
+    scanText(skeleton, scan);
+    const std::vector<OtherClass> others = otherClasses(skeleton, scan);
+    if (others.empty())
+        return;
+    const std::vector<int32_t> owners = headComments(skeleton, scan, others);
+    static const char* const accessNames[] = {"public", "protected", "private"};
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        const OtherClass& other = others[k];
+        const Brace& b = scan.braces[static_cast<std::size_t>(other.brace)];
+        writeRecord(out, "Class", recordText(other.name));
+        writeRecord(out, "Super Classes", other.bases.empty() ? std::string("None") : recordText(other.bases));
+        writeRecord(out, "Sub Classes", "None");
+        writeRecord(out, "Classes Used", "None");
+        emit(out, documentIdLine);
+        emit(out, header);
+        out.putChar(recordEnd);
+        std::string space;
+        for (int32_t p = b.parent; p >= 0; p = scan.braces[static_cast<std::size_t>(p)].parent) {
+            const Brace& outer = scan.braces[static_cast<std::size_t>(p)];
+            if (!outer.name.empty())
+                space = outer.name + (space.empty() ? "" : "::" + space);
+        }
+        if (!space.empty())
+            writeRecord(out, "Namespace", recordText(space));
+        if (!other.templateHead.empty())
+            writeRecord(out, "Template", recordText(other.templateHead));
+        std::vector<std::size_t> before;
+        for (std::size_t c = 0; c < owners.size(); ++c)
+            if (owners[c] == static_cast<int32_t>(k))
+                before.push_back(c);
+        writeComments(skeleton, scan, before, out);
+
+        // The comments directly in its body go to its members: an "after"
+        // one to the member before it, another to the member after it.
+        const std::vector<DeclarationText::Member> members = DeclarationText::members(
+            skeleton.data, skeleton.length, b.open + 1, b.close, other.isStruct ? 0 : 2);
+        std::vector<std::vector<std::size_t>> own(members.size());
+        std::size_t m = 0;
+        for (std::size_t c = 0; c < scan.comments.size(); ++c) {
+            const DocComment& comment = scan.comments[c];
+            if (comment.brace != other.brace)
+                continue;
+            while (m < members.size() && members[m].end <= comment.start &&
+                   !(comment.after && (m + 1 >= members.size() || members[m + 1].start > comment.start)))
+                ++m;
+            if (comment.after && m < members.size() && members[m].start > comment.start && m > 0)
+                own[m - 1].push_back(c);
+            else if (m < members.size())
+                own[m].push_back(c);
+        }
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const DeclarationText::Member& member = members[i];
+            if (!listMembers && own[i].empty())
+                continue;
+            const std::string declaration =
+                DeclarationText::read(skeleton.data, member.end, member.start, member.shape, other.name);
+            if (listMembers)
+                writeRecord(out, "Access", member.isFriend ? "friend" : accessNames[member.access]);
+            writeRecord(out, "Declaration", recordText(declaration));
+            for (const std::string& name :
+                 memberNames(declaration, member.shape, skeleton.data, member.end, member.start))
+                writeRecord(out, "Id", recordText(name));
+            writeComments(skeleton, scan, own[i], out);
+        }
+    }
 }
 
 // Visited units of the subclass offer in progress (null when none is).
@@ -579,7 +1028,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
 
     emit(out, documentIdLine);
     setExtension(headerExtension());
-    emit(out, baseName());
+    emit(out, headerFileName().c_str());
     out.putChar(recordEnd);
 
     if (headerSkeleton != nullptr) {
@@ -591,10 +1040,24 @@ int BrowseFile::writeDocumentation(int listMembers) {
             while (Thunk* member = kindCast<Thunk>(members.next()))
                 state.members[keyOf(member->signature)].list.push_back(member);
         }
+        // The walk's records wait until the class's own facts and
+        // description, which it finds, are written.
+        Stream body;
+        docFile = &body;
         DocumentRun* outer = run;
         run = &state;
         documentText(*headerSkeleton);
         run = outer;
+        docFile = &out;
+        writeClassFacts(*headerSkeleton, keyOf(className), (flags & abstractClass) != 0, out);
+        const uint32_t split = state.firstMember >= 0 ? static_cast<uint32_t>(state.firstMember)
+                                                      : body.length;
+        if (split != 0)
+            out.write(body.data, split);
+        out.append(state.classDescription);
+        if (body.length > split)
+            out.write(body.data + split, body.length - split);
+        writeOtherClasses(*headerSkeleton, listMembers != 0, baseName(), out);
     }
     docFile = nullptr;
     // A file that lost data is not left in place of the old one.
@@ -641,9 +1104,45 @@ void BrowseFile::documentText(Thunk& thunk) {
     const bool listed = current != nullptr && current->listNext;
     if (current != nullptr)
         current->listNext = false;
+    if (!skeleton && current != nullptr && current->firstMember < 0)
+        current->firstMember = docFile->length;
     TextScan scan;
     scanText(thunk, scan);
-    MemberRecords records(thunk, scan, *docFile, !skeleton && isDeclared(thunk.memberKind), listed);
+    // Comments before another class's head are that class's section's.
+    const std::vector<int32_t> otherOwned =
+        skeleton ? headComments(thunk, scan, otherClasses(thunk, scan))
+                 : std::vector<int32_t>(scan.comments.size(), -1);
+    const std::string ownClass = keyOf(className);
+    MemberRecords records(thunk, scan, *docFile, !skeleton && isDeclared(thunk.memberKind), listed,
+                          ownClass);
+    // An enumeration's values take the comments inside its braces.
+    std::vector<DeclarationText::Enumerator> values;
+    std::vector<std::string> valueTexts;
+    if (!skeleton && thunk.memberKind == Thunk::nestedType && scan.start >= 0) {
+        values = DeclarationText::enumerators(thunk.data, thunk.length,
+                                              static_cast<uint32_t>(scan.start));
+        valueTexts.resize(values.size());
+    }
+    auto valueComment = [&](const DocComment& c) {
+        // An "after" comment is the value's before it, another the next one's.
+        std::size_t k = values.size();
+        for (std::size_t v = 0; v < values.size(); ++v) {
+            if (values[v].at < c.start)
+                k = c.after ? v : k;
+            else if (!c.after) {
+                k = v;
+                break;
+            }
+        }
+        if (k >= values.size())
+            return;
+        std::vector<CommentReader::Record> found;
+        if (!readComment(std::string(reinterpret_cast<const char*>(thunk.data + c.start), c.end - c.start),
+                         c, found))
+            return;
+        std::string& text = valueTexts[k];
+        text += (text.empty() ? "" : "\n\n") + flattened(found);
+    };
     // Comments of the skeleton that only blanks part from a member's tag
     // wait for the tag: if it is a member's, they are the member's.
     std::vector<DocComment> pending;
@@ -670,8 +1169,13 @@ void BrowseFile::documentText(Thunk& thunk) {
             bool inside = false;
             while (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
                 const DocComment& c = scan.comments[nextComment++];
-                if (skeleton && !c.after) {
+                if (skeleton && (scan.foreign(c) || otherOwned[nextComment - 1] >= 0)) {
+                    // Another class's comments, or a function body's, are
+                    // none of this class's.
+                } else if (skeleton && !c.after) {
                     pending.push_back(c);
+                } else if (!skeleton && c.inBody && !values.empty()) {
+                    valueComment(c);
                 } else if (skeleton || !c.inBody) {
                     // A comment in a member's braces documents nothing of it.
                     flushPending();
@@ -724,7 +1228,7 @@ void BrowseFile::documentText(Thunk& thunk) {
             // declaration stands for itself, as it would in the skeleton.
             const uint32_t after = thunk.position + (last == docCommentEnd ? 2 : 0);
             if (!(scan.before(commentStart) && commentFollows(thunk, after)))
-                records.declare(method, false);
+                records.declare(method);
             if (skeleton)
                 emit(*docFile, withDollars(comment.data, comment.length));
             else
@@ -766,6 +1270,15 @@ void BrowseFile::documentText(Thunk& thunk) {
         }
     }
     records.finish();
+    if (!values.empty()) {
+        bool commented = false;
+        for (const std::string& text : valueTexts)
+            commented = commented || !text.empty();
+        if (commented)
+            records.declare(false);
+        if (records.isDeclared())
+            records.enumerators(values, valueTexts);
+    }
     --documentDepth;
 
     thunk.setStreams(nullptr, nullptr);
@@ -810,20 +1323,27 @@ Thunk* BrowseFile::findDefinition(Thunk& member) {
         return nullptr;
     }
     // Matching signatures name the same function: the candidates are the
-    // definitions of that name, and each goes to one member only.
+    // definitions of that name and match key, and each goes to one member
+    // only, the first in file order that matches.
     if (!current->definitionsIndexed) {
         current->definitionsIndexed = true;
         Iterator it(*sourceMembers);
-        while (Thunk* other = kindCast<Thunk>(it.next()))
-            current->definitions[keyOf(other->memberName)].push_back(other);
+        while (Thunk* other = kindCast<Thunk>(it.next())) {
+            DefinitionQueue& queue = current->definitions[Thunk::matchKey(*other)];
+            queue.list.push_back(other);
+            queue.taken.push_back(false);
+        }
     }
-    auto found = current->definitions.find(keyOf(member.memberName));
+    auto found = current->definitions.find(Thunk::matchKey(member));
     if (found == current->definitions.end())
         return nullptr;
-    for (Thunk* other : found->second)
-        if (current->taken.count(other) == 0 && Thunk::signaturesMatch(member, *other)) {
-            current->taken.insert(other);
-            return other;
+    DefinitionQueue& queue = found->second;
+    while (queue.next < queue.list.size() && queue.taken[queue.next])
+        ++queue.next;
+    for (std::size_t k = queue.next; k < queue.list.size(); ++k)
+        if (!queue.taken[k] && Thunk::signaturesMatch(member, *queue.list[k])) {
+            queue.taken[k] = true;
+            return queue.list[k];
         }
     return nullptr;
 }

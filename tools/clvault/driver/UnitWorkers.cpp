@@ -40,8 +40,9 @@ namespace {
 
 /// At most this many units go into one batch of units with distinct names.
 constexpr std::size_t maxBatch = 32;
-/// A report: index, ok, result length, output length, then the two texts.
-constexpr std::size_t reportHead = 16;
+/// A report: index, ok, the worker's status so far, result length, output
+/// length, then the two texts.
+constexpr std::size_t reportHead = 20;
 
 /// What two units have alike when they would write the same files: the
 /// last path component up to its first dot, in lower case (a file system
@@ -184,9 +185,12 @@ void UnitWorkers::serve(int channel, const Batches& batches) {
                 output.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
                 reported = end;
             }
+            // The status goes with every unit: a worker that dies once its
+            // units are reported takes nothing of them along.
             std::string report;
             putNumber(report, index);
             putNumber(report, ok != 0 ? 1 : 0);
+            putNumber(report, workerStatus() != 0 ? 1 : 0);
             putNumber(report, result.size());
             putNumber(report, output.size());
             report += result;
@@ -315,12 +319,15 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
             const char* head = w.inbox.data() + at;
             uint32_t index = getNumber(head);
             uint32_t ok = getNumber(head + 4);
-            std::size_t resultSize = getNumber(head + 8);
-            std::size_t outputSize = getNumber(head + 12);
+            uint32_t status = getNumber(head + 8);
+            std::size_t resultSize = getNumber(head + 12);
+            std::size_t outputSize = getNumber(head + 16);
             if (w.inbox.size() - at - reportHead < resultSize + outputSize)
                 break;
             if (index < count && !outcomes[index].done && w.pending > 0) {
                 Outcome& o = outcomes[index];
+                if (status != 0)
+                    failed = 1;
                 o.done = true;
                 o.ok = static_cast<int>(ok);
                 o.result.assign(head + reportHead, resultSize);
@@ -386,13 +393,15 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
     }
     printReady();
 
+    // A worker that died has failed the run through the units it lost, if
+    // any; one that held none when it died leaves the run as it was.
     for (const Worker& w : workers) {
         int status = 0;
         pid_t got;
         do
             got = waitpid(w.pid, &status, 0);
         while (got < 0 && errno == EINTR);
-        if (got != w.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (got == w.pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
             failed = 1;
     }
     return failed;

@@ -19,9 +19,11 @@ public:
 
     /// Runs the units `names` (index i is `names[i]`) with at most `jobs`
     /// processes; 1 (or one unit) runs them here, as a plain loop. Answers 1
-    /// when a worker ended with a status other than 0 or died (its units not
-    /// done are reported), else 0. Workers that cannot be started leave
-    /// their share to the others, or to this process when none started.
+    /// when a worker's status (`workerStatus`, sent along with each unit)
+    /// was not 0, or a worker died before it reported each of its units
+    /// (those are reported as not done), else 0: a worker that dies holding
+    /// no unit fails nothing. Workers that cannot be started leave their
+    /// share to the others, or to this process when none started.
     int run(const std::vector<std::string>& names, unsigned jobs);
 
     /// Set when `take` stopped the run.
@@ -37,7 +39,8 @@ protected:
     /// lost with its worker). Answers 0 to stop the run: no later unit's
     /// messages are printed and no later unit is taken. Takes every unit.
     virtual int take(std::size_t index, int ok, const std::string& result);
-    /// The exit status of a worker once its last unit is done.
+    /// The status of a worker after the units it did so far (0: all well);
+    /// also its exit status once its last unit is done.
     virtual int workerStatus() = 0;
 
 private:

@@ -4,7 +4,7 @@
 
 #include "reading/ClassHead.h"
 #include "reading/ReadWindow.h"
-#include "environment/Settings.h"
+#include "reading/UnitFiles.h"
 #include "archive/WriteFailure.h"
 #include "streams/File.h"
 #include "streams/Stream.h"
@@ -26,13 +26,6 @@ struct EnvironmentLine::Output {
 
 namespace {
 
-const char* headerExtension() {
-    return settings != nullptr ? settings->headerExtension : "h";
-}
-const char* sourceExtension() {
-    return settings != nullptr ? settings->sourceExtension : "cpp";
-}
-
 /// The include name of a quoted include text: without the extension of its
 /// last path component, directory part and letter case kept.
 std::string includeName(const std::string& quoted) {
@@ -41,17 +34,6 @@ std::string includeName(const std::string& quoted) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         return quoted.substr(0, dot);
     return quoted;
-}
-
-/// The file name of a unit's header or source: the unit name without the
-/// extension of its last component (a dot in a directory name stays).
-std::string scanName(const char* unitName, const char* extension) {
-    std::string n = unitName;
-    std::size_t slash = n.find_last_of("/\\");
-    std::size_t dot = n.find('.', slash == std::string::npos ? 0 : slash + 1);
-    if (dot != std::string::npos)
-        n.erase(dot);
-    return n + "." + extension;
 }
 
 void appendItems(String& line, OrdCollect& items) {
@@ -153,30 +135,40 @@ int EnvironmentLine::scanLine(const char* unitName, String& line) {
 }
 
 int EnvironmentLine::quickScan(const char* unitName, int pass) {
-    std::string fileName = scanName(unitName, pass == 1 ? headerExtension() : sourceExtension());
     if (pass == 1) {
         releaseNames();
         className.clear();
     }
-    File file(fileName.c_str());
+    File file(unitName);
     file.setSearchPath("BROWSE");
-    if (!file.open(File::fileRead)) {
-        std::printf("cannot open `%s'\n", fileName.c_str());
+    const UnitFiles::Found found =
+        UnitFiles::open(file, pass == 1 ? UnitFiles::header : UnitFiles::source);
+    // A unit without source is its header alone: the header's time stands.
+    if (found == UnitFiles::absent && pass == 2)
+        return 1;
+    if (found != UnitFiles::opened) {
+        std::printf("cannot open `%s'\n", file.name.text());
         return 0;
     }
     time = file.modifiedTime() + 3600;
     OrdCollect& includes = pass == 1 ? headerIncludes : sourceIncludes;
     ReadWindow::widen(file);
+    // Lines that end in a carriage return alone are lines as well.
+    ReadWindow::readCarriageReturnsAsLineEnds(file);
     if (pass == 1) {
         // The class and its bases as the header parser reads them, so that
         // the line names the class a parse of the unit finds.
         ClassHead head;
         ClassHead::Place place;
-        if (ClassHead::find(file, unitName, head, place)) {
-            className.put(head.name.c_str());
-            for (const ClassHead::Base& b : head.bases)
-                addName(bases, b.name);
+        if (!ClassHead::find(file, unitName, head, place)) {
+            // A line without a class would make the file no environment.
+            ClassHead::reportNone(file.name.text());
+            file.close();
+            return 0;
         }
+        className.put(head.name.c_str());
+        for (const ClassHead::Base& b : head.bases)
+            addName(bases, b.name);
         file.seek(0);
     }
 
@@ -194,12 +186,16 @@ int EnvironmentLine::quickScan(const char* unitName, int pass) {
         std::size_t at;
         if (!line.empty() && line[0] == '#' && (at = line.find("#include")) != std::string::npos) {
             std::size_t open = line.find_first_of("\"<", at);
-            if (open != std::string::npos && line[open] == '"') {
-                std::size_t close = line.find('"', open + 1);
-                std::string quoted = line.substr(
+            if (open != std::string::npos) {
+                const bool quoted = line[open] == '"';
+                std::size_t close = line.find(quoted ? '"' : '>', open + 1);
+                std::string named = line.substr(
                     open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-                std::string include = includeName(quoted);
-                if (!include.empty())
+                std::string include = includeName(named);
+                // One in angle brackets counts when it names a unit listed.
+                if (!include.empty() &&
+                    (quoted || (unitNames != nullptr &&
+                                unitNames->count(UnitFiles::stem(include.c_str())) != 0)))
                     addName(includes, include);
             }
         }

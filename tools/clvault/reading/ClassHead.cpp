@@ -3,11 +3,14 @@
 
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
+#include "reading/UnitFiles.h"
 
 #include "streams/File.h"
 #include "streams/Tokens.h"
 
+#include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -51,6 +54,12 @@ std::vector<Piece> piecesOf(const uint8_t* t, uint32_t n) {
             ++i;
             continue;
         }
+        if (c == '"') {
+            if (const uint32_t end = rawStringEnd(t, n, i); end != 0) {
+                i = end;
+                continue;
+            }
+        }
         if (c == '"' || c == '\'') {
             for (++i; i < n && t[i] != c && t[i] != '\n'; ++i)
                 if (t[i] == '\\')
@@ -89,19 +98,6 @@ bool isChar(const Piece& p, uint8_t c) {
     return p.kind == Piece::other && p.c == c;
 }
 
-/// The stem of a unit name: after the last directory separator, up to the
-/// first dot.
-std::string stemOf(const char* unitName) {
-    std::string s = unitName != nullptr ? unitName : "";
-    std::size_t slash = s.find_last_of("/\\");
-    if (slash != std::string::npos)
-        s.erase(0, slash + 1);
-    std::size_t dot = s.find('.');
-    if (dot != std::string::npos)
-        s.erase(dot);
-    return s;
-}
-
 
 char lowered(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -136,7 +132,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 // Codes of the finding scan's tokens.
-enum : int { codeClassWord = 192, codeEnumWord = 195, codeTemplateWord = 224 };
+enum : int { codeClassWord = 192, codeStructWord = 193, codeEnumWord = 195, codeTemplateWord = 224 };
 
 /// The finding scan's reader over the bytes of a header: the characters
 /// that the parser's folding reader returns, each with the offset of the
@@ -158,6 +154,8 @@ public:
         while (i < n && stops[b[i]] == 0)
             ++i;
     }
+    /// Whether the byte before offset `at` belongs to a word.
+    bool wordBefore(uint32_t at) const { return at > 0 && isWordCharacter(b[at - 1]); }
     /// Takes the letters, digits and '_' that come next (all returned as
     /// they are), the first of them to `word` up to `room`; answers how many.
     uint32_t takeWordBytes(char* word, uint32_t room) {
@@ -182,6 +180,10 @@ public:
             case 26:
                 continue;
             case '"':
+                if (const uint32_t end = rawStringEnd(b, n, at); end != 0) {
+                    i = end;
+                    continue;
+                }
                 // To the closing quote; a backslash takes the byte after it.
                 while (i < n) {
                     const uint8_t d = b[i++];
@@ -261,8 +263,9 @@ private:
 };
 
 /// A token of the finding scan: a structure character ('{', '}', ';', '<',
-/// '>', '(', ')') or one of the words "class", "enum" and "template", at
-/// `at` (the offset of its first byte), a word of `length` characters.
+/// '>', '(', ')') or one of the words "class", "struct", "enum" and
+/// "template", at `at` (the offset of its first byte), a word of `length`
+/// characters.
 struct FindToken {
     int type; ///< 0 at the end
     uint32_t at;
@@ -274,15 +277,15 @@ bool isStructure(int c) {
 }
 
 /// Reads the tokens of the finding scan. Words are read only from their
-/// letter 'c', 'e' or 't' on, where a keyword of the scan may begin (the
-/// letters before it are passed over one by one), so "my_class" holds the
-/// word "class"; what is neither a structure character nor a keyword is
-/// passed over.
+/// letter 'c', 'e', 's' or 't' on, where a keyword of the scan may begin
+/// (the letters before it are passed over one by one), and only where no
+/// word character stands before that letter ("my_class" holds no keyword);
+/// what is neither a structure character nor a keyword is passed over.
 class FindTokens {
 public:
     FindTokens(const uint8_t* text, uint32_t length) : folded(text, length) {
         // The bytes that begin a token, or folded or dropped text.
-        for (const char* c = "{};<>()cet\"'#/\x1a"; *c != 0; ++c)
+        for (const char* c = "{};<>()cest\"'#/\x1a"; *c != 0; ++c)
             stops[static_cast<uint8_t>(*c)] = 1;
     }
 
@@ -295,8 +298,9 @@ public:
                 return {0, ch.at, 0};
             if (isStructure(ch.c))
                 return {ch.c, ch.at, 1};
-            if (ch.c != 'c' && ch.c != 'e' && ch.c != 't')
+            if (ch.c != 'c' && ch.c != 'e' && ch.c != 's' && ch.c != 't')
                 continue;
+            const bool inWord = folded.wordBefore(ch.at);
             // The word goes on over dropped text: "cla\x1ass" is "class".
             char word[9];
             word[0] = static_cast<char>(ch.c);
@@ -313,8 +317,12 @@ public:
                     word[length] = static_cast<char>(w.c);
                 ++length;
             }
+            if (inWord)
+                continue;
             if (length == 5 && std::memcmp(word, "class", 5) == 0)
                 return {codeClassWord, ch.at, length};
+            if (length == 6 && std::memcmp(word, "struct", 6) == 0)
+                return {codeStructWord, ch.at, length};
             if (length == 4 && std::memcmp(word, "enum", 4) == 0)
                 return {codeEnumWord, ch.at, length};
             if (length == 8 && std::memcmp(word, "template", 8) == 0)
@@ -339,9 +347,10 @@ private:
 
 } // namespace
 
-int ClassHead::read(const uint8_t* text, uint32_t length) {
+int ClassHead::read(const uint8_t* text, uint32_t length, bool publicBases) {
     name.clear();
     bases.clear();
+    isStruct = publicBases;
     std::vector<Piece> p = text != nullptr ? piecesOf(text, length) : std::vector<Piece>();
     const std::size_t n = p.size();
     auto callFollows = [&p, n](std::size_t i) { return i + 1 < n && isChar(p[i + 1], '('); };
@@ -363,19 +372,19 @@ int ClassHead::read(const uint8_t* text, uint32_t length) {
     }
     if (i < n && isChar(p[i], ':')) {
         Base base;
+        base.isPrivate = !publicBases;
         std::string baseName;
+        std::unordered_set<std::string> named;
         depth = 0;
         for (++i; i <= n; ++i) {
             const bool end = i == n || (depth == 0 && (isChar(p[i], '{') || isChar(p[i], ';')));
             if (end || (depth == 0 && isChar(p[i], ','))) {
-                bool known = false;
-                for (const Base& b : bases)
-                    known = known || b.name == baseName;
-                if (!baseName.empty() && !known) {
+                if (!baseName.empty() && named.insert(baseName).second) {
                     base.name = baseName;
                     bases.push_back(base);
                 }
                 base = Base();
+                base.isPrivate = !publicBases;
                 baseName.clear();
                 if (end)
                     break;
@@ -420,21 +429,55 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
     const uint32_t length = text == header.data ? header.length : copy.length;
     FindTokens scan(text, length);
 
-    const std::string stem = stemOf(unitName);
+    const std::string stem = UnitFiles::stem(unitName);
+    // The candidates of one kind: the first in the file, and the best fit by
+    // affix so far: most characters shared, then the name closest in length
+    // to the stem, then the first in the file.
+    struct Choice {
+        bool any = false;
+        ClassHead first;
+        Place firstPlace;
+        std::size_t bestFit = 0;
+        std::size_t bestExtra = 0;
+        ClassHead fitting;
+        Place fittingPlace;
+        void offer(const ClassHead& h, const Place& at, const std::string& stemText) {
+            if (!any) {
+                first = h;
+                firstPlace = at;
+                any = true;
+            }
+            const std::size_t fit = affixFit(h.name, stemText);
+            const std::size_t extra = h.name.size() > stemText.size()
+                                          ? h.name.size() - stemText.size()
+                                          : stemText.size() - h.name.size();
+            if (fit > bestFit || (fit != 0 && fit == bestFit && extra < bestExtra)) {
+                bestFit = fit;
+                bestExtra = extra;
+                fitting = h;
+                fittingPlace = at;
+            }
+        }
+        void take(ClassHead& h, Place& at) const {
+            h = bestFit != 0 ? fitting : first;
+            at = bestFit != 0 ? fittingPlace : firstPlace;
+        }
+    };
     bool found = false;
-    bool fallback = false;
-    ClassHead first;
-    Place firstPlace;
-    // The best fit by affix so far: most characters shared, then the name
-    // closest in length to the stem, then the first in the file.
-    std::size_t bestFit = 0;
-    std::size_t bestExtra = 0;
-    ClassHead fitting;
-    Place fittingPlace;
+    Choice classes;
+    Choice structs;
     Place pending;
+    bool pendingStruct = false;
     int32_t headStart = -1;
     int angle = 0;
     int parens = 0;
+    // Parentheses open outside template parameter lists: a class key there
+    // names a parameter's type ("f(struct stat* s)").
+    int outerParens = 0;
+    // The braces open, marking those of class and struct bodies, and how
+    // many of those: a struct inside a class body is a nested type.
+    std::vector<bool> braces;
+    int typeBodies = 0;
     bool templateWaits = false;
     int previous = tokenEnd;
     for (FindToken token = scan.next(); token.type != 0 && !found; token = scan.next()) {
@@ -458,56 +501,59 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
         case '(':
             if (angle > 0)
                 ++parens;
+            else
+                ++outerParens;
             break;
         case ')':
             if (angle > 0 && parens > 0)
                 --parens;
+            else if (angle == 0 && outerParens > 0)
+                --outerParens;
             break;
         case codeClassWord:
-            // A template parameter or an enumeration is not a class head.
-            if (angle == 0 && previous != codeEnumWord) {
+        case codeStructWord:
+            // A template parameter, an enumeration or a parameter's type is
+            // not a class head, nor is a struct nested in a class body.
+            if (angle == 0 && outerParens == 0 && previous != codeEnumWord &&
+                (t == codeClassWord || typeBodies == 0)) {
                 pending.keyword = static_cast<int32_t>(token.at);
+                pendingStruct = t == codeStructWord;
                 headStart = static_cast<int32_t>(token.at + token.length);
             }
             break;
         case ';':
             pending = Place();
-            angle = parens = 0;
+            angle = parens = outerParens = 0;
             break;
         case '}':
-            angle = parens = 0;
+            angle = parens = outerParens = 0;
+            if (!braces.empty()) {
+                typeBodies -= braces.back() ? 1 : 0;
+                braces.pop_back();
+            }
             break;
         case '{':
+            braces.push_back(pending.keyword >= 0);
+            typeBodies += pending.keyword >= 0 ? 1 : 0;
             if (pending.keyword >= 0) {
                 pending.brace = static_cast<int32_t>(token.at);
                 ClassHead h;
                 const int32_t end = static_cast<int32_t>(token.at) + 1;
                 if (headStart >= 0 && end >= headStart && static_cast<uint32_t>(end) <= length)
-                    h.read(text + headStart, static_cast<uint32_t>(end - headStart));
+                    h.read(text + headStart, static_cast<uint32_t>(end - headStart),
+                           pendingStruct);
+                h.isStruct = pendingStruct;
+                // A head without a name ("struct {") can be no unit's.
                 if (!h.name.empty() && sameIgnoringCase(h.name, stem)) {
                     head = h;
                     place = pending;
                     found = true;
-                } else {
-                    if (!fallback) {
-                        first = h;
-                        firstPlace = pending;
-                        fallback = true;
-                    }
-                    const std::size_t fit = affixFit(h.name, stem);
-                    const std::size_t extra = h.name.size() > stem.size()
-                                                  ? h.name.size() - stem.size()
-                                                  : stem.size() - h.name.size();
-                    if (fit > bestFit || (fit != 0 && fit == bestFit && extra < bestExtra)) {
-                        bestFit = fit;
-                        bestExtra = extra;
-                        fitting = h;
-                        fittingPlace = pending;
-                    }
+                } else if (!h.name.empty()) {
+                    (pendingStruct ? structs : classes).offer(h, pending, stem);
                 }
             }
             pending = Place();
-            angle = parens = 0;
+            angle = parens = outerParens = 0;
             break;
         default:
             break;
@@ -516,9 +562,16 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
     }
     if (found)
         return 1;
-    if (!fallback)
+    // Without one named like the file, a class before any struct.
+    if (classes.any)
+        classes.take(head, place);
+    else if (structs.any)
+        structs.take(head, place);
+    else
         return 0;
-    head = bestFit != 0 ? fitting : first;
-    place = bestFit != 0 ? fittingPlace : firstPlace;
     return 1;
+}
+
+void ClassHead::reportNone(const char* header) {
+    std::printf("no class or struct in header file `%s'\n", header);
 }

@@ -2,7 +2,7 @@
 #include "unit/BrowseFile.h"
 #include "reading/ClassHead.h"
 #include "reading/ReadWindow.h"
-#include "environment/Settings.h"
+#include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
 
@@ -84,13 +84,20 @@ void BrowseFile::writeTagLine(Thunk& skeleton, const char* name, const char* lin
 
 int BrowseFile::parseHeader() {
     buildTokenTables();
-    setExtension(settings != nullptr ? settings->headerExtension : "h");
-    if (!open(fileRead) || fileTokens == nullptr || headTokens == nullptr) {
+    // A new parse looks for the source again.
+    flags &= static_cast<uint16_t>(~withoutSource);
+    headerFault = headerUnreadable;
+    if (UnitFiles::open(*this, UnitFiles::header) != UnitFiles::opened || fileTokens == nullptr ||
+        headTokens == nullptr) {
         close();
         releaseParse(0);
         return 0;
     }
+    headerFile.put(baseName());
     ReadWindow window(*this);
+    carriageReturns = static_cast<uint8_t>(carriageReturns & ~headerCarriageReturns);
+    if (ReadWindow::readCarriageReturnsAsLineEnds(*this))
+        carriageReturns |= headerCarriageReturns;
     changeTime = static_cast<int32_t>(std::time(nullptr));
     if (memberPool == nullptr)
         memberPool = new OrdCollect();
@@ -110,13 +117,15 @@ int BrowseFile::parseHeader() {
     }
     Thunk& sk = *headerSkeleton;
     beginIncludes("header include", headerIncludes);
-    if (!findClassHead(sk)) {
+    bool isStruct = false;
+    if (!findClassHead(sk, isStruct)) {
         close();
         releaseParse(0);
         return 0;
     }
+    headerFault = noFault;
     headerMembers = new OrdCollect();
-    splitClassBody(sk);
+    splitClassBody(sk, isStruct ? Thunk::accessPublic : Thunk::accessPrivate);
 
     // The rest of the file; a NUL byte does not end it.
     while (sk.skipTo(0) == 1) {
@@ -131,39 +140,43 @@ int BrowseFile::parseHeader() {
     return 1;
 }
 
-int BrowseFile::findClassHead(Thunk& sk) {
+int BrowseFile::findClassHead(Thunk& sk, bool& isStruct) {
     // Which class is the unit's is told by a scan of its own; the skeleton
     // then reads up to that class's brace, taking the include lines on its way.
     ClassHead found;
     ClassHead::Place place;
     const int located = ClassHead::find(*this, name.text(), found, place);
     seek(0);
-    if (!located)
+    headerFault = noClassInHeader;
+    if (!located || found.name.empty())
         return 0;
-    int32_t headStart = -1;
+    isStruct = found.isStruct;
     for (;;) {
         int t = sk.nextToken();
         if (t == tokenEnd)
             return 0;
         if (t == Thunk::directiveMark)
             takeDirective(sk);
-        else if (t == codeClass && sk.tagInPos == place.keyword)
-            headStart = sk.tell();
         else if (t == '{' && sk.tagInPos == place.brace)
             break;
     }
     // The head stays in the skeleton as written; it is read from a copy.
+    // The skeleton holds the text read as it was, so the head begins as far
+    // before the brace as the keyword's end does in the file.
     const int32_t afterBrace = sk.tell();
-    if (headStart < 0 || headStart > afterBrace)
+    const int32_t inputAfterBrace = sk.from != nullptr ? sk.from->tell() : afterBrace;
+    const int32_t keywordEnd = place.keyword + (found.isStruct ? 6 : 5);
+    const int32_t headStart = afterBrace - (inputAfterBrace - keywordEnd);
+    if (place.keyword < 0 || headStart < 0 || headStart > afterBrace)
         return 0;
     Thunk head;
     head.write(sk.data + headStart, static_cast<uint32_t>(afterBrace - headStart));
-    if (!parseClassHead(head))
+    headerFault = headDisagrees;
+    if (!parseClassHead(head, isStruct ? 1 : 0))
         return 0;
     flags |= exactForm;
     // The body begins on the next line when the rest of the brace's line is
     // blank; text after the brace stays for the body.
-    const int32_t inputAfterBrace = sk.from != nullptr ? sk.from->tell() : afterBrace;
     sk.skipTo('\n');
     if (!blankFrom(sk, static_cast<uint32_t>(afterBrace)))
         giveBack(sk, afterBrace, inputAfterBrace);
@@ -171,21 +184,24 @@ int BrowseFile::findClassHead(Thunk& sk) {
 }
 
 void BrowseFile::endClassBody(Thunk& sk) {
-    // "};" becomes the end tag, and so does the whole line when nothing else
-    // stands on it. A closing brace that "};" does not follow (trailing
-    // declarators, "} a, b;") stays as written.
+    // "};" becomes the end tag, and so does the whole line when only its line
+    // end follows. Whatever else follows on the line (blanks, a comment)
+    // stays as written, and so does a "};" that ends the file without a line
+    // end, and a closing brace that ";" does not follow at once (trailing
+    // declarators, "} a, b;", "} ;").
     sk.backToTag();
     sk.truncate();
     const int32_t at = sk.tell();
     const int32_t inputAt = sk.tagInPos;
     sk.skipTo('\n');
-    uint32_t cut = static_cast<uint32_t>(at) + 1;
-    while (cut < sk.length && (sk.data[cut] == ' ' || sk.data[cut] == '\t'))
-        ++cut;
+    const uint32_t cut = static_cast<uint32_t>(at) + 1;
     const bool semicolon = cut < sk.length && sk.data[cut] == ';';
     if (!semicolon)
         return;
-    if (!blankFrom(sk, cut + 1)) {
+    const uint32_t rest = sk.length - (cut + 1);
+    const bool lineEndOnly = (rest == 1 && sk.data[cut + 1] == '\n') ||
+                             (rest == 2 && sk.data[cut + 1] == '\r' && sk.data[cut + 2] == '\n');
+    if (!lineEndOnly) {
         const int32_t kept = static_cast<int32_t>(cut + 1) - at;
         giveBack(sk, at, inputAt + kept);
         sk.writeTag("class end");
@@ -317,11 +333,10 @@ bool continuesHead(const Thunk& sk, int t) {
 }
 } // namespace
 
-void BrowseFile::splitClassBody(Thunk& sk) {
+void BrowseFile::splitClassBody(Thunk& sk, uint16_t access) {
     sk.tokens = headTokens;
     beginLineCount();
     int32_t start = sk.tell();
-    uint16_t access = Thunk::accessPrivate;
     // The last token that is no comment, directive or line end, and where it
     // stands in the skeleton.
     int previous = tokenEnd;
@@ -598,8 +613,15 @@ void BrowseFile::splitClassBody(Thunk& sk) {
 void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
     // A label alone on its line gives the whole line to the tag; one followed
     // by more text, blanks included, gives up only itself, so that nothing
-    // is lost.
+    // is lost. One written otherwise than its tag gives it back ("public :",
+    // a comment before the colon) stays as written.
     const int32_t afterColon = sk.tell();
+    const char* canonical = accessLabel(access);
+    const std::size_t canonicalLength = std::strlen(canonical);
+    const int32_t from = clampTo(labelStart, sk);
+    if (afterColon - from != static_cast<int32_t>(canonicalLength) ||
+        std::memcmp(sk.data + from, canonical, canonicalLength) != 0)
+        return;
     const int32_t inputAfter = sk.from != nullptr ? sk.from->tell() : afterColon;
     sk.skipTo('\n');
     const uint32_t at = static_cast<uint32_t>(afterColon);
@@ -620,9 +642,9 @@ void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
         sk.writeTag(accessLabel(access));
 }
 
-int BrowseFile::parseClassHead(Thunk& head) {
+int BrowseFile::parseClassHead(Thunk& head, int isStruct) {
     ClassHead read;
-    if (!read.read(head.data, head.length))
+    if (!read.read(head.data, head.length, isStruct != 0))
         return 0;
     if (className.length != 0 && className.compareText(read.name.c_str()) != 0)
         return 0;

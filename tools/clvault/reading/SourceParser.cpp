@@ -1,8 +1,9 @@
 // Splitting a source file's member definitions out of its skeleton, and the
 // quoted includes of both files.
 #include "unit/BrowseFile.h"
+#include "environment/BrowseApp.h"
 #include "reading/ReadWindow.h"
-#include "environment/Settings.h"
+#include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
 
@@ -10,13 +11,15 @@
 #include "containers/Set.h"
 #include "streams/Tokens.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 namespace {
+/// The names of the namespaces met so far, looked up at every definition.
+using NameSet = std::unordered_set<std::string>;
+
 int32_t clampTo(int32_t at, const Stream& s) {
     if (at < 0)
         return 0;
@@ -31,7 +34,7 @@ void dropSourceKeywords() {
 
 // Adds the words of `s` from `from` to `to` to `names`, except "inline",
 // "namespace" and "using".
-void noteWords(const Stream& s, uint32_t from, uint32_t to, std::vector<std::string>& names) {
+void noteWords(const Stream& s, uint32_t from, uint32_t to, NameSet& names) {
     for (uint32_t k = from; k < to;) {
         if (!isWordCharacter(s.data[k])) {
             ++k;
@@ -41,9 +44,8 @@ void noteWords(const Stream& s, uint32_t from, uint32_t to, std::vector<std::str
         while (w < to && isWordCharacter(s.data[w]))
             ++w;
         std::string word(reinterpret_cast<const char*>(s.data + k), w - k);
-        if (word != "namespace" && word != "inline" && word != "using" &&
-            std::find(names.begin(), names.end(), word) == names.end())
-            names.push_back(word);
+        if (word != "namespace" && word != "inline" && word != "using")
+            names.insert(word);
         k = w;
     }
 }
@@ -52,7 +54,7 @@ void noteWords(const Stream& s, uint32_t from, uint32_t to, std::vector<std::str
 // follow a word "namespace" in `s` up to the next brace or ";", else the
 // words of `s` from `from` to `to`.
 void noteNamespaces(const Stream& s, int32_t from, int32_t to, bool findKeyword,
-                    std::vector<std::string>& names) {
+                    NameSet& names) {
     const uint32_t end = to < 0 ? 0 : static_cast<uint32_t>(to) > s.length ? s.length : to;
     const uint32_t begin = from < 0 ? 0 : static_cast<uint32_t>(from);
     if (!findKeyword) {
@@ -123,7 +125,7 @@ bool isDefaultWord(const Stream& s, int32_t from, int32_t to) {
 // (not by a nested class's "Inner::" nor a type), and anything before the
 // class name is a namespace's.
 bool definesMember(const Stream& s, int32_t classAt, int32_t after,
-                   const std::vector<std::string>& namespaces) {
+                   const NameSet& namespaces) {
     if (classAt < 0 || after < 0 || static_cast<uint32_t>(after) > s.length)
         return false;
     uint32_t k = static_cast<uint32_t>(after);
@@ -156,7 +158,7 @@ bool definesMember(const Stream& s, int32_t classAt, int32_t after,
         return true; // "::Class::f", the global namespace
     const std::string word(reinterpret_cast<const char*>(s.data + w + 1),
                            static_cast<size_t>(b - w));
-    return std::find(namespaces.begin(), namespaces.end(), word) != namespaces.end();
+    return namespaces.count(word) != 0;
 }
 
 // The include name of a quoted file name: the name without the extension of
@@ -194,6 +196,9 @@ int BrowseFile::parseSource() {
     buildTokenTables();
     if (fileTokens == nullptr)
         return 0;
+    // Found without source before: not looked for again.
+    if ((flags & withoutSource) != 0 && sourceMembers == nullptr)
+        return 0;
     if (className.length != 0)
         fileTokens->addKeyword(codeClassName, className);
     if (friendNames != nullptr) {
@@ -206,8 +211,8 @@ int BrowseFile::parseSource() {
     fileTokens->prepare();
     beginIncludes("source include", sourceIncludes);
 
-    setExtension(settings != nullptr ? settings->sourceExtension : "cpp");
-    if (!open(fileRead)) {
+    const UnitFiles::Found found = UnitFiles::open(*this, UnitFiles::source);
+    if (found != UnitFiles::opened) {
         fileTokens->removeToken(codeFriend);
         fileTokens->removeToken(codeClassName);
         fileTokens->prepare();
@@ -215,9 +220,19 @@ int BrowseFile::parseSource() {
             sourceMembers->destroyDeep();
         sourceMembers = nullptr;
         close();
+        sourceFile.clear();
+        carriageReturns = static_cast<uint8_t>(carriageReturns & ~sourceCarriageReturns);
+        // No source at all: a class written wholly in its header.
+        if (found == UnitFiles::absent)
+            flags |= withoutSource;
         return 0;
     }
+    flags &= static_cast<uint16_t>(~withoutSource);
+    sourceFile.put(baseName());
     ReadWindow window(*this);
+    carriageReturns = static_cast<uint8_t>(carriageReturns & ~sourceCarriageReturns);
+    if (ReadWindow::readCarriageReturnsAsLineEnds(*this))
+        carriageReturns |= sourceCarriageReturns;
     if (sourceSkeleton != nullptr)
         sourceSkeleton->destroy();
     if (sourceMembers != nullptr)
@@ -270,7 +285,7 @@ int BrowseFile::parseSource() {
     int32_t blockNamesFrom = 0;
     // A ")" outside a definition was read on this line.
     bool lineEndsCall = false;
-    std::vector<std::string> namespaces;
+    NameSet namespaces;
     if (headerSkeleton != nullptr)
         noteNamespaces(*headerSkeleton, 0, static_cast<int32_t>(headerSkeleton->length), true,
                        namespaces);
@@ -497,14 +512,20 @@ void BrowseFile::takeDirective(TokenStream& stream) {
     // byte taken for the marker is not one.
     const bool directive =
         static_cast<uint32_t>(lineStart) < out.length && out.data[lineStart] == '#';
-    if (directive && line->nextToken() == codeInclude && line->nextToken() == '"') {
-        // The quoted text is read whole, however long.
+    const int opening = directive && line->nextToken() == codeInclude ? line->nextToken() : 0;
+    if (opening == '"' || opening == '<') {
+        // The name is read whole, however long.
+        const int closing = opening == '"' ? '"' : '>';
         std::string quotedName;
-        for (int c = line->getChar(); c != -1 && c != '"' && c != '\n' && c != '\r';
+        for (int c = line->getChar(); c != -1 && c != closing && c != '\n' && c != '\r';
              c = line->getChar())
             quotedName += static_cast<char>(c);
         quotedName = includeName(quotedName);
-        if (!quotedName.empty() && includeList != nullptr)
+        // An include in angle brackets counts when it names a unit of the
+        // environment (a project that installs its headers includes them so).
+        const bool counts = opening == '"' || (environment != nullptr && !quotedName.empty() &&
+                                               environment->unitForFile(quotedName.c_str()));
+        if (!quotedName.empty() && includeList != nullptr && counts)
             includeList->add(new String(quotedName.c_str()));
     }
     // The line stays in the skeleton as written, at its own place. Giving

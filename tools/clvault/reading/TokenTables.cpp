@@ -3,6 +3,7 @@
 
 #include "streams/Tokens.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -16,6 +17,44 @@ const char* const defineMacros[2][4] = {
      "defineSubSubAbstractClass"},
     {"defineTopClass", "defineClass", "defineSubClass", "defineSubSubClass"},
 };
+
+bool opensRawString(const uint8_t* text, uint32_t quote) {
+    // The word before the quote, read back at most as far as the longest
+    // prefix; a longer word ("fooR") is no prefix.
+    uint32_t start = quote;
+    while (start > 0 && quote - start < 4 && isWordCharacter(text[start - 1]))
+        --start;
+    if (start == quote || (start > 0 && isWordCharacter(text[start - 1])))
+        return false;
+    const uint32_t n = quote - start;
+    for (const char* prefix : {"R", "u8R", "uR", "UR", "LR"})
+        if (std::strlen(prefix) == n && std::memcmp(text + start, prefix, n) == 0)
+            return true;
+    return false;
+}
+
+uint32_t rawStringEnd(const uint8_t* text, uint32_t n, uint32_t quote) {
+    if (quote >= n || !opensRawString(text, quote))
+        return 0;
+    uint32_t open = quote + 1;
+    while (open < n && open - quote - 1 <= longestRawDelimiter && isRawDelimiter(text[open]))
+        ++open;
+    if (open >= n || text[open] != '(' || open - quote - 1 > longestRawDelimiter)
+        return 0;
+    const uint8_t* delimiter = text + quote + 1;
+    const uint32_t length = open - quote - 1;
+    // The first ')' followed by the delimiter and the quote closes it.
+    for (uint32_t at = open + 1; at < n;) {
+        const void* close = std::memchr(text + at, ')', n - at);
+        if (close == nullptr)
+            break;
+        at = static_cast<uint32_t>(static_cast<const uint8_t*>(close) - text) + 1;
+        if (n - at > length && std::memcmp(text + at, delimiter, length) == 0 &&
+            text[at + length] == '"')
+            return at + length + 1;
+    }
+    return n;
+}
 
 namespace {
 Tokens* copyOf(Tokens* set) {
@@ -32,7 +71,7 @@ void buildIncludeTokens() {
     includeTokens = new (std::nothrow) Tokens();
     if (includeTokens == nullptr)
         return;
-    includeTokens->addTokens('"', '\n', '#', tokenIdent, 0);
+    includeTokens->addTokens('"', '<', '\n', '#', tokenIdent, 0);
     includeTokens->addKeyword(codeInclude, "include");
     includeTokens->prepare();
 }

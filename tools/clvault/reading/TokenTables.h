@@ -2,6 +2,8 @@
 #ifndef ZQ_CLVAULT_READING_TOKENTABLES_H
 #define ZQ_CLVAULT_READING_TOKENTABLES_H
 
+#include <cstdint>
+
 class Tokens;
 
 /// Keyword codes shared by the scanners and the member analysis. Codes are
@@ -59,7 +61,7 @@ extern Tokens* fileTokens;
 extern Tokens* headTokens;
 /// One member declaration (the member analysis).
 extern Tokens* memberTokens;
-/// A preprocessor line examined for a quoted include.
+/// A preprocessor line examined for an include (quoted or in angle brackets).
 extern Tokens* includeTokens;
 
 /// The class-definition macros by abstractness (0 abstract, 1 concrete) and
@@ -75,6 +77,27 @@ inline bool isWordCharacter(unsigned char c) {
 inline bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
+
+/// Whether the double quote at `quote` of `text` opens a raw string literal:
+/// the word right before it is "R", alone or after an encoding prefix
+/// ("u8R", "uR", "UR", "LR").
+bool opensRawString(const uint8_t* text, uint32_t quote);
+
+/// Whether `c` may stand in the delimiter of a raw string literal (between
+/// its opening quote and '('): any character but blanks, parentheses and
+/// the backslash.
+inline bool isRawDelimiter(unsigned char c) {
+    return c != '(' && c != ')' && c != '\\' && c != '"' && !isBlank(c);
+}
+
+/// The longest delimiter of a raw string literal.
+constexpr uint32_t longestRawDelimiter = 16;
+
+/// The end of the raw string literal whose opening quote stands at `quote`
+/// of the `n` bytes at `text`: the offset just past its closing quote, or
+/// `n` when it is not closed. 0 when the quote opens no raw string literal
+/// (`opensRawString`, then a delimiter and '(').
+uint32_t rawStringEnd(const uint8_t* text, uint32_t n, uint32_t quote);
 
 /// Builds `fileTokens`, `headTokens`, `memberTokens` and `includeTokens`
 /// the first time it is called; later calls do nothing.

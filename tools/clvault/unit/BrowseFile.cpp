@@ -3,6 +3,7 @@
 
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
+#include "reading/UnitFiles.h"
 
 ZQ_DEFINE_CLASS(BrowseFile, File)
 
@@ -69,4 +70,23 @@ void BrowseFile::releaseParse(int withClassData) {
     destroyPointer(privateBases);
     destroyPointer(virtualBases);
     close();
+}
+
+std::string BrowseFile::headerFileName() {
+    if (headerFile.length != 0)
+        return headerFile.text();
+    return UnitFiles::configuredName(name.text(), UnitFiles::header);
+}
+
+std::string BrowseFile::restoredName(int source) {
+    const UnitFiles::Kind kind = source ? UnitFiles::source : UnitFiles::header;
+    String& recorded = source ? sourceFile : headerFile;
+    const std::string extension = UnitFiles::extensionOf(recorded.text());
+    if ((flags & namedFiles) == 0 || extension.empty())
+        return UnitFiles::configuredName(name.text(), kind);
+    // The unit's own base name, so that an archive copied under another
+    // name restores under that name, with the extension of its file.
+    File file(baseName());
+    file.setExtension(extension.c_str());
+    return file.baseName();
 }

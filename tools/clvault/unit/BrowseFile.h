@@ -8,6 +8,7 @@
 #include "streams/File.h"
 
 #include <cstdint>
+#include <string>
 
 class BrowseApp;
 class Stream;
@@ -41,6 +42,14 @@ public:
         /// in the archive with the bits above (archives written before it
         /// was known lack it and restore as they always did).
         exactForm = 0x1000,
+        /// The archive records the names of the unit's files (header and
+        /// source, "" for none) after its other items. Set for a unit whose
+        /// files are not named by the configured extensions, and for a unit
+        /// without source.
+        namedFiles = 0x2000,
+        /// The unit has no source file: its class is written wholly in its
+        /// header. Archived; an archive with it has no source part.
+        withoutSource = 0x4000,
     };
 
     /// The environment that owns this unit, or null.
@@ -62,7 +71,8 @@ public:
     OrdCollect* subClasses = nullptr;
     Thunk* headerSkeleton = nullptr;
     Thunk* sourceSkeleton = nullptr;
-    /// Include names of quoted includes, in file order (`String`s, owned).
+    /// Include names of quoted includes, and of includes in angle brackets
+    /// of units of the environment, in file order (`String`s, owned).
     OrdCollect headerIncludes;
     OrdCollect sourceIncludes;
     /// Names of the friend functions of the class body (owned).
@@ -73,6 +83,17 @@ public:
     OrdCollect* headerMembers = nullptr;
     /// The source's member-function definitions, in file order (owned).
     OrdCollect* sourceMembers = nullptr;
+    /// The names of the header and source read (their last path component),
+    /// or those an archive records; empty when not known (and `sourceFile`
+    /// for a unit without source).
+    String headerFile;
+    String sourceFile;
+    /// Which of the files end their lines in a carriage return alone: the
+    /// parse read those as line feeds, and a restore writes them back so.
+    /// Archived with the state bits, as `headerCarriageReturns` << 16 and
+    /// `sourceCarriageReturns` << 16.
+    enum : uint8_t { headerCarriageReturns = 1, sourceCarriageReturns = 2 };
+    uint8_t carriageReturns = 0;
 
     BrowseFile();
     BrowseFile(const BrowseFile&) = delete;
@@ -90,12 +111,28 @@ public:
     void readFrom(Archiver& archiver) override;
 
     // Parsing.
+    /// Why the last `parseHeader` failed.
+    enum HeaderFault : uint8_t {
+        noFault = 0,
+        headerUnreadable, ///< no header file could be opened
+        noClassInHeader,  ///< it holds no class or struct head
+        headDisagrees,    ///< its class or bases differ from those known
+    };
+    HeaderFault headerFault = noFault;
+
     /// Splits the header's class into member records and the header skeleton.
+    /// 0 on failure, with `headerFault` saying why.
     int parseHeader();
-    /// Reads the class head text (name and bases); 1 when it agrees with
-    /// what the unit knows already.
-    int parseClassHead(Thunk& head);
+    /// Reads the class head text (name and bases; with `isStruct` a base
+    /// without an access word is public); 1 when it agrees with what the
+    /// unit knows already.
+    int parseClassHead(Thunk& head, int isStruct = 0);
     /// Splits the source's member definitions out of the source skeleton.
+    /// 0 when there is none: `withoutSource` is then set when no source file
+    /// exists (the unit is its header alone), and clear when one exists that
+    /// cannot be read; the name is then the source's as messages give it. A
+    /// unit found without source is not looked for again until the next
+    /// header parse.
     int parseSource();
     /// Prepares the include handling of one file: empties `list` (destroying
     /// its strings) and remembers it. `tagName`, the section that stands for
@@ -103,7 +140,9 @@ public:
     /// lines stay in the skeleton.
     void beginIncludes(const char* tagName, OrdCollect& list);
     /// Examines the preprocessor line `stream` just read: the name of a
-    /// quoted include is recorded; the line stays in the skeleton.
+    /// quoted include is recorded, and so is that of an include in angle
+    /// brackets that names a unit of the environment; the line stays in the
+    /// skeleton.
     void takeDirective(TokenStream& stream);
     /// Destroys the parse results; with `withClassData` also the class data.
     void releaseParse(int withClassData);
@@ -118,6 +157,17 @@ public:
     int loadArchive();
     /// Drops the parse results, keeping the class data; sets `unloaded`.
     void unload();
+    /// 1 when the class archive `saveArchive` would write exists and holds
+    /// a source part: a unit whose source is gone must not replace it.
+    int archiveHoldsSource();
+
+    /// The name of the unit's header file: `headerFile`, else the name with
+    /// the configured header extension.
+    std::string headerFileName();
+    /// The name the header (`source` 0) or source (1) is restored under: the
+    /// last component of the unit's name with the extension of the file the
+    /// archive records, else with the configured one.
+    std::string restoredName(int source);
 
     // Restoring.
     void requestHeader(int due);
@@ -155,7 +205,7 @@ private:
     /// Include handling of the file being scanned (`beginIncludes`).
     OrdCollect* includeList = nullptr;
     /// The documentation file while it is being written.
-    File* docFile = nullptr;
+    Stream* docFile = nullptr;
     /// Where the member being analysed begins in the file being scanned (-1
     /// when unknown), and how far its lines are counted, for the messages
     /// of the analysis.
@@ -172,11 +222,13 @@ private:
     /// Finds the unit's class in the header (`ClassHead::find`), reads the
     /// skeleton through its opening brace and reads its head
     /// (`parseClassHead`); the head stays in the skeleton as written. 0 when
-    /// there is no class or its head fails.
-    int findClassHead(Thunk& skeleton);
+    /// there is no class or its head fails (`headerFault` says which);
+    /// `isStruct` tells a struct.
+    int findClassHead(Thunk& skeleton, bool& isStruct);
     /// Splits the class body, which the skeleton stands in, into member
-    /// records and tags, through the closing brace (`endClassBody`).
-    void splitClassBody(Thunk& skeleton);
+    /// records and tags, through the closing brace (`endClassBody`); the
+    /// members before any label have `access`.
+    void splitClassBody(Thunk& skeleton, uint16_t access);
     /// Replaces the closing brace line, just read, by the "class end" tag.
     void endClassBody(Thunk& skeleton);
     /// Starts counting the lines of the file about to be scanned.

@@ -2,6 +2,7 @@
 #include "unit/Thunk.h"
 
 #include "reading/ReadWindow.h"
+#include "reading/TokenTables.h"
 #include "object/Memory.h"
 #include "streams/Archiver.h"
 #include "streams/Tokens.h"
@@ -79,6 +80,9 @@ void copyText(String& to, const String& from) {
     to.length = n;
 }
 
+/// The room made at once for the echo of a plainly read input.
+constexpr int64_t echoAhead = 1 << 20;
+
 int32_t readNumber(Archiver& archiver) {
     int32_t value = 0;
     archiver.readLong(value);
@@ -131,6 +135,7 @@ void Thunk::readFrom(Archiver& archiver) {
     TokenStream::readFrom(archiver);
     commentLength = 0;
     lastFolded = false;
+    releaseTokenRoom();
 }
 
 Stream* Thunk::split(int32_t at) {
@@ -261,6 +266,13 @@ void Thunk::escapeDollars() {
     Stream::write(out.data(), static_cast<uint32_t>(out.size()));
 }
 
+void Thunk::releaseTokenRoom() {
+    // A member's records are many and each token buffer outweighs a short
+    // member's text.
+    tag.Container::clear();
+    tag.length = 0;
+}
+
 void Thunk::compact() {
     if (data == nullptr || capacity == length)
         return;
@@ -272,9 +284,7 @@ void Thunk::compact() {
         fitted = static_cast<uint8_t*>(reallocate(nullptr, length));
         std::memcpy(fitted, data, length);
     }
-    reallocate(data, 0);
-    data = fitted;
-    capacity = length;
+    adoptStorage(fitted, length);
     if (position > length)
         position = length;
 }
@@ -569,10 +579,12 @@ int Thunk::skipBalanced(int open, int close) {
 void Thunk::readPlainly(Stream* input) {
     plainInput = input;
     // The echo of what is left of the input finds its room made at once,
-    // rather than growing by halves (each time cleared and moved).
+    // rather than growing by halves (each time cleared and moved); of a
+    // large input only the first megabyte's, as the records split off keep
+    // the skeleton far smaller than the input.
     if (input != nullptr && input == from && to == nullptr) {
         const int64_t left = int64_t(input->size()) - input->tell();
-        const int64_t need = int64_t(position) + (left > 0 ? left : 0);
+        const int64_t need = int64_t(position) + (left > 0 ? std::min<int64_t>(left, echoAhead) : 0);
         if (need > capacity && need <= int64_t(ReadWindow::maxWindow))
             resizeUncleared(static_cast<uint32_t>(need));
     }
@@ -593,6 +605,11 @@ int Thunk::getChar() {
         if (c == 26)
             continue;
         if (c == '"') {
+            // A raw string literal is dropped whole, quotes and backslashes
+            // inside it included.
+            if (to == nullptr && position >= 1 && opensRawString(data, position - 1) &&
+                readRawString())
+                continue;
             // A string literal: dropped, with its escapes.
             for (;;) {
                 takeBytes([](uint8_t b) { return b != '"' && b != '\\'; });
@@ -710,6 +727,44 @@ int Thunk::getChar() {
     }
     folding = false;
     return result;
+}
+
+bool Thunk::readRawString() {
+    char delimiter[longestRawDelimiter];
+    uint32_t used = 0;
+    for (;;) {
+        const int d = rawChar();
+        if (d == '(')
+            break;
+        if (d >= 0 && isRawDelimiter(static_cast<uint8_t>(d)) && used < longestRawDelimiter) {
+            delimiter[used++] = static_cast<char>(d);
+            continue;
+        }
+        // No raw string after all: an ordinary one goes on after these bytes,
+        // unless its closing quote (or the end) was just read.
+        if (d == '\\')
+            return rawChar() == -1;
+        return d == '"' || d == -1;
+    }
+    // The body runs to the first ')' followed by the delimiter and a quote.
+    for (;;) {
+        takeBytes(AllBut{')'});
+        int d = rawChar();
+        if (d == -1)
+            return true;
+        while (d == ')') {
+            uint32_t matched = 0;
+            d = rawChar();
+            while (matched < used && d == static_cast<uint8_t>(delimiter[matched])) {
+                ++matched;
+                d = rawChar();
+            }
+            if (matched == used && d == '"')
+                return true;
+            if (d == -1)
+                return true;
+        }
+    }
 }
 
 void Thunk::giveBack(int c) {
@@ -899,4 +954,35 @@ int Thunk::signaturesMatch(const Thunk& a, const Thunk& b) {
         return 0;
     }
     return i == x.length && j == y.length ? 1 : 0;
+}
+
+std::string Thunk::matchKey(const Thunk& t) {
+    std::string key(reinterpret_cast<const char*>(t.memberName.data), t.memberName.length);
+    key += '\0';
+    const String& s = t.signature;
+    key.reserve(key.size() + s.length);
+    for (uint32_t i = 0; i < s.length;) {
+        if ((i == 0 || !isSignatureWord(s.data[i - 1])) && isSignatureWord(s.data[i])) {
+            uint32_t prefix = qualifierAt(s, i);
+            if (prefix == 0)
+                prefix = classKeyAt(s, i);
+            if (prefix != 0) {
+                i += prefix;
+                continue;
+            }
+        }
+        if (voidListAt(s, i)) {
+            i += 4;
+            continue;
+        }
+        if (const uint32_t n = implicitIntAt(s, i)) {
+            i += n;
+            continue;
+        }
+        key += static_cast<char>(s.data[i]);
+        if (s.data[i] == '.')
+            break;
+        ++i;
+    }
+    return key;
 }

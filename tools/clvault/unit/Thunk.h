@@ -5,6 +5,7 @@
 #include "streams/TokenStream.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 extern Class* ThunkCls;
@@ -97,6 +98,9 @@ public:
     int setLength(int32_t n) override;
     /// Gives back the room beyond the text.
     void compact();
+    /// Gives back the token buffer (`tag`) of a record that is read no
+    /// further for now; the next `nextToken` makes it again.
+    void releaseTokenRoom();
 
     /// Vouches that `input` (null: none) reads its window as a plain stream
     /// does, so that the reader may take its bytes directly while it is
@@ -129,6 +133,11 @@ public:
     /// passed over, and so is "void" in "(void)" against "()" and "int"
     /// after "unsigned", "signed", "short" or "long".
     static int signaturesMatch(const Thunk& a, const Thunk& b);
+    /// The record's name and its signature with every part left out that
+    /// `signaturesMatch` may pass over (qualifiers, class keys, "void" in
+    /// "(void)", a needless "int"), cut after the first '.': records that
+    /// match have equal keys, so a table by key finds the candidates.
+    static std::string matchKey(const Thunk& t);
 
 protected:
     uint32_t takeRun(RunKind kind, uint8_t* copy, uint32_t room) override;
@@ -140,6 +149,12 @@ private:
     void copyRecordTo(Thunk& other) const;
     /// The plain reader: the next character of the input, copied to the output.
     int rawChar();
+    /// Reads on after the opening quote of a raw string literal (the word
+    /// before it was "R" or a prefixed "R"): through its closing delimiter
+    /// and quote, or to the end, answering true. False when no delimiter and
+    /// '(' follow the quote: the literal is an ordinary one, to be read on
+    /// from here.
+    bool readRawString();
     /// Gives back the character `c` just read, the byte 0xFF included, which
     /// the streams themselves take for the end and never push back.
     void giveBack(int c);

@@ -106,3 +106,59 @@ TEST(PageGen, OutputIsNeverReadAsADocument) {
     EXPECT_EQ(run({"*.doc"}), "0:a.doc\nloop.doc\n");
     EXPECT_EQ(readFile("classes.out"), "HEAD text");
 }
+
+TEST(PageGen, OptionsNameTheDefinitionsAndTheOutput) {
+    ScratchDirectory scratch;
+    ASSERT_EQ(mkdir("defs", 0700), 0);
+    ASSERT_EQ(mkdir("docs", 0700), 0);
+    writeFile("defs/page.def", "<preamble tag \"Class\"[CLASSNAME]\" postamble>");
+    writeFile("word.def", "W preamble postamble");
+    writeFile("a.doc", "$Class$A\f");
+    writeFile("-b.doc", "$Class$B\f");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    writeFile("docs/c.doc", "$Class$C\f");
+    const std::string absolute = std::string(cwd) + "/docs/*.doc";
+    const std::string usage = "Usage: pagegen files...\n"
+                              "       pagegen [-f definitions] [-o output] files...\n"
+                              "  -f file   read the definitions from file (default: word.def)\n"
+                              "  -o file   write the document to file (default: classes.out)\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string console;
+        const char* output; // the file written, null: none
+        std::string text;
+    } cases[] = {
+        {"both options, then the files", {"-f", "defs/page.def", "-o", "page.txt", "a.doc"},
+         "0:a.doc\n", "page.txt", "<[A]>"},
+        {"the values joined to their letters", {"-fdefs/page.def", "-opage.txt", "a.doc"},
+         "0:a.doc\n", "page.txt", "<[A]>"},
+        {"an absolute pattern is a name, not options", {"-fdefs/page.def", absolute},
+         "0:c.doc\n", "classes.out", "<[C]>"},
+        {"after -- a name may begin with '-'", {"-o", "p.txt", "--", "-b.doc"}, "0:-b.doc\n",
+         "p.txt", "W $Class$B\f"},
+        {"a definition file that is not there fails the run", {"-f", "none.def", "a.doc"},
+         "1:cannot open definition file `none.def'\n", nullptr, ""},
+        {"after the first name an option is a pattern", {"a.doc", "-o"},
+         "0:no file matches `-o'\na.doc\n", "classes.out",
+         "W $Class$A\f"},
+        {"an option that ends the line without its file name", {"-o"},
+         "1:option `-o' needs a file name\n" + usage, nullptr, ""},
+        {"an unknown option", {"-x", "a.doc"}, "1:unknown option `-x'\n" + usage, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"classes.out", "page.txt", "p.txt"})
+            unlink(name);
+        EXPECT_EQ(run(c.args), c.console);
+        if (c.output != nullptr) {
+            EXPECT_EQ(readFile(c.output), c.text);
+        }
+        for (const char* name : {"classes.out", "page.txt", "p.txt"}) {
+            if (c.output == nullptr || std::string(name) != c.output) {
+                EXPECT_NE(access(name, F_OK), 0) << name;
+            }
+        }
+    }
+}

@@ -122,3 +122,34 @@ TEST(CodeEmitterTest, OverlappingBoxesCostLinearTimeAndSpace) {
 }
 
 } // namespace
+
+namespace {
+
+// A label is written into a C++ string literal: a backslash that begins no
+// escape of the language (a label ending in one, the second byte of a
+// character of a multibyte code page) made the generated source fail to
+// compile, and one before a quote ended the literal early.
+TEST(CodeEmitterTest, LiteralText) {
+    struct Row {
+        const char* label;
+        const char* literal;
+    };
+    const Row rows[] = {
+        {"plain", "plain"},
+        {"Press `OK'", "Press \\140OK'"},
+        {"say \"hi\"", "say \\\"hi\\\""},
+        {"line\\none\\ttab\\\\", "line\\none\\ttab\\\\"},
+        {"C:\\", "C:\\\\"},
+        {"\x83\\\x81|", "\x83\\\\\x81|"},
+        {"a\\\"b", "a\\\\\\\"b"},
+        {"a\\`", "a\\\\\\140"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        String literal;
+        CodeEmitter::literalText(row.label, literal);
+        EXPECT_STREQ(literal.text(), row.literal);
+    }
+}
+
+} // namespace

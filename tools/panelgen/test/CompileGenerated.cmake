@@ -19,7 +19,8 @@ endforeach()
 # One header per window-library class, as the generated include lines name
 # them, each taking the stand-in.
 foreach(header dialog textbox editbox checkbox pushbttn radibttn listbox combobox scrollbr
-               tristate button group inclgrp exclgrp multlist editline)
+               tristate button group inclgrp exclgrp multlist editline prgrssbr tabcntrl
+               listview treeview slider updown richedit datepckr link icon cstmcntr)
   file(WRITE "${WORK}/lib/${header}.h" "#include \"window.h\"\n")
 endforeach()
 

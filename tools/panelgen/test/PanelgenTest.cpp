@@ -3,6 +3,7 @@
 #include "Panelgen.h"
 #include "ScriptText.h"
 
+#include "support/Allocations.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -95,15 +96,105 @@ TEST_F(PanelgenRun, TemplatesAreNeverOverwritten) {
     EXPECT_TRUE(scratch.exists("iddnext.h"));
 }
 
-TEST_F(PanelgenRun, DialogsSharingFilesAreReported) {
-    scratch.write("a.dlg", "IDD_SETTINGS_PAGE1 DIALOG 0,0,100,50\nBEGIN\nEND\n");
-    scratch.write("b.dlg", "IDD_SETTINGS_PAGE2 DIALOG 0,0,100,50\nBEGIN\nEND\n"
+// Dialogs whose names gave one file name shared it: the later one took the
+// earlier one's file as its template, so the file kept the first class and
+// the user's code for it but built the second dialog's controls, and the
+// first dialog's controls were gone.
+TEST_F(PanelgenRun, DialogsWithOneFileNameGetFilesOfTheirOwn) {
+    scratch.write("a.dlg", "IDD_SETTINGS_PAGE1 DIALOG 0,0,100,50\nBEGIN\n"
+                           " LTEXT \"one\", IDC_ONE, 1,1,1,1\nEND\n");
+    scratch.write("b.dlg", "IDD_SETTINGS_PAGE2 DIALOG 0,0,100,50\nBEGIN\n"
+                           " LTEXT \"two\", IDC_TWO, 1,1,1,1\nEND\n"
+                           "IDD_SETTINGS_PAGE3 DIALOG 0,0,100,50\nBEGIN\nEND\n"
                            "IDD_OTHER DIALOG 0,0,100,50\nBEGIN\nEND\n");
-    EXPECT_EQ(run({"a", "b"}), 0);
-    EXPECT_TRUE(printedLine("warning: dialogs `IddSettingsPage1' and `IddSettingsPage2' both "
-                            "write `iddsttng.h/.cpp'"))
+    ASSERT_EQ(run({"a", "b"}), 0);
+    EXPECT_TRUE(printedLine("warning: dialogs `IddSettingsPage1' and `IddSettingsPage2' both give "
+                            "`iddsttng.h/.cpp': `IddSettingsPage2' writes `iddsttn2.h/.cpp'"))
         << printed;
+    EXPECT_TRUE(printedLine("dialog `IddSettingsPage3' -> `iddsttn3.h/.cpp'.")) << printed;
     EXPECT_EQ(printed.find("IddOther' both"), std::string::npos);
+    const char* owners[][3] = {{"iddsttng", "IddSettingsPage1", "pIdcOne"},
+                               {"iddsttn2", "IddSettingsPage2", "pIdcTwo"},
+                               {"iddsttn3", "IddSettingsPage3", ""}};
+    const std::string userCode = "void edited() {}\r\n";
+    for (auto& owner : owners) {
+        std::string header = scratch.read(std::string(owner[0]) + ".h");
+        EXPECT_NE(header.find(std::string("class ") + owner[1] + " {"), std::string::npos) << header;
+        EXPECT_NE(header.find(owner[2]), std::string::npos) << header;
+        scratch.write(std::string(owner[0]) + ".cpp",
+                      scratch.read(std::string(owner[0]) + ".cpp") + userCode);
+    }
+    // Again, and in the other order of the scripts: each dialog keeps its
+    // files, its controls and the user's code.
+    for (auto order : {std::vector<std::string>{"a", "b"}, std::vector<std::string>{"b", "a"}}) {
+        ASSERT_EQ(run(order), 0);
+        for (auto& owner : owners) {
+            SCOPED_TRACE(owner[0]);
+            std::string header = scratch.read(std::string(owner[0]) + ".h");
+            EXPECT_NE(header.find(std::string("class ") + owner[1] + " {"), std::string::npos);
+            EXPECT_NE(header.find(owner[2]), std::string::npos) << header;
+            std::string source = scratch.read(std::string(owner[0]) + ".cpp");
+            EXPECT_NE(source.find(userCode), std::string::npos) << source;
+        }
+    }
+}
+
+// The state that sharing left: iddsttng.* written for the second dialog with
+// the user's code for it. The first dialog of the script must not take it.
+TEST_F(PanelgenRun, FileOfAnotherDialogIsNoTemplate) {
+    const std::string userCode = "void forPage2() {}\r\n";
+    scratch.write("iddsttng.h", "class IddSettingsPage2 {\r\n/*`controls`*/\r\n};\r\n");
+    scratch.write("iddsttng.cpp", "// IddSettingsPage2\r\n/*`source`*/\r\n" + userCode);
+    scratch.write("s.dlg", "IDD_SETTINGS_PAGE1 DIALOG 0,0,100,50\nBEGIN\n"
+                           " LTEXT \"one\", IDC_ONE, 1,1,1,1\nEND\n"
+                           "IDD_SETTINGS_PAGE2 DIALOG 0,0,100,50\nBEGIN\n"
+                           " LTEXT \"two\", IDC_TWO, 1,1,1,1\nEND\n");
+    ASSERT_EQ(run({"s"}), 0);
+    EXPECT_TRUE(printedLine("warning: `iddsttng.h/.cpp' holds another dialog's class: "
+                            "`IddSettingsPage1' writes `iddsttn2.h/.cpp'"))
+        << printed;
+    EXPECT_TRUE(printedLine("dialog `IddSettingsPage2' -> `iddsttng.h/.cpp'.")) << printed;
+    std::string page2 = scratch.read("iddsttng.cpp");
+    EXPECT_NE(page2.find(userCode), std::string::npos) << page2;
+    EXPECT_NE(page2.find("pIdcTwo"), std::string::npos) << page2;
+    EXPECT_EQ(page2.find("pIdcOne"), std::string::npos) << page2;
+    EXPECT_NE(scratch.read("iddsttn2.h").find("class IddSettingsPage1 {"), std::string::npos);
+    EXPECT_NE(scratch.read("iddsttn2.cpp").find("pIdcOne"), std::string::npos);
+}
+
+// A dialog defined twice under language conditionals was converted twice
+// into one pair of files, the second definition over the first.
+TEST_F(PanelgenRun, DialogDefinedTwiceIsConvertedOnce) {
+    scratch.write("twice.dlg", "#ifdef LANG_A\n"
+                               "IDD_MAIN DIALOG 0,0,100,50\nBEGIN\n"
+                               " LTEXT \"first\", IDC_FIRST, 1,1,1,1\nEND\n"
+                               "#else\n"
+                               "IDD_MAIN DIALOG 0,0,100,50\nBEGIN\n"
+                               " LTEXT \"second\", IDC_SECOND, 1,1,1,1\nEND\n"
+                               "#endif\n");
+    ASSERT_EQ(run({"twice"}), 0);
+    EXPECT_TRUE(printedLine("warning: dialog `IddMain' is defined again on line 7: only its "
+                            "first definition is converted"))
+        << printed;
+    std::string header = scratch.read("iddmain.h");
+    EXPECT_NE(header.find("pIdcFirst"), std::string::npos) << header;
+    EXPECT_EQ(header.find("pIdcSecond"), std::string::npos) << header;
+    EXPECT_FALSE(scratch.exists("iddmain2.h"));
+}
+
+// Only "-" begins an option: a script named by an absolute path is read.
+TEST_F(PanelgenRun, AbsolutePathIsAName) {
+    scratch.write("abs.dlg", "IDD_ABS DIALOG 0,0,10,10\nBEGIN\nEND\n");
+    for (const char* option : {"", "-r"}) {
+        std::remove(scratch.path("iddabs.h").c_str());
+        std::vector<std::string> args;
+        if (*option != 0)
+            args.push_back(option);
+        args.push_back(scratch.path("abs.dlg"));
+        EXPECT_EQ(run(args), 0);
+        EXPECT_TRUE(printedLine("dialog `IddAbs' -> `iddabs.h/.cpp'.")) << printed;
+        EXPECT_TRUE(scratch.exists("iddabs.h"));
+    }
 }
 
 // Two statics of the same id gave two members of one name, which does not
@@ -251,6 +342,25 @@ TEST(ScriptTextTest, CleanKeepsLinesAndJoinsStatements) {
         {"A\n  NOT B\n", "A   NOT B\n\n"},
         {"A\nNOTE\n", "A\nNOTE\n"},
         {"A,", "A,"},
+        // NOT at the end of a line, a comma at the start of the next.
+        {"A | NOT\n B\n", "A | NOT  B\n\n"},
+        {"A \"t\"\n ,B\n", "A \"t\"  ,B\n\n"},
+        // A text alone at the end of its line, its id on the next: the line
+        // end is the comma; a next line of another kind is not joined.
+        {"CTEXT \"t\"\n  IDC_S, 1\n", "CTEXT \"t\",  IDC_S, 1\n\n"},
+        {"CAPTION \"t\"\nFONT 8, \"x\"\n", "CAPTION \"t\"\nFONT 8, \"x\"\n"},
+        // A backslash before a quote escapes it when every text of the line
+        // then closes (written as two quotes, which stand for one); its
+        // comment markers are text.
+        {"A \"x \\\"y\\\" z\", B\n", "A \"x \"\"y\"\" z\", B\n"},
+        {"\"see \\\"http://x\\\"\", B // c\n", "\"see \"\"http://x\"\"\", B     \n"},
+        {"\"a\\\\\", B\n", "\"a\\\\\", B\n"},
+        // Otherwise the backslash is a character of the text.
+        {"LTEXT \"C:\\\", B, 1\n", "LTEXT \"C:\\\", B, 1\n"},
+        {"CONTROL \"C:\\\", I, \"Button\", S\n", "CONTROL \"C:\\\", I, \"Button\", S\n"},
+        // The conditional suffix of dialog editors after a name.
+        {"IDD_A$(SYM) DIALOG\n", "IDD_A       DIALOG\n"},
+        {"A $(B) \"$(C)\"\n", "A $(B) \"$(C)\"\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -296,6 +406,63 @@ TEST(ScriptTextTest, Decode) {
         EXPECT_EQ(ScriptText::decode(row.bytes, text), row.readable);
         EXPECT_EQ(text, row.text);
     }
+}
+
+// Coordinates and sizes are macros of headers that the script includes with
+// quotes, looked for beside the script, and beside each header for its own
+// includes; a missing header is no error and headers that include each
+// other are read once.
+TEST_F(PanelgenRun, MacrosOfIncludedHeaders) {
+    scratch.makeDir("proj/inc");
+    scratch.write("proj/app.dlg", "#include \"inc/layout.h\"\n"
+                                  "#include \"missing.h\"\n"
+                                  "#include <windows.h>\n"
+                                  "IDD_A DIALOG 0, 0, W, 50\n"
+                                  "BEGIN\n"
+                                  "  LTEXT \"x\", IDC_X, X0, 10, 20, 10\n"
+                                  "END\n");
+    scratch.write("proj/inc/layout.h", "#include \"../common.h\"\n"
+                                       "#include \"layout.h\"\n"
+                                       "#define W (X0 * 10) // the width\n");
+    scratch.write("proj/common.h", "#include \"inc/layout.h\"\n#define X0 10\n");
+    EXPECT_EQ(run({"proj/app"}), 0);
+    EXPECT_EQ(printed.find("warning"), std::string::npos) << printed;
+    std::string source = scratch.read("idda.cpp");
+    EXPECT_NE(source.find("Dialog(/*`args``*/0, 0, 100, 50/*`*/)"), std::string::npos) << source;
+    EXPECT_NE(source.find("new TextBox(0.100000F,0.200000F,"), std::string::npos) << source;
+
+    // Headers nested deeper than 16: the first one not read is named, once.
+    std::string chain;
+    for (int i = 0; i < 20; ++i)
+        scratch.write("h" + std::to_string(i) + ".h",
+                      "#define D" + std::to_string(i) + " " + std::to_string(i) +
+                          "\n#include \"h" + std::to_string(i + 1) + ".h\"\n");
+    scratch.write("deep.dlg", "#include \"h0.h\"\nIDD_D DIALOG 0, 0, D15, D16\nBEGIN\nEND\n");
+    EXPECT_EQ(run({"deep"}), 0);
+    EXPECT_TRUE(printedLine("warning: deep.dlg: `h16.h' is not read: too many headers, or nested "
+                            "too deeply"))
+        << printed;
+    EXPECT_TRUE(printedLine("warning: dialog `IddD', line 2: `D16' is not defined: the dialog's "
+                            "rectangle is not read whole"))
+        << printed;
+    EXPECT_NE(scratch.read("iddd.cpp").find("0, 0, 15, 0"), std::string::npos);
+}
+
+// A caption or label of a megabyte was copied into its literal one byte at
+// a time, each byte a reallocation of the whole text (two million for
+// this script, 1.1 TB asked for): any allocator that does not grow a block
+// in place took minutes.
+TEST_F(PanelgenRun, LongCaptionsCostFewAllocations) {
+    const std::string text(1 << 20, 'c');
+    const std::string script = "IDD_BIG DIALOG 0, 0, 100, 100\r\nCAPTION \"" + text +
+                               "\"\r\nBEGIN\r\n  LTEXT \"" + text +
+                               "\", IDC_A, 1, 1, 10, 10\r\nEND\r\n";
+    scratch.write("big.dlg", script);
+    CountedAllocations counted;
+    EXPECT_EQ(run({"big"}), 0);
+    EXPECT_NE(scratch.read("iddbig.cpp").find(text), std::string::npos);
+    EXPECT_LT(counted.calls, 5000u);
+    EXPECT_LT(counted.bytes, 100ull * script.size());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -252,6 +253,8 @@ struct HandArchive {
         item(15, [&] { a.storeObject(&sourceMembers); });
         item(16, [&] { a.storeObject(sourceSkeleton); });
         item(17, [&] { a.storeObject(&sourceIncludes); });
+        // Nothing follows unless a change writes it (the file names).
+        item(18, [] {});
         a.close();
     }
     bool replaced = false;
@@ -377,6 +380,111 @@ TEST_F(ClassArchiveTest, ArchiveWithoutSourcePartLoadsItsHeaderOnly) {
     EXPECT_STREQ(unit.className.text(), "D");
     ASSERT_NE(unit.headerSkeleton, nullptr);
     EXPECT_EQ(unit.sourceMembers, nullptr);
+}
+
+TEST_F(ClassArchiveTest, UnitsWithoutSourceOrOtherExtensionsRecordTheirFiles) {
+    // Each unit's files; its archive records their names, loads and
+    // restores them under those names, the source only where there is one.
+    struct Case {
+        const char* header;
+        const char* source; // "" for a unit without source
+    } cases[] = {{"shape.hpp", "shape.cxx"}, {"only.hh", ""}, {"flat.h", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string base = std::string(c.header).substr(0, std::string(c.header).find('.'));
+        dir.write(c.header, "class Shape {\npublic:\n    int sides() const;\n};\n");
+        if (*c.source != 0)
+            dir.write(c.source, "int Shape::sides() const { return 3; }\n");
+        std::string parsed;
+        {
+            BrowseFile unit;
+            unit.name.put(base.c_str());
+            ASSERT_EQ(unit.parseHeader(), 1);
+            EXPECT_EQ(unit.parseSource(), *c.source != 0 ? 1 : 0);
+            EXPECT_EQ((unit.flags & BrowseFile::withoutSource) != 0, *c.source == 0);
+            parsed = unitImage(unit);
+            unit.saveArchive(1);
+        }
+        const std::string bytes = dir.read(base + ".arc");
+        ASSERT_FALSE(bytes.empty());
+        std::remove(dir.path(c.header).c_str());
+        if (*c.source != 0)
+            std::remove(dir.path(c.source).c_str());
+        BrowseFile unit;
+        unit.name.put(base.c_str());
+        ASSERT_EQ(unit.loadArchive(), 1);
+        EXPECT_EQ(unitImage(unit), parsed);
+        EXPECT_STREQ(unit.headerFile.text(), c.header);
+        EXPECT_STREQ(unit.sourceFile.text(), c.source);
+        unit.requestHeader(1);
+        unit.requestSource(1);
+        EXPECT_EQ(unit.restoreFiles(nullptr, nullptr), 1);
+        EXPECT_TRUE(dir.exists(c.header));
+        if (*c.source != 0) {
+            EXPECT_TRUE(dir.exists(c.source));
+        }
+        // Nothing under the configured names but what was there.
+        EXPECT_FALSE(dir.exists(base + ".cpp"));
+        EXPECT_EQ(dir.exists(base + ".h"), std::string(c.header) == base + ".h");
+        // Cut anywhere, the archive does not load.
+        for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+            dir.write(base + ".arc", bytes.substr(0, cut));
+            BrowseFile again;
+            again.name.put(base.c_str());
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(again.loadArchive(), 0) << "cut at " << cut;
+            testing::internal::GetCapturedStdout();
+        }
+    }
+}
+
+TEST_F(ClassArchiveTest, FileNamesAndPartsMustAgreeWithTheBits) {
+    String header("d.hpp");
+    String none("");
+    String source("d.cc");
+    const int32_t named = 0x100 | BrowseFile::namedFiles;
+    const int32_t alone = named | BrowseFile::withoutSource;
+    struct Case {
+        const char* what;
+        int32_t bits;
+        bool sourcePart;
+        String* names[2]; // written after the other items unless null
+        int loads;
+    } cases[] = {
+        {"names of both files", named, true, {&header, &source}, 1},
+        {"a unit without source", alone, false, {&header, &none}, 1},
+        {"names announced, none written", named, true, {nullptr, nullptr}, 0},
+        {"without source, yet a source part", alone, true, {&header, &none}, 0},
+        {"without source, yet a source name", alone, false, {&header, &source}, 0},
+        {"without source, no header name", alone, false, {&none, &none}, 0},
+        {"no source part and no mark", named, false, {&header, &none}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            HandArchive h;
+            h.write("d.arc", [&](Archiver& a, int n) {
+                if (n == 1)
+                    a.storeLong(c.bits), h.replaced = true;
+                if (n == 4)
+                    a.storeLong(c.sourcePart ? 1 : 0), h.replaced = true;
+                if (n >= 15 && n <= 17 && !c.sourcePart)
+                    h.replaced = true;
+                if (n == 18 && c.names[0] != nullptr) {
+                    a.storeObject(c.names[0]);
+                    a.storeObject(c.names[1]);
+                }
+            });
+        }
+        BrowseFile unit;
+        unit.name.put("d");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(unit.loadArchive(), c.loads);
+        testing::internal::GetCapturedStdout();
+        if (c.loads) {
+            EXPECT_STREQ(unit.headerFile.text(), "d.hpp");
+        }
+    }
 }
 
 // The short form kept in the environment's cache.

@@ -250,8 +250,7 @@ Measures measurePair(const CorpusPair& pair, std::map<std::string, std::vector<T
                      std::string& detail) {
     Measures m;
     BrowseFile unit;
-    unit.name.put(
-        (fs::path(pair.headerPath).parent_path() / fs::path(pair.header).stem()).string().c_str());
+    unit.name.put(pair.headerPath.c_str());
     std::fflush(stdout);
     testing::internal::CaptureStdout();
     int headerOk = unit.parseHeader();

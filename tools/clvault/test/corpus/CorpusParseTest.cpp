@@ -145,9 +145,9 @@ TEST(CorpusParseTest, EveryPairParsesAndHeadersComeBack) {
         if (!fs::exists(headerPath))
             continue;
         ++pairs;
-        // The source extension of the corpus is cpp, the default.
+        // Named by its header, extension and all; the source is found beside it.
         BrowseFile unit;
-        unit.name.put((root / directory / fs::path(header).stem()).string().c_str());
+        unit.name.put(headerPath.string().c_str());
         auto started = std::chrono::steady_clock::now();
         // The member analysis prints its diagnostics: kept out of the log.
         std::fflush(stdout);
@@ -162,6 +162,8 @@ TEST(CorpusParseTest, EveryPairParsesAndHeadersComeBack) {
         }
         ++headersParsed;
         sourcesParsed += sourceOk;
+        EXPECT_EQ(textOf(unit.headerFile), header);
+        EXPECT_EQ(textOf(unit.sourceFile), sourceOk ? pair.source : std::string()) << header;
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_LT(seconds, 2.0) << header;

@@ -186,9 +186,11 @@ RoundTrip roundTrip(const CorpusPair& p) {
     dir.makeDir("out");
     r.original[0] = readAll(p.headerPath);
     r.original[1] = readAll(p.sourcePath);
+    // The pair keeps its own names; the unit is named without extension,
+    // so both files are found by theirs.
     std::string base = p.header.substr(0, p.header.rfind('.'));
-    dir.write("src/" + base + ".h", r.original[0]);
-    dir.write("src/" + base + ".cpp", r.original[1]);
+    dir.write("src/" + p.header, r.original[0]);
+    dir.write("src/" + p.source, r.original[1]);
     {
         WorkingDir here(dir.path("src"));
         BrowseFile unit;
@@ -218,8 +220,9 @@ RoundTrip roundTrip(const CorpusPair& p) {
         r.failure = "does not restore";
         return r;
     }
-    r.restored[0] = dir.read("out/" + base + ".h");
-    r.restored[1] = dir.read("out/" + base + ".cpp");
+    // Restored under their own names.
+    r.restored[0] = dir.read("out/" + p.header);
+    r.restored[1] = dir.read("out/" + p.source);
     return r;
 }
 

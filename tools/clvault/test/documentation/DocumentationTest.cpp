@@ -5,6 +5,7 @@
 #include "documentation/DocumentFormat.h"
 #include "unit/Thunk.h"
 
+#include "support/Allocations.h"
 #include "support/CorpusPairs.h"
 #include "support/ScratchDir.h"
 
@@ -131,7 +132,7 @@ TEST_F(DocFiles, RecordsOfComments) {
          "class List {\npublic:\n    /*@Method Gets. */\n    int get(int a /*@Note The a. "
          "*/);\n};\n",
          nullptr,
-         record("Declaration", "int get(int a /*@Note The a. */)") + record("Id", "get") +
+         record("Declaration", "int get(int a)") + record("Id", "get") +
              record("Method", "Gets. ") + record("Note", "The a. ")},
         {"a comment without end runs to the end of the text",
          "class List {\npublic:\n    int n;\n};\n/*@Tail open", nullptr, record("Tail", "open")},
@@ -156,7 +157,7 @@ TEST_F(DocFiles, CommonCommentForms) {
         {"a block with an exclamation mark, its stars, a brief and a blank line",
          "    /*!\n     * @brief Short.\n     *\n     * Longer\n     *   text.\n     */\n"
          "    int size();\n",
-         record("Declaration", "int size()") + record("Id", "size") +
+         record("Declaration", "int size()") + record("Id", "size") + record("Brief", "Short.") +
              record("Description", "Short.\n\nLonger\ntext.")},
         {"a leading @word is the tag", "    /** @return the size */\n    int size();\n",
          record("Declaration", "int size()") + record("Id", "size") + record("return", "the size")},
@@ -181,12 +182,12 @@ TEST_F(DocFiles, CommonCommentForms) {
          ""},
         {"CR LF lines become line feeds", "    /** One.\r\n     *  Two. */\r\n    int n;\r\n",
          record("Declaration", "int n;") + record("Id", "n") + record("Description", "One.\nTwo.")},
-        {"a dollar sign is escaped, escapes stay",
+        {"a dollar sign is escaped, escapes stay, a formula is a code span",
          "    /// Costs $5, see \\f$x\\f$ and \\$.\n    int n;\n",
          record("Declaration", "int n;") + record("Id", "n") +
-             record("Description", "Costs \\$5, see \\f\\$x\\f\\$ and \\$.")},
-        {"a destructor keeps its tilde", "    /// Frees.\n    ~List();\n",
-         record("Declaration", "~List()") + record("Id", "List") + record("Description", "Frees.")},
+             record("Description", "Costs \\$5, see `x` and \\$.")},
+        {"a destructor keeps its tilde, in its name too", "    /// Frees.\n    ~List();\n",
+         record("Declaration", "~List()") + record("Id", "~List") + record("Description", "Frees.")},
         {"a friend function: a name only under Method",
          "    /// Other.\n    friend int f(List& a);\n    /** @Method Friend. */\n"
          "    friend int g(List& a);\n",
@@ -225,13 +226,13 @@ TEST_F(DocFiles, MembersSharingASignature) {
     std::string source =
         "/*@Note Defined constant. */\nint List::get() const\n{\n    return 1;\n}\n"
         "/*@Note Defined plain. */\nint List::get()\n{\n    return 2;\n}\n";
-    auto member = [](const char* method, const char* note) {
-        return record("Declaration", "int get()") + record("Id", "get") + record("Method", method) +
-               record("Declaration", "int get()") + record("Id", "get") + record("Note", note);
+    auto member = [](const char* declaration, const char* method, const char* note) {
+        return record("Declaration", declaration) + record("Id", "get") + record("Method", method) +
+               record("Declaration", declaration) + record("Id", "get") + record("Note", note);
     };
-    EXPECT_EQ(document(header, &source), classRecords() +
-                                             member("Constant. ", "Defined constant. ") +
-                                             member("Plain. ", "Defined plain. "));
+    EXPECT_EQ(document(header, &source),
+              classRecords() + member("int get() const", "Constant. ", "Defined constant. ") +
+                  member("int get()", "Plain. ", "Defined plain. "));
 }
 
 // Member records made by hand the way the parser makes them: a member's
@@ -362,38 +363,69 @@ TEST_F(BuiltUnit, ListingEveryMember) {
 }
 
 // The time of the documentation file grows with the member count, not with
-// its square: every member is found by its tag and its definition by name.
+// its square: every member is found by its tag and its definition by its
+// name and signature, also when thousands of overloads share one name or
+// thousands of members one signature.
 TEST_F(DocFiles, DocumentationTimeIsLinearInTheMembers) {
-    auto timeOf = [this](int members) {
-        std::string header = "class List {\npublic:\n";
-        std::string source = "#include \"list.h\"\n";
-        for (int i = 0; i < members; ++i) {
-            std::string n = std::to_string(i);
-            header += "    /// Member " + n + ".\n    int value" + n + "(int a);\n    /*@Data " +
-                      n + " */\n    int count" + n + ";\n";
-            source +=
-                "/// Defined " + n + ".\nint List::value" + n + "(int a)\n{\n    return a;\n}\n";
-        }
-        header += "};\n";
-        dir.write("list.h", header);
-        dir.write("list.cpp", source);
-        BrowseFile unit;
-        unit.name.put("list");
-        EXPECT_EQ(unit.parseHeader(), 1);
-        EXPECT_EQ(unit.parseSource(), 1);
-        auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(unit.writeDocumentation(1), 1);
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::string doc = dir.read("list.doc");
-        EXPECT_NE(doc.find(record("Description", "Defined " + std::to_string(members - 1) + ".")),
-                  std::string::npos);
-        return seconds;
+    struct Shape {
+        const char* what;
+        // The declaration and the definition of member `n`.
+        std::string (*declaration)(const std::string& n);
+        std::string (*definition)(const std::string& n);
+    } shapes[] = {
+        {"distinct names",
+         [](const std::string& n) {
+             return "    /// Member " + n + ".\n    int value" + n + "(int a);\n    /*@Data " + n +
+                    " */\n    int count" + n + ";\n";
+         },
+         [](const std::string& n) {
+             return "/// Defined " + n + ".\nint List::value" + n + "(int a)\n{\n    return a;\n}\n";
+         }},
+        {"overloads of one name",
+         [](const std::string& n) { return "    /// Member " + n + ".\n    int f(T" + n + " a);\n"; },
+         [](const std::string& n) {
+             return "/// Defined " + n + ".\nint List::f(T" + n + " a)\n{\n    return 0;\n}\n";
+         }},
+        {"one signature shared by every member",
+         [](const std::string& n) { return "    /// Member " + n + ".\n    int f();\n"; },
+         [](const std::string& n) {
+             return "/// Defined " + n + ".\nint List::f()\n{\n    return 0;\n}\n";
+         }},
     };
-    double small = timeOf(2500);
-    double large = timeOf(10000);
-    // Four times the members must not cost much more than four times the time.
-    EXPECT_LT(large, 8 * small + 0.3) << small << " " << large;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        auto timeOf = [&](int members) {
+            std::string header = "class List {\npublic:\n";
+            std::string source = "#include \"list.h\"\n";
+            for (int i = 0; i < members; ++i) {
+                header += shape.declaration(std::to_string(i));
+                source += shape.definition(std::to_string(i));
+            }
+            header += "};\n";
+            dir.write("list.h", header);
+            dir.write("list.cpp", source);
+            BrowseFile unit;
+            unit.name.put("list");
+            EXPECT_EQ(unit.parseHeader(), 1);
+            EXPECT_EQ(unit.parseSource(), 1);
+            auto started = std::chrono::steady_clock::now();
+            EXPECT_EQ(unit.writeDocumentation(1), 1);
+            double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            // The last member still gets its own definition's comment.
+            std::string last = std::to_string(members - 1);
+            std::string doc = dir.read("list.doc");
+            std::size_t member = doc.find(record("Description", "Member " + last + "."));
+            EXPECT_NE(member, std::string::npos);
+            EXPECT_EQ(doc.find(record("Description", "Defined " + last + ".")),
+                      doc.find("$Description$Defined ", member));
+            return seconds;
+        };
+        double small = timeOf(5000);
+        double large = timeOf(20000);
+        // Four times the members must not cost much more than four times the time.
+        EXPECT_LT(large, 8 * small + 0.1) << small << " " << large;
+    }
 }
 
 TEST_F(DocFiles, EnvironmentGivesSubclassesAndClassesUsed) {
@@ -699,4 +731,127 @@ TEST_F(DocFiles, CorpusCommentsReachTheDocumentation) {
     EXPECT_GE(reached, comments * 95 / 100);
 }
 
+// The declaration record of a member was read into its buffer one byte at
+// a time, each byte a reallocation of the text so far: a template type
+// nested 200,000 deep cost 600,000 of them and 180 GB asked for.
+TEST_F(DocFiles, ALongDeclarationCostsFewAllocations) {
+    const int depth = 200000;
+    std::string type;
+    for (int i = 0; i < depth; ++i)
+        type += "A<";
+    type += "int" + std::string(depth, '>');
+    const std::string header = "class List {\npublic:\n    /// Deep.\n    " + type + " value;\n};\n";
+    const std::string source = "#include \"list.h\"\n";
+    std::string doc;
+    {
+        CountedAllocations counted;
+        doc = document(header, &source);
+        EXPECT_LT(counted.calls, 5000u);
+        EXPECT_LT(counted.bytes, 100ull * header.size());
+    }
+    EXPECT_NE(doc.find(record("Declaration", type + " value;")), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+// The records after record 5 of list.h documented with every member.
+class ClassSections : public DocFiles {
+protected:
+    std::string after(const std::string& header, int listMembers = 0) {
+        dir.write("list.h", header);
+        dir.write("list.cpp", "");
+        BrowseFile unit;
+        unit.name.put("list");
+        EXPECT_EQ(unit.parseHeader(), 1);
+        unit.parseSource();
+        EXPECT_EQ(unit.writeDocumentation(listMembers), 1);
+        std::string doc = dir.read("list.doc");
+        const std::size_t header5 = doc.find("list.h\f");
+        return header5 == std::string::npos ? doc : doc.substr(header5 + 7);
+    }
+};
+
+TEST_F(ClassSections, TheClassAndWhatStandsAroundIt) {
+    struct Case {
+        const char* what;
+        const char* header;
+        std::string records;
+    } cases[] = {
+        {"namespaces, template head and an abstract mark",
+         "namespace a { namespace b {\ntemplate <typename T, int N = 2>\nclass List : public Base {\n"
+         "public:\n    virtual int f() = 0;\n};\n} }\n",
+         record("Namespace", "a::b") + record("Template", "template <typename T, int N = 2>") +
+             record("Abstract", "abstract")},
+        {"another class's member comments are not the unit's class's, but its own section's",
+         "class Other {\n    /// Other's.\n    int x;\n    void f() { /// a body's\n    }\n};\n"
+         "/// The list.\nclass List {\npublic:\n    /// Mine.\n    int n;\n};\n"
+         "inline void g() {\n    /// g's body.\n}\n",
+         record("Description", "The list.") + record("Declaration", "int n;") + record("Id", "n") +
+             record("Description", "Mine.") + record("Class", "Other") +
+             record("Super Classes", "None") + record("Sub Classes", "None") +
+             record("Classes Used", "None") + documentIdLine + "list.h\f" +
+             record("Declaration", "int x;") + record("Id", "x") + record("Description", "Other's.")},
+        {"a \\class comment of the class is its description, before the members",
+         "/// Brief of the list.\nclass List {\npublic:\n    /// Mine.\n    int n;\n};\n"
+         "/// \\class ns::List list.h\n/// The details.\n/// \\class Other\n/// Not mine.\n",
+         record("Description", "Brief of the list.") + record("Description", "The details.") +
+             record("Declaration", "int n;") + record("Id", "n") + record("Description", "Mine.") +
+             record("class", "Other") + record("Description", "Not mine.")},
+        {"\\relates puts a function outside the class under it",
+         "class List {\npublic:\n    int n;\n};\n/// Adds two.\n/// \\relates List\n"
+         "List operator+(const List& a,\n               const List& b);\n",
+         record("Declaration", "List operator+(const List& a, const List& b)") +
+             record("Id", "operator+") + record("Description", "Adds two.")},
+        {"\\copydoc takes a member's records, or says where to look",
+         "class List {\npublic:\n    /// Gets it.\n    /// \\return the value\n    int get();\n"
+         "    /// \\copydoc get()\n    int get() const;\n    /// \\copydoc Far::away\n    int far();\n};\n",
+         record("Declaration", "int get()") + record("Id", "get") + record("Description", "Gets it.") +
+             record("return", "the value") + record("Declaration", "int get() const") +
+             record("Id", "get") + record("Description", "Gets it.") + record("return", "the value") +
+             record("Declaration", "int far()") + record("Id", "far") + record("see", "Far::away")},
+        {"an enumeration's values with their comments, and every name of a data member",
+         "class List {\npublic:\n    /// Kinds.\n    enum Kind {\n        Plain, ///< not sorted\n"
+         "        /// kept in order\n        Sorted = 2,\n        Last\n    };\n    /// Sizes.\n"
+         "    int width, height;\n};\n",
+         record("Declaration", "enum Kind") + record("Id", "Kind") + record("Description", "Kinds.") +
+             record("Enumerator", "Plain") + record("Enumerator Text", "not sorted") +
+             record("Enumerator", "Sorted = 2") + record("Enumerator Text", "kept in order") +
+             record("Enumerator", "Last") + record("Enumerator Text", "") +
+             record("Declaration", "int width, height;") + record("Id", "width") +
+             record("Id", "height") + record("Description", "Sizes.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(after(c.header), c.records);
+    }
+}
+TEST_F(ClassSections, OtherClassesOfTheHeaderHaveSectionsOfTheirOwn) {
+    // Every member with -m: a struct's are public until a label, a class's
+    // private; the comments before a class's head are its description.
+    const std::string header =
+        "namespace ns {\n/// A helper.\ntemplate <typename T>\nstruct DLL_API Helper final : public Base<T>, "
+        "private ns::Mixin {\n    int a, b; ///< Two.\n    /// Runs.\n    /// \\param n how often\n"
+        "    void run(int n) const { if (n) { } }\n    enum Kind { One };\nprotected:\n"
+        "    friend bool operator==(const Helper&, const Helper&);\n};\n}\n"
+        "class List {\npublic:\n    int n;\n};\nclass Tail {\n    typedef int Size;\n};\n";
+    const std::string other = documentIdLine + std::string("list.h\f");
+    EXPECT_EQ(after(header, 1),
+              record("Access", "public") + record("Declaration", "int n;") + record("Id", "n") +
+                  record("Class", "Helper") + record("Super Classes", "Base, Mixin") +
+                  record("Sub Classes", "None") + record("Classes Used", "None") + other +
+                  record("Namespace", "ns") + record("Template", "template <typename T>") +
+                  record("Description", "A helper.") + record("Access", "public") +
+                  record("Declaration", "int a, b;") + record("Id", "a") + record("Id", "b") +
+                  record("Description", "Two.") + record("Access", "public") +
+                  record("Declaration", "void run(int n) const") + record("Id", "run") +
+                  record("Description", "Runs.") + record("param", "n how often") +
+                  record("Access", "public") + record("Declaration", "enum Kind") +
+                  record("Id", "Kind") + record("Access", "friend") +
+                  record("Declaration", "friend bool operator==(const Helper&, const Helper&)") +
+                  record("Id", "operator==") + record("Class", "Tail") +
+                  record("Super Classes", "None") + record("Sub Classes", "None") +
+                  record("Classes Used", "None") + other + record("Access", "private") +
+                  record("Declaration", "typedef int Size;") + record("Id", "Size"));
+}
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -17,8 +18,9 @@
 namespace {
 
 // Each unit prints its name and, by the words in it, sleeps ("slow"),
-// fails ("bad"), fails its worker's status ("fail") or kills its worker
-// ("crash"). Every unit appends its name to a log named by its last path
+// fails ("bad"), fails its worker's status ("fail"), kills its worker
+// ("crash") or has its worker killed once it is reported ("quit": the
+// worker lingers before it ends, and `take` kills it meanwhile). Every unit appends its name to a log named by its last path
 // component (in lower case), so units of one base name leave the order they ran in.
 class ScriptedUnits : public UnitWorkers {
 public:
@@ -44,6 +46,8 @@ protected:
         }
         if (name.find("fail") != std::string::npos)
             failedHere = true;
+        if (name.find("quit") != std::string::npos)
+            quitting = true;
         std::string log = name.substr(name.find_last_of('/') + 1);
         log = log.substr(0, log.find('.'));
         for (char& c : log)
@@ -56,6 +60,8 @@ protected:
             close(fd);
         }
         result = "result of " + name;
+        if (quitting)
+            result += " in " + std::to_string(getpid());
         if (name.find("bad") != std::string::npos) {
             std::printf("cannot do %s\n", name.c_str());
             return 0;
@@ -63,17 +69,29 @@ protected:
         return 1;
     }
     int take(std::size_t index, int ok, const std::string& result) override {
+        // The worker of a "quit" unit has reported it and holds no other.
+        std::size_t in = result.find(" in ");
+        if (names[index].find("quit") != std::string::npos && in != std::string::npos) {
+            pid_t worker = static_cast<pid_t>(std::stol(result.substr(in + 4)));
+            if (worker != getpid())
+                kill(worker, SIGKILL);
+        }
         taken.push_back(index);
         oks.push_back(ok);
         results.push_back(result);
         return stopAtBad && !ok ? 0 : 1;
     }
-    int workerStatus() override { return failedHere ? 1 : 0; }
+    int workerStatus() override {
+        if (quitting)
+            usleep(300000);
+        return failedHere ? 1 : 0;
+    }
 
 private:
     const ScratchDir& dir;
     int stopAtBad;
     bool failedHere = false;
+    bool quitting = false;
 };
 
 std::string captured(ScriptedUnits& units, unsigned jobs, int& status) {
@@ -130,6 +148,9 @@ TEST(UnitWorkersTest, TakeStopsTheRunAtAUnit) {
     }
 }
 
+// A worker's failed status and a unit lost with its worker fail the run,
+// and the lost unit is named; a worker that dies once its units are
+// reported fails nothing, and the status of its units still counts.
 TEST(UnitWorkersTest, WorkerStatusAndLostWorkersFailTheRun) {
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
@@ -146,6 +167,11 @@ TEST(UnitWorkersTest, WorkerStatusAndLostWorkersFailTheRun) {
          {"a", "crash-b", "c", "d"},
          1,
          "a\ncannot process `crash-b': its worker process ended abnormally\nc\nd\n"},
+        {"a worker that dies holding no unit", {"a", "quit-b", "c", "d"}, 0, "a\nquit-b\nc\nd\n"},
+        {"a failed worker that dies holding no unit",
+         {"a", "fail-quit-b", "c", "d"},
+         1,
+         "a\nfail-quit-b\nc\nd\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.about);

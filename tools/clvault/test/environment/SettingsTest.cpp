@@ -74,6 +74,41 @@ TEST_F(SettingsTest, Keywords) {
     EXPECT_STREQ(s.editor, "vi -x");
 }
 
+TEST_F(SettingsTest, HeaderAndSourceFixTheirExtensions) {
+    // zq.cfg, then the header and source extensions and whether each is fixed.
+    struct Case {
+        const char* config;
+        const char* header;
+        int headerFixed;
+        const char* source;
+        int sourceFixed;
+    } cases[] = {
+        {"", "h", 0, "cpp", 0},
+        {"cxx\r\n", "h", 0, "cxx", 1},
+        {"header hpp\r\nsource cc\r\n", "hpp", 1, "cc", 1},
+        {"header .hh source\n\t.C", "hh", 1, "C", 1},
+        {"source c++ header h++", "h++", 1, "c++", 1},
+        // "source" over "cxx"; a later one over an earlier one.
+        {"cxx source cpp", "h", 0, "cpp", 1},
+        {"header hpp header hxx", "hxx", 1, "cpp", 0},
+        // Followed by a word that is no such extension, or inside a quoted
+        // text, or ending a word of its own, they do nothing; the word after
+        // them is read as ever.
+        {"; the header files of the source tree\r\n", "h", 0, "cpp", 0},
+        {"header cxx", "h", 0, "cxx", 1},
+        {"editor \"header hpp\" myheader hpp source", "h", 0, "cpp", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        const std::string config = c.config;
+        Settings s = readFrom(&config);
+        EXPECT_STREQ(s.headerExtension, c.header);
+        EXPECT_EQ(s.headerFixed, c.headerFixed);
+        EXPECT_STREQ(s.sourceExtension, c.source);
+        EXPECT_EQ(s.sourceFixed, c.sourceFixed);
+    }
+}
+
 TEST_F(SettingsTest, EditorText) {
     std::string longText(150, 'e');
     std::string config = "editor \"" + longText + "\"\r\n";

@@ -27,6 +27,7 @@ TEST(ClassHeadTest, NamesAndBasesAsWritten) {
         {" DLL_API Foo final : public Bar {", "Foo", "Bar"},
         {" [[deprecated(\"old\")]] alignas(16) Foo {", "Foo", ""},
         {" __declspec(dllexport) Foo : Bar {", "Foo", "Bar:p"},
+        {" [[deprecated(R\"(\" { : Not)\")]] Foo : Bar {", "Foo", "Bar:p"},
         {" Outer::Inner : public Base {", "Inner", "Base"},
         {" Vec<float> : public Base<float> {", "Vec", "Base"},
         {" App // the app\n  : public Window /* , public Fake */\n#ifdef __APPLE__\n"
@@ -73,12 +74,24 @@ TEST(ClassHeadTest, FindTakesTheUnitsClassAsTheParserReadsTheHeader) {
         {"#define M class Q { \\\n class R {\nclass S {", "r", "S", "class S"},
         {"const char* s = \"class P {\";\nclass T {", "p", "T", "class T"},
         {"char c = '{';\nclass U {", "none", "U", "class U"},
+        {"auto s = R\"x(\" class P { )\" )x\";\nclass T {", "p", "T", "class T"},
         {"template <class T> class V {", "t", "V", "class V"},
         {"template <typename A, template <class> class B = D> struct W;\nclass X {", "b", "X",
          "class X"},
         {"enum class E { a };\nclass F {", "e", "F", "class F"},
-        {"struct my_class {", "none", "", "class {"},
-        {"int f(class G* g) { return 0; }", "none", "g", "class G"},
+        // A struct is a head too; a keyword ending a longer word is none.
+        {"struct my_class {", "none", "my_class", "struct my_class"},
+        {"struct Pt { int x; };\n", "pt", "Pt", "struct Pt"},
+        {"struct Pt;\nstruct Helper {};\nclass Other {};\nstruct Pt {};\n", "pt", "Pt",
+         "struct Pt {"},
+        // Without one named like the file, a class before any struct; a
+        // struct nested in a class, in parentheses or after "enum" is none.
+        {"struct Helper {};\nclass Widget {};\n", "none", "Widget", "class Widget"},
+        {"struct Helper {};\nstruct Other {};\n", "none", "Helper", "struct Helper"},
+        {"class Outer {\n  struct Pt {};\n};\n", "pt", "Outer", "class Outer"},
+        {"int f(struct stat* s) { return 0; }\nenum struct E { a };\nstruct T {};\n", "none",
+         "T", "struct T"},
+        {"int f(class G* g) { return 0; }", "none", nullptr, nullptr},
         {"no class here", "none", nullptr, nullptr},
         // No class named like the file: the name that one of them ends or
         // that the file's name begins, sharing the most characters.

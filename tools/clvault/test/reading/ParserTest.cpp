@@ -5,6 +5,7 @@
 #include "containers/Iterator.h"
 #include "support/ScratchDir.h"
 #include "support/StreamText.h"
+#include "support/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,27 @@ TEST(ParserTest, ClassHeadAndBases) {
     EXPECT_EQ(u.file.parseHeader(), 0);
 }
 
+TEST(ParserTest, StructsAreUnitsWhoseMembersArePublicUntilALabel) {
+    const std::string header = "#include \"base.h\"\nstruct Pt : Base, private Hidden {\n"
+                               "    int x;\n    int norm() const;\nprivate:\n    int cache;\n};\n";
+    const std::string source = "int Pt::norm() const { return x; }\n";
+    Unit u(header, &source, "pt");
+    ASSERT_EQ(u.file.parseHeader(), 1);
+    ASSERT_EQ(u.file.parseSource(), 1);
+    EXPECT_EQ(textOf(u.file.className), "Pt");
+    EXPECT_EQ(textOf(u.file.headerSkeleton),
+              "#include \"base.h\"\nstruct Pt : Base, private Hidden {\n$int x$\n$int norm()const$\n"
+              "$private:$\n$int cache$\n$class end$\n");
+    std::vector<Thunk*> m = membersOf(u.file.headerMembers);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0]->access, Thunk::accessPublic);
+    EXPECT_EQ(m[1]->access, Thunk::accessPublic);
+    EXPECT_EQ(m[2]->access, Thunk::accessPrivate);
+    // A struct's base without an access word is public.
+    EXPECT_EQ(namesOf(u.file.privateBases), std::vector<std::string>{"Hidden"});
+    EXPECT_EQ(signaturesOf(u.file.sourceMembers), std::vector<std::string>{"int norm()const"});
+}
+
 TEST(ParserTest, MembersOfTheClassBody) {
     std::string header = "class D {\n"
                          "  // first\n"
@@ -294,7 +316,7 @@ TEST(ParserTest, TextBesideTheBracesStays) {
 
 TEST(ParserTest, FailuresAndDamagedInput) {
     {
-        Unit u("int x;\nstruct S { int a; };\n", nullptr);
+        Unit u("int x;\nenum E { a };\nint f(struct S* s) { return 0; }\n", nullptr);
         EXPECT_EQ(u.file.parseHeader(), 0);
         EXPECT_EQ(u.file.headerSkeleton, nullptr);
         EXPECT_EQ(u.file.headerMembers, nullptr);
@@ -354,6 +376,70 @@ TEST(ParserTest, LargeFilesParseInLinearTime) {
     // Four times the members must not cost much more than four times the time.
     EXPECT_LT(t4, 8 * t1 + 0.5) << t1 << " " << t4;
     EXPECT_LT(t4, 10.0);
+}
+
+// Shapes whose cost grew with the square of their size: the names of
+// namespace blocks, of friend functions and of base classes were each
+// looked up in a list, or taken out of the keywords one at a time.
+TEST(ParserTest, ShapesOfManyNamesParseInLinearTime) {
+    struct Shape {
+        const char* what;
+        std::string (*header)(int n);
+        std::string (*source)(int n);
+        std::size_t (*found)(const BrowseFile& unit);
+    } shapes[] = {
+        {"distinct namespace blocks",
+         [](int) { return std::string("class List {\npublic:\n    int f(int a);\n};\n"); },
+         [](int n) {
+             std::string s = "#include \"list.h\"\n";
+             for (int i = 0; i < n; ++i)
+                 s += "namespace n" + std::to_string(i) + " {\nint List::f(int a) { return a; }\n}\n";
+             return s;
+         },
+         [](const BrowseFile& unit) { return std::size_t{unit.sourceMembers->count()}; }},
+        {"friend functions",
+         [](int n) {
+             std::string h = "class List {\npublic:\n";
+             for (int i = 0; i < n; ++i)
+                 h += "    friend int g" + std::to_string(i) + "(List&);\n";
+             return h + "};\n";
+         },
+         [](int n) {
+             std::string s = "#include \"list.h\"\n";
+             for (int i = 0; i < n; ++i)
+                 s += "int g" + std::to_string(i) + "(List& l) { return 0; }\n";
+             return s;
+         },
+         [](const BrowseFile& unit) { return std::size_t{unit.sourceMembers->count()}; }},
+        {"base classes",
+         [](int n) {
+             std::string h = "class List : public B0";
+             for (int i = 1; i < n; ++i)
+                 h += ", public B" + std::to_string(i);
+             return h + " {\npublic:\n    int f();\n};\n";
+         },
+         [](int) { return std::string("#include \"list.h\"\nint List::f() { return 0; }\n"); },
+         [](const BrowseFile& unit) { return std::size_t{unit.baseClasses.count()}; }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const int small = 2500;
+        const int large = 4 * small;
+        std::size_t found[2] = {0, 0};
+        auto times = bestTimes(
+            [&](unsigned n) {
+                const std::string source = shape.source(static_cast<int>(n));
+                Unit u(shape.header(static_cast<int>(n)), &source);
+                ASSERT_EQ(u.file.parseHeader(), 1);
+                ASSERT_EQ(u.file.parseSource(), 1);
+                found[n == large] = shape.found(u.file);
+            },
+            small, large, 2);
+        EXPECT_GT(found[0], 0u);
+        EXPECT_GT(found[1], 3 * found[0]);
+        // Four times the size must not cost much more than four times the time.
+        EXPECT_LT(times.second, 8 * times.first + 0.02) << times.first << " " << times.second;
+    }
 }
 
 namespace {
@@ -557,6 +643,12 @@ TEST(ParserTest, SourceDefinitionsFound) {
           "void f()", "~C()"},
          "$C&operator+=(const C&)$\n$C&operator=(C&&)$\n"
          "$bool operator<=(const C&)const$\n$void f()$\n$~C()$\nvoid g() = delete;\n"},
+        // A raw string literal that holds quotes and braces is one literal:
+        // the definitions after it are found.
+        {"const char* m = R\"(\" but not a \"CXX\" source {)\";\nvoid C::f() {\n"
+         "  g(R\"x(})\")x\");\n}\nvoid C::g(int) {}\n",
+         {"void f()", "void g(int)"},
+         "const char* m = R\"(\" but not a \"CXX\" source {)\";\n$void f()$\n$void g(int)$\n"},
         // A friend operator's definition; another operator's is none.
         {"bool operator==(const C& a, const C& b) {\n  return true;\n}\n"
          "bool operator!=(const C& a, const C& b) { return false; }\n",

@@ -61,15 +61,24 @@ status=$?
 expect_file proj.env "$old"
 ls | grep -q '\.tmp$' && fail "failed scan: a temporary file was left"
 
-# A missing source stops it as well, naming the source.
+# A source that is there but cannot be read stops it as well, naming the
+# source; a unit without any source is its header alone, with the header's
+# time and no source includes.
 fresh
 rm list.cpp
+mkdir list.cpp
 printf 'base\nlist\n' >proj.env
 out=$("$clvault" proj)
 status=$?
-[ $status -eq 1 ] || fail "missing source: status $status"
-case "$out" in *"cannot open \`list.cpp'") ;; *) fail "missing source: console output: $out" ;; esac
+[ $status -eq 1 ] || fail "unreadable source: status $status"
+case "$out" in *"cannot open \`list.cpp'") ;; *) fail "unreadable source: console output: $out" ;; esac
 expect_file proj.env $'base\nlist'
+rmdir list.cpp
+out=$("$clvault" proj)
+status=$?
+[ $status -eq 0 ] || fail "no source: status $status"
+expect_file proj.env 'base|Base|1000003600|||base |
+list|List|1000003600|Base |base ||'
 
 # Without a whole backup the environment file is not touched.
 fresh

@@ -140,6 +140,34 @@ kill "$alive" 2>/dev/null
 wait "$alive" 2>/dev/null
 cd ..
 
+# 4b. The whole process group of a -j8 run killed while its workers write:
+#     the killed workers are not reaped at once (they may stay zombies), yet
+#     the run right after them leaves no temporary of theirs.
+setup group
+names=""
+for i in $(seq 1 16); do
+    cp big.h "big$i.h"
+    cp big.cpp "big$i.cpp"
+    names="$names big$i"
+done
+for trial in 1 2 3 4 5; do
+    rm -f ./*.arc ./.*.tmp
+    # A session of its own, so that its id names the group.
+    setsid "$clvault" -j8 -a $names >/dev/null 2>&1 &
+    pid=$!
+    for i in $(seq 1 3000); do
+        ls -A | grep -q '\.tmp$' && break
+        sleep 0.001
+    done
+    kill -9 -- "-$pid" 2>/dev/null
+    "$clvault" -a $names >out.txt 2>&1 || fail "killed group, trial $trial: the next run failed"
+    left=$(ls -A | grep '\.tmp$')
+    [ -z "$left" ] || fail "killed group, trial $trial: the next run left $(echo $left)"
+    [ "$(ls ./*.arc | wc -l)" -eq 16 ] || fail "killed group, trial $trial: not every unit archived"
+    wait "$pid" 2>/dev/null
+done
+cd ..
+
 # A small unit `list' with its environment p.env, archived.
 small() {
     rm -rf "$work/$1"

@@ -64,6 +64,16 @@ TEST(ThunkTest, FoldingReaderFoldsAndKeepsEverything) {
         {"n = 1'000'000 + 0xFF'FF;", "n = 1000000 + 0xFFFF;", {}},
         {"u8'{'x L'}'y", "u8x Ly", {}},
         {"'{ x\ny", "\ny", {}},
+        // Raw string literals are dropped whole, quotes, backslashes and
+        // closing parentheses inside them included, with any prefix; one
+        // left open runs to the end. "R" ending a longer word, or a quote
+        // not followed by a delimiter and '(', begins an ordinary literal.
+        {"a R\"(\" } \\)\"b", "a Rb", {}},
+        {"a R\"x(){)\" )y\" }\")x\"b", "a Rb", {}},
+        {"u8R\"(\")\"a LR\"(})\"b uR\"(})\"c UR\"-(})-\"d", "u8Ra LRb uRc URd", {}},
+        {"R\"(never closed \" }", "R", {}},
+        {"fooR\"(\"}\")\"x", "fooR}x", {}},
+        {"R\"a b(\"}x", "R}x", {}},
         {"a\032b", "ab", {}},
         {"a/b", "a/b", {}},
         {"/", "/", {}},
@@ -327,6 +337,9 @@ TEST(ThunkTest, SignaturesMatch) {
         a.signature.put(c.a);
         b.signature.put(c.b);
         EXPECT_EQ(Thunk::signaturesMatch(a, b), c.match) << c.a << " | " << c.b;
+        // The definitions' table finds a match by its key; for these
+        // signatures the key also tells apart those that do not match.
+        EXPECT_EQ(Thunk::matchKey(a) == Thunk::matchKey(b), c.match == 1) << c.a << " | " << c.b;
     }
 }
 

@@ -124,4 +124,63 @@ public:
     ExclusiveGroup(unsigned id, Window* parent);
 };
 
+// The common controls and the icon.
+class ProgressBar : public Control {
+public:
+    using Control::Control;
+};
+
+class TabControl : public Control {
+public:
+    using Control::Control;
+};
+
+class ListView : public Control {
+public:
+    using Control::Control;
+};
+
+class TreeView : public Control {
+public:
+    using Control::Control;
+};
+
+class Slider : public Control {
+public:
+    using Control::Control;
+};
+
+class UpDown : public Control {
+public:
+    using Control::Control;
+};
+
+class RichEdit : public EditBox {
+public:
+    using EditBox::EditBox;
+};
+
+class DatePicker : public Control {
+public:
+    using Control::Control;
+};
+
+class Link : public Control {
+public:
+    using Control::Control;
+};
+
+class Icon : public Control {
+public:
+    using Control::Control;
+};
+
+// A control of any other window class, named by that class.
+class CustomControl : public Control {
+public:
+    CustomControl(const char* windowClass, float x, float y, float width, float height,
+                  Window* parent);
+    CustomControl(const char* windowClass, unsigned id, Window* parent);
+};
+
 #endif

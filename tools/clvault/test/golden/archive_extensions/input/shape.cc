@@ -1,0 +1,6 @@
+#include "shape.hpp"
+
+double Shape::area() const
+{
+    return 0.0;
+}

@@ -1,0 +1,7 @@
+#include "shape.hpp"
+
+/** Always none. */
+double Shape::area() const
+{
+    return 0.0;
+}

@@ -1,0 +1,9 @@
+// iddsttn2.h
+/*`classes``*/
+class PushButton;
+/*`*/
+class IddSettingsPage2 {
+/*`controls``*/
+	PushButton *pIdok;
+/*`*/
+};
