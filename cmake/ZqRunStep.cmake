@@ -33,12 +33,12 @@ endforeach()
 unset(ENV{BROWSE})
 set(inputs "${WORK}/inputs")
 
-# run(<folder> <names file or list> <argument>...): runs PROGRAM in <folder>.
+# run(<folder> <names> <argument>...): runs PROGRAM in <folder>.
 # It prints its banner (two lines and an empty one) and then, for each unit
 # or file, its name on a line of its own followed by any messages. When the
 # output holds more lines than names, the lines that are no name are shown;
 # a status other than 0 (any unit or file the tool could not do) fails the
-# step. NAMES_TEXT holds the names, one a line.
+# step. <names> holds the names, one a line.
 function(run folder names_text)
   execute_process(COMMAND "${PROGRAM}" ${ARGN}
                   WORKING_DIRECTORY "${folder}"
@@ -55,23 +55,15 @@ function(run folder names_text)
   string(LENGTH "${shape}" names)
   get_filename_component(tool "${PROGRAM}" NAME)
   if(lines GREATER names OR NOT status EQUAL 0)
-    # Only now are the names needed one by one: a variable for each, so that
-    # each line is looked up at once.
+    # The lines that are no name, in one pass over each list.
     string(REPLACE ";" "\\;" name_list "${names_text}")
     string(REPLACE "\n" ";" name_list "${name_list}")
-    foreach(name IN LISTS name_list)
-      set("_zq_name_${name}" TRUE)
-    endforeach()
-    string(REPLACE ";" "\\;" line_list "${body}")
-    string(REPLACE "\n" ";" line_list "${line_list}")
-    set(shown "")
-    foreach(line IN LISTS line_list)
-      if(NOT line STREQUAL "" AND NOT DEFINED "_zq_name_${line}")
-        string(APPEND shown "${line}\n")
-      endif()
-    endforeach()
+    string(REPLACE ";" "\\;" shown "${body}")
+    string(REPLACE "\n" ";" shown "${shown}")
+    list(REMOVE_ITEM shown ${name_list} "")
+    list(JOIN shown "\n" shown)
     string(REPLACE ";" " " arguments "${ARGN}")
-    message(NOTICE "${tool} ${arguments}:\n${shown}")
+    message(NOTICE "${tool} ${arguments}:\n${shown}\n")
   endif()
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${tool} ended with status ${status}")

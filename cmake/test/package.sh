@@ -207,7 +207,8 @@ grep -v '^./src/savings.h ' source.before | cmp -s - source.after || {
 }
 
 # A project whose unit names together are longer than one argument of a
-# command may be (128 KiB here): no command of the build holds them all.
+# command may be (128 KiB here), all in one batch by its size: it builds,
+# as no command of the build holds all the names.
 mkdir -p long/src
 long=a_unit_whose_name_is_as_long_as_the_names_that_generated_code_and_deep_source_trees_give_to_units_
 for ((i = 0; i < 1400; i++)); do
@@ -217,7 +218,8 @@ for ((i = 0; i < 1400; i++)); do
     echo "    src/$name"
 done >long/units
 printf 'cmake_minimum_required(VERSION 3.21)\nproject(long NONE)\nfind_package(zq REQUIRED)\n%s\n%s\n)\n' \
-    "zq_class_archive(TARGET docs ENVIRONMENT long HTML long.html UNITS" "$(cat long/units)" >long/CMakeLists.txt
+    "zq_class_archive(TARGET docs ENVIRONMENT long HTML long.html BATCH_SIZE 1400 UNITS" "$(cat long/units)" \
+    >long/CMakeLists.txt
 [ "$(wc -c <long/units)" -gt 131072 ] || fail "the long names are not longer than one argument"
 if "$cmake" -S long -B long/build -G Ninja -DCMAKE_MAKE_PROGRAM="$ninja" -DCMAKE_PREFIX_PATH="$work/prefix" \
     >long.log 2>&1 && "$ninja" -C long/build >>long.log 2>&1; then
@@ -225,7 +227,7 @@ if "$cmake" -S long -B long/build -G Ninja -DCMAKE_MAKE_PROGRAM="$ninja" -DCMAKE
     [ "$(grep -c '|C[0-9]*|' long/build/docs/long.env)" -eq 1400 ] || fail "long.env does not list every unit"
     grep -q "C1399" long/build/long.html || fail "the page of the long names lacks the last class"
 else
-    tail -5 long.log
+    tail -5 long.log | cut -c1-300
     fail "the project of long unit names does not build"
 fi
 
@@ -234,6 +236,7 @@ while IFS='|' read -r call message; do
     rm -rf refused && mkdir -p refused/src && cp -p project/src/account.* project/src/savings.* refused/src/
     mkdir -p refused/src/other && cp -p project/src/account.h refused/src/other/
     printf '// a second source\n' >refused/src/other/account.cpp
+    printf 'class Dotted {};\n' >refused/src/my.unit.h
     printf 'cmake_minimum_required(VERSION 3.21)\nproject(refused NONE)\nfind_package(zq REQUIRED)\n%s\n' \
         "$call" >refused/CMakeLists.txt
     if "$cmake" -S refused -B refused/build -G Ninja -DCMAKE_MAKE_PROGRAM="$ninja" \
@@ -249,6 +252,7 @@ zq_class_archive(TARGET t ENVIRONMENT savings UNITS src/account src/savings)|uni
 zq_class_archive(TARGET t UNITS src/account DOCUMENT_OPTIONS -a)|not `-a'
 zq_class_archive(TARGET t HEADERS src/account.h SOURCES src/account.cpp src/other/account.cpp)|SOURCES holds two sources of unit `account'
 zq_class_archive(TARGET t HEADERS src/account.cpp)|has none of the header extensions
+zq_class_archive(TARGET t UNITS src/my.unit.h)|the unit name `my.unit' holds a dot
 zq_class_archive(TARGET t ENVIRONMENT sub/env UNITS src/account)|must be a name without a folder or a dot
 zq_class_archive(TARGET t)|TARGET and UNITS or HEADERS are required
 CASES
