@@ -20,6 +20,7 @@
 #include "streams/Stream.h"
 #include "streams/Tokens.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -920,6 +921,19 @@ void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* head
     if (others.empty())
         return;
     const std::vector<int32_t> owners = headComments(skeleton, scan, others);
+    // The comments of each class, before its head and in its body, gathered
+    // in one pass.
+    std::vector<std::vector<std::size_t>> heads(others.size()), bodies(others.size());
+    std::unordered_map<int32_t, std::size_t> byBrace;
+    for (std::size_t k = 0; k < others.size(); ++k)
+        byBrace.emplace(others[k].brace, k);
+    for (std::size_t c = 0; c < scan.comments.size(); ++c) {
+        if (owners[c] >= 0)
+            heads[static_cast<std::size_t>(owners[c])].push_back(c);
+        auto in = byBrace.find(scan.comments[c].brace);
+        if (in != byBrace.end())
+            bodies[in->second].push_back(c);
+    }
     static const char* const accessNames[] = {"public", "protected", "private"};
     for (std::size_t k = 0; k < others.size(); ++k) {
         const OtherClass& other = others[k];
@@ -941,11 +955,7 @@ void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* head
             writeRecord(out, "Namespace", recordText(space));
         if (!other.templateHead.empty())
             writeRecord(out, "Template", recordText(other.templateHead));
-        std::vector<std::size_t> before;
-        for (std::size_t c = 0; c < owners.size(); ++c)
-            if (owners[c] == static_cast<int32_t>(k))
-                before.push_back(c);
-        writeComments(skeleton, scan, before, out);
+        writeComments(skeleton, scan, heads[k], out);
 
         // The comments directly in its body go to its members: an "after"
         // one to the member before it, another to the member after it.
@@ -953,10 +963,8 @@ void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* head
             skeleton.data, skeleton.length, b.open + 1, b.close, other.isStruct ? 0 : 2);
         std::vector<std::vector<std::size_t>> own(members.size());
         std::size_t m = 0;
-        for (std::size_t c = 0; c < scan.comments.size(); ++c) {
+        for (std::size_t c : bodies[k]) {
             const DocComment& comment = scan.comments[c];
-            if (comment.brace != other.brace)
-                continue;
             while (m < members.size() && members[m].end <= comment.start &&
                    !(comment.after && (m + 1 >= members.size() || members[m + 1].start > comment.start)))
                 ++m;
@@ -1125,15 +1133,12 @@ void BrowseFile::documentText(Thunk& thunk) {
     }
     auto valueComment = [&](const DocComment& c) {
         // An "after" comment is the value's before it, another the next one's.
-        std::size_t k = values.size();
-        for (std::size_t v = 0; v < values.size(); ++v) {
-            if (values[v].at < c.start)
-                k = c.after ? v : k;
-            else if (!c.after) {
-                k = v;
-                break;
-            }
-        }
+        const auto next = std::lower_bound(
+            values.begin(), values.end(), c.start,
+            [](const DeclarationText::Enumerator& e, uint32_t at) { return e.at < at; });
+        std::size_t k = static_cast<std::size_t>(next - values.begin());
+        if (c.after)
+            k = k == 0 ? values.size() : k - 1;
         if (k >= values.size())
             return;
         std::vector<CommentReader::Record> found;
