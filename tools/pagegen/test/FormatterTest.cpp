@@ -342,3 +342,11 @@ TEST(Formatter, ClassRunWrapsAClassAfterTheNamedSection) {
                       "$Class$C\f$Super Classes$A\f$param$y\f"}),
               "<A>b{A i[p]}<B>i<C>b{C [p]}");
 }
+
+TEST(Formatter, AMemberNamedLikeALaterClassNeverTakesItsId) {
+    // Ids alone, without an index or links: classes still get theirs first.
+    Fixture s("preamble tagid \"Class\"CLASSNAME\" tag \"Class\"<h id=ANCHOR>\" "
+              "tagid \"Id\"...\" tag \"Id\"<i id=ANCHOR>\" postamble");
+    EXPECT_EQ(s.page({"$Class$Alpha\f$Id$Zeta\f", "$Class$Zeta\f$Id$Zeta\f"}),
+              "<h id=Alpha><i id=Zeta-2><h id=Zeta><i id=Zeta-3>");
+}
