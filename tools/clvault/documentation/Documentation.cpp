@@ -136,8 +136,6 @@ struct TextScan {
     std::vector<DocComment> comments;
     /// The first word outside comments, literals, directives and braces; -1: none.
     int32_t declaration = -1;
-    /// The same, or the `~` right before it (a destructor).
-    int32_t tilde = -1;
     /// Where the declaration as written begins: its first word, or an
     /// attribute's `[[`, a `~` or a `::` before it; -1: none.
     int32_t start = -1;
@@ -281,10 +279,6 @@ void scanText(const Stream& text, TextScan& scan) {
         if (isWordCharacter(c)) {
             if (scan.declaration < 0 && depth == 0) {
                 scan.declaration = static_cast<int32_t>(i);
-                uint32_t j = i;
-                while (j > 0 && (t[j - 1] == ' ' || t[j - 1] == '\t'))
-                    --j;
-                scan.tilde = static_cast<int32_t>(j > 0 && t[j - 1] == '~' ? j - 1 : i);
             }
             const uint32_t from = i;
             while (i < n && isWordCharacter(t[i]))
@@ -543,7 +537,7 @@ public:
 
     /// Writes the records unless done. `method`: the comment asking for them
     /// is tagged "Method" (a friend function gets a name only then, unless
-    /// listed). `tilde`: a destructor's declaration keeps its `~`.
+    /// listed).
     void declare(bool method) {
         if (!member || declared)
             return;

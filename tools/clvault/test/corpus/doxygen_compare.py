@@ -106,7 +106,7 @@ def doc_members(records):
 
 def norm(decl, qualifiers):
     d = re.sub(r"\[\[.*?\]\]", "", decl or "")
-    # Macros (AI_FORCE_INLINE, SFML_GRAPHICS_API): Doxygen takes some from
+    # Macros (FORCE_INLINE, LIB_API): Doxygen takes some from
     # the definitions after the class.
     d = re.sub(r"\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\b", "", d)
     # Specifiers that Doxygen keeps as attributes of a member, not in its
