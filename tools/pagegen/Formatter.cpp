@@ -822,8 +822,8 @@ Stream* Formatter::runOf(const String& tagName) {
 void Formatter::writeRunPart(Stream* runTemplate, bool opening, Stream& out) {
     const char* begin = reinterpret_cast<const char*>(runTemplate->data);
     const char* end = begin + runTemplate->length;
-    static const char ellipsis[] = "...";
-    const char* dots = std::search(begin, end, ellipsis, ellipsis + 3);
+    static constexpr char dotsText[] = "...";
+    const char* dots = std::search(begin, end, dotsText, dotsText + 3);
     Stream part;
     if (opening && dots > begin)
         part.write(begin, static_cast<uint32_t>(dots - begin));

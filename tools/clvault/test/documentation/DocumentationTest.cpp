@@ -364,7 +364,8 @@ TEST_F(BuiltUnit, ListingEveryMember) {
 
 // The time of the documentation file grows with the member count, not with
 // its square: every member is found by its tag and its definition by its
-// name and signature, also when thousands of overloads share one name.
+// name and signature, also when thousands of overloads share one name or
+// thousands of members one signature.
 TEST_F(DocFiles, DocumentationTimeIsLinearInTheMembers) {
     struct Shape {
         const char* what;
@@ -384,6 +385,11 @@ TEST_F(DocFiles, DocumentationTimeIsLinearInTheMembers) {
          [](const std::string& n) { return "    /// Member " + n + ".\n    int f(T" + n + " a);\n"; },
          [](const std::string& n) {
              return "/// Defined " + n + ".\nint List::f(T" + n + " a)\n{\n    return 0;\n}\n";
+         }},
+        {"one signature shared by every member",
+         [](const std::string& n) { return "    /// Member " + n + ".\n    int f();\n"; },
+         [](const std::string& n) {
+             return "/// Defined " + n + ".\nint List::f()\n{\n    return 0;\n}\n";
          }},
     };
     for (const Shape& shape : shapes) {
