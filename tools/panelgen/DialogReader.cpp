@@ -6,6 +6,7 @@
 #include "FileNames.h"
 #include "KeywordTables.h"
 #include "MacroTable.h"
+#include "ScriptChars.h"
 #include "ScriptExpression.h"
 #include "ScriptLines.h"
 #include "ScriptTokens.h"
@@ -41,12 +42,6 @@ void useTable(TokenStream& tokens, Tokens& table) {
 bool isVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
 char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-bool isWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_';
-}
 
 // The DIALOG rectangle: up to four numbers or expressions, each optionally
 // followed by a comma; a token that is none ends it and is left to be read
@@ -85,7 +80,7 @@ void readDialogRectangle(DialogDef& dialog) {
 void reachRectangle(ScriptTokens& tokens) {
     for (;;) {
         int c = tokens.peekChar();
-        while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+        while (isSpace(c)) {
             tokens.getChar();
             c = tokens.peekChar();
         }
@@ -283,7 +278,7 @@ bool expandsToText(ScriptTokens& tokens, bool classMode) {
 // included.
 void skipArguments(ScriptTokens& tokens) {
     int c = tokens.peekChar();
-    while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+    while (isSpace(c)) {
         tokens.getChar();
         c = tokens.peekChar();
     }
@@ -372,8 +367,7 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script, ScriptLines* lin
         case KT::captionKeyword: {
             // A caption given by a macro of a text is read from it.
             tokens.skipBlanks();
-            int c = tokens.peekChar();
-            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+            if (isWordStart(tokens.peekChar())) {
                 int word = tokens.nextToken();
                 if (!(word == tokenIdent && expandsToText(tokens, false)))
                     pushBack(tokens, word);

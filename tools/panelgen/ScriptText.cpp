@@ -2,6 +2,7 @@
 #include "ScriptText.h"
 
 #include "MacroTable.h"
+#include "ScriptChars.h"
 
 #include "streams/File.h"
 #include "streams/Stream.h"
@@ -30,14 +31,6 @@ void putUtf8(std::string& out, uint32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool isWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // Where a quoted text that opens at `open` ends when a backslash escapes
@@ -308,20 +301,6 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Reads every byte of `stream` from its start.
-std::string allBytes(Stream& stream) {
-    std::string bytes;
-    char buffer[4096];
-    stream.seek(0);
-    for (;;) {
-        int32_t got = stream.read(buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    return bytes;
-}
-
 // The headers a script includes with quotes, read for their directives.
 // Each is read once; the nesting and the number of headers are bounded, so
 // that headers that include each other end.
@@ -360,12 +339,10 @@ private:
             warned = true;
             return;
         }
-        File header(path.c_str());
+        std::string bytes;
         // A header that is not there (or no regular file) is passed over.
-        if (!header.open(File::fileRead))
+        if (!ScriptText::readFile(path.c_str(), bytes))
             return;
-        std::string bytes = allBytes(header);
-        header.close();
         std::string text;
         if (!ScriptText::decode(bytes, text))
             return;
@@ -471,8 +448,29 @@ void ScriptText::joinLines(const std::string& plain, std::string& out) {
         out += '\n';
 }
 
+void ScriptText::readAll(Stream& stream, std::string& bytes) {
+    char buffer[8192];
+    stream.seek(0);
+    for (;;) {
+        int32_t got = stream.read(buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+int ScriptText::readFile(const char* name, std::string& bytes) {
+    File file(name);
+    if (!file.open(File::fileRead))
+        return 0;
+    readAll(file, bytes);
+    file.close();
+    return 1;
+}
+
 int ScriptText::load(Stream& script, Stream& into, MacroTable* macros, const char* path) {
-    std::string bytes = allBytes(script);
+    std::string bytes;
+    readAll(script, bytes);
     std::string text;
     std::string prepared;
     into.seek(0);

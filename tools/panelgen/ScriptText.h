@@ -44,6 +44,11 @@ public:
     static int decode(const std::string& bytes, std::string& text);
     /// Blanks comments and preprocessor lines and joins continued statements.
     static void clean(const std::string& text, std::string& out);
+    /// Appends every byte of `stream`, read from its start, to `bytes`.
+    static void readAll(Stream& stream, std::string& bytes);
+    /// Appends the whole of the file `name` (a regular file) to `bytes`; 0
+    /// when it cannot be opened.
+    static int readFile(const char* name, std::string& bytes);
     /// Joins the continued statements of `plain`, a text without comments
     /// and preprocessor lines, into `out`.
     static void joinLines(const std::string& plain, std::string& out);
