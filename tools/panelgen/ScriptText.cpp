@@ -80,11 +80,30 @@ bool escapesClose(const std::string& text, size_t i) {
     return true;
 }
 
+// Copies the quoted text from `open` to `close` (its quotes), read with
+// escapes, to `out`: an escaped quote becomes two quotes, which the reader
+// takes for one, and keeps the length.
+void copyEscaped(const std::string& text, size_t open, size_t close, std::string& out) {
+    for (size_t j = open; j <= close; ++j) {
+        if (text[j] == '\\' && j + 1 < close && text[j + 1] == '"') {
+            out += "\"\"";
+            ++j;
+        } else if (text[j] == '\\' && j + 1 < close) {
+            out += text[j];
+            out += text[++j];
+        } else {
+            out += text[j];
+        }
+    }
+}
+
 // The text of a directive as the macro table takes it: continuation lines
-// joined by their line feeds, comments removed.
+// joined by their line feeds, comments removed, escaped quotes of texts as
+// on the other lines.
 std::string directiveText(const std::string& raw) {
     std::string out;
     size_t n = raw.size();
+    bool escapes = escapesClose(raw, 0);
     for (size_t i = 0; i < n; ++i) {
         char c = raw[i];
         if (c == '\\' && i + 1 < n && raw[i + 1] == '\n') {
@@ -93,6 +112,10 @@ std::string directiveText(const std::string& raw) {
         } else if (c == '\\' && i + 2 < n && raw[i + 1] == '\r' && raw[i + 2] == '\n') {
             out += '\n';
             i += 2;
+        } else if (c == '"' && escapes && escapedEnd(raw, i) != std::string::npos) {
+            size_t close = escapedEnd(raw, i);
+            copyEscaped(raw, i, close, out);
+            i = close;
         } else if (c == '"') {
             size_t close = raw.find('"', i + 1);
             size_t end = close == std::string::npos ? n : close + 1;
@@ -149,17 +172,7 @@ std::string uncommented(const std::string& text,
         if (c == '"') {
             size_t close = escapes ? escapedEnd(text, i) : std::string::npos;
             if (close != std::string::npos) {
-                for (size_t j = i; j <= close; ++j) {
-                    if (text[j] == '\\' && j + 1 < close && text[j + 1] == '"') {
-                        out += "\"\"";
-                        ++j;
-                    } else if (text[j] == '\\' && j + 1 < close) {
-                        out += text[j];
-                        out += text[++j];
-                    } else {
-                        out += text[j];
-                    }
-                }
+                copyEscaped(text, i, close, out);
                 i = close + 1;
                 lineStart = false;
                 continue;
