@@ -261,16 +261,34 @@ std::string nameOfId(const char* id) {
     return name;
 }
 
+// Whether the macro `name` gives a text: its replacement begins with a
+// quote, or is the name of a macro that gives one (followed as deep as
+// expansions nest).
+bool givesText(ScriptTokens& tokens, std::string name) {
+    for (int depth = 0; depth < 64; ++depth) {
+        const MacroTable::Macro* macro = tokens.macro(name.c_str());
+        if (macro == nullptr)
+            return false;
+        const std::string& body = macro->body;
+        if (!body.empty() && (body[0] == '"' || (body.size() > 1 && body[0] == 'L' && body[1] == '"')))
+            return true;
+        size_t end = 0;
+        while (end < body.size() && isWordChar(body[end]))
+            ++end;
+        if (end == 0 || end != body.size() || !isWordStart(body[0]))
+            return false;
+        name = body;
+    }
+    return false;
+}
+
 // Reads the macro that the current word is in its place when it gives a
-// text (its replacement begins with a quote); in class mode, any macro.
+// text; in class mode, any macro.
 bool expandsToText(ScriptTokens& tokens, bool classMode) {
-    const MacroTable::Macro* macro = tokens.macro(tokens.tag.text());
-    if (macro == nullptr)
+    const char* name = tokens.tag.text();
+    if (tokens.macro(name) == nullptr || !(classMode || givesText(tokens, name)))
         return false;
-    const std::string& body = macro->body;
-    bool text = !body.empty() && (body[0] == '"' || (body.size() > 1 && body[0] == 'L' &&
-                                                     body[1] == '"'));
-    return (classMode || text) && tokens.expand(tokens.tag.text()) > 0;
+    return tokens.expand(name) > 0;
 }
 
 // Passes over the arguments of a macro call, from its parenthesis (after

@@ -193,6 +193,9 @@ TEST(DialogReaderTest, ValidStatements) {
          "pText1"},
         {"LTEXT TITLE, IDC_T, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "IDC_T", 0, "Made here",
          {1, 2, 3, 4}, "pIdcT"},
+        // A text through the name of another macro.
+        {"LTEXT COPYRIGHT, -1, m, 80, xc, 8\n", KT::textBoxType, 0x2040, "1", 1, "(c) 2026",
+         {8, 80, 144, 8}, "pText1"},
         {"COMBOBOX IDC_K, 1, 2, 3, 4, MY_COMBO\n", KT::comboBoxType, 0x24C0, "IDC_K", 0, "",
          {1, 2, 3, 4}, "pIdcK"},
         {"CONTROL \"k\", IDC_K, MY_CHECKBOX, 1, 2, 3, 4\n", KT::checkBoxType, 0x2080, "IDC_K", 0,
@@ -209,6 +212,8 @@ TEST(DialogReaderTest, ValidStatements) {
         "#define m 8",
         "#define xc 144",
         "#define TITLE \"Made here\"",
+        "#define COPYRIGHT COPYRIGHT_CR",
+        "#define COPYRIGHT_CR \"(c) 2026\"",
         "#define MY_COMBO CBS_DROPDOWNLIST | WS_VSCROLL",
         "#define MY_CHECKBOX \"Button\", BS_AUTOCHECKBOX | WS_TABSTOP",
         "#define RICH \"RichEdit20W\"",
