@@ -14,7 +14,8 @@ class Stream;
 /// continued on the next line (a line ending in a comma, a vertical bar, a
 /// backslash or the word NOT, a next line beginning with a vertical bar, a
 /// comma or NOT, or a text alone at the end of its line followed by a line
-/// that begins with an id and its comma) is joined into one line.
+/// that begins with an id and its comma, the line end then standing for the
+/// comma after the text) is joined into one line.
 /// Line numbers are kept, and so is the position of every character that
 /// stays: every line end removed by joining is put back after the joined
 /// statement. Quoted texts are left as they are, but for a backslash before
