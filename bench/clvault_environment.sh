@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Time of loading a generated environment of 10,000, 30,000 and 100,000 units
-# with distinct class names made of English words (as a real project names
-# its classes), each unit under the unit of its base class. The run is
-# `clvault -a -e proj` in a folder without headers, so that after the load
-# each unit costs only a failed look for its header. Each size runs three
-# times; the median counts. The time per unit at the largest size must stay
-# within 2 times that at the smallest (linear cost); the script fails
-# otherwise.
+# Time and peak memory of loading a generated environment of 10,000,
+# 100,000 and 1,000,000 units with distinct class names made of English
+# words (as a real project names its classes), each unit under the unit of
+# its base class, each line with a header and a source include. Two runs at
+# each size:
+#   one unit   `clvault -d -e proj <unit>`: the environment loaded whole, and
+#              one unit of it (a real header and source, in the middle of
+#              the hierarchy) documented with its base, subclasses and the
+#              classes it uses; median of three runs
+#   all units  `clvault -a -e proj`: every unit of the environment worked on
+#              (the others have no files, so each costs a failed look for
+#              its header after the load); one run
+# and prints the wall time, the peak resident memory (GNU time, where
+# installed) and the memory per unit of each. The time per unit of the
+# one-unit run at the largest size must stay within 2 times that at the
+# smallest (linear cost); the script fails otherwise.
 #
 #   bash bench/clvault_environment.sh [path of clvault] [sizes...]
 set -euo pipefail
@@ -14,7 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-}
 shift || true
 sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && sizes=(10000 30000 100000)
+[ ${#sizes[@]} -eq 0 ] && sizes=(10000 100000 1000000)
 if [ -z "$program" ]; then
   (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target clvault >/dev/null)
   program="$root/build/default/tools/clvault/clvault"
@@ -22,14 +30,43 @@ fi
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 work=$(mktemp -d "${TMPDIR:-/tmp}/clvault-environment-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+gnu_time=""
+/usr/bin/time -f '%e' true >/dev/null 2>&1 && gnu_time=/usr/bin/time
 
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+
+# measure <folder> <command...>: prints "seconds peak-KB" of one run (the
+# peak is 0 without GNU time).
+measure() {
+  local folder=$1 start end
+  shift
+  if [ -n "$gnu_time" ]; then
+    (cd "$folder" && "$gnu_time" -f '%e %M' -o "$work/time.txt" "$@" >/dev/null) || true
+    cat "$work/time.txt"
+  else
+    start=$(date +%s.%N)
+    (cd "$folder" && "$@" >/dev/null) || true
+    end=$(date +%s.%N)
+    echo "$(calc "$end - $start") 0"
+  fi
+}
+
+# report <title> <count> <seconds> <peak-KB>
+report() {
+  local peak="-" per="-"
+  if [ "$4" != 0 ]; then
+    peak=$(awk -v k="$4" 'BEGIN { printf "%.1f MB", k * 1024 / 1e6 }')
+    per=$(awk -v k="$4" -v n="$2" 'BEGIN { printf "%.0f bytes", k * 1024 / n }')
+  fi
+  printf '  %-10s %8.3f s  %6.2f us per unit  peak %10s  %12s per unit\n' "$1" "$3" \
+    "$(calc "$3 * 1000000 / $2")" "$peak" "$per"
+}
 
 first="" firstCount=""
 for count in "${sizes[@]}"; do
   dir="$work/$count"
   mkdir -p "$dir"
-  python3 - "$dir" "$count" <<'PY'
+  unit=$(python3 - "$dir" "$count" <<'PY'
 import os, sys
 folder, count = sys.argv[1], int(sys.argv[2])
 words = ("Account Buffer Cache Dialog Event Frame Graph Handle Index Journal Kernel Ledger "
@@ -44,23 +81,44 @@ with open(os.path.join(folder, "proj.env"), "w") as f:
     for i in range(count):
         base = class_name(i // 2) + " " if i else ""
         f.write("unit%06d|%s|1700000000|%s|unit%06d |unit%06d |\n" % (i, class_name(i), base, i // 2, i))
+# The unit documented: its class under its base's, two subclasses below
+# it, the next unit's class used.
+i = max(1, count // 4)
+name, cls, base = "unit%06d" % i, class_name(i), class_name(i // 2)
+with open(os.path.join(folder, name + ".h"), "w") as f:
+    f.write('#include "unit%06d.h"\n#include "unit%06d.h"\nclass %s : public %s {\npublic:\n'
+            '    /*@Method Gives the size. */\n    int size();\n};\n' % (i // 2, i + 1, cls, base))
+with open(os.path.join(folder, name + ".cpp"), "w") as f:
+    f.write('#include "%s.h"\ndefineClass(%s,%s)\nint %s::size()\n{\n    return 1;\n}\n'
+            % (name, cls, base, cls))
+print(name)
 PY
-  times=()
+)
+  bytes=$(stat -c %s "$dir/proj.env")
+  printf '%d units (environment file %.1f MB)\n' "$count" "$(calc "$bytes / 1000000")"
+  times=() peaks=()
   for _ in 1 2 3; do
-    start=$(date +%s.%N)
-    (cd "$dir" && "$program" -a -e proj >/dev/null) || true
-    end=$(date +%s.%N)
-    times+=("$(calc "$end - $start")")
+    read -r seconds peak < <(measure "$dir" "$program" -d -e proj "$unit")
+    times+=("$seconds")
+    peaks+=("$peak")
   done
+  records=$(tr '\f' '\n' <"$dir/$unit.doc")
+  grep -q '^\$Sub Classes\$[A-Z]' <<<"$records" && grep -q '^\$Classes Used\$[A-Z]' <<<"$records" ||
+    { echo "  the unit $unit was not documented with its subclasses and classes used" >&2; exit 1; }
   median=$(printf '%s\n' "${times[@]}" | sort -g | sed -n 2p)
-  printf '%7d units  %8.3f s (median of %s)  %6.2f us per unit\n' "$count" "$median" \
-    "$(IFS=' '; echo "${times[*]}")" "$(calc "$median * 1000000 / $count")"
+  peak=$(printf '%s\n' "${peaks[@]}" | sort -g | sed -n 2p)
+  report "one unit" "$count" "$median" "$peak"
+  read -r seconds peak < <(measure "$dir" "$program" -a -e proj)
+  report "all units" "$count" "$seconds" "$peak"
   if [ -z "$first" ]; then first=$median firstCount=$count; fi
   last=$median lastCount=$count
   rm -rf "$dir"
 done
+if [ "$lastCount" = 1000000 ]; then
+  printf 'goal at 1000000 units: one unit under 10 s and 1 GB\n'
+fi
 if [ "$lastCount" != "$firstCount" ]; then
   ratio=$(calc "($last / $lastCount) / ($first / $firstCount)")
-  printf 'time per unit at %d / at %d: %.3f (limit 2)\n' "$lastCount" "$firstCount" "$ratio"
+  printf 'time per unit of one unit at %d / at %d: %.3f (limit 2)\n' "$lastCount" "$firstCount" "$ratio"
   [ "$(calc "$ratio <= 2")" = "1.000000" ]
 fi

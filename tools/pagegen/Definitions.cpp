@@ -104,6 +104,7 @@ Definitions::Definitions() {
     definitionKeywords.addKeyword(keyTagXref, "tagxref");
     definitionKeywords.addKeyword(keyClassTree, "classtree");
     definitionKeywords.addKeyword(keyClassTreeList, "classtreelist");
+    definitionKeywords.addKeyword(keyClassRun, "classrun");
     definitionKeywords.prepare();
 
     textKeywords.addTokens(backslash, '$', '\f', 0);
@@ -152,6 +153,7 @@ Definitions::~Definitions() {
     destroyEntries(summaryGroups, true);
     destroyEntries(tagXrefs, true);
     destroyEntries(classTreeTemplates, true);
+    destroyEntries(classRuns, true);
     for (Stream* one : {defaultTemplate, summaryEntry, inheritedGroup, inheritedEntry, classTreeList})
         if (one != nullptr)
             one->destroy();
@@ -219,6 +221,7 @@ void Definitions::readStream(TokenStream& tokens, Stream& input) {
         case keyTagXref:
         case keyClassTree:
         case keyClassTreeList:
+        case keyClassRun:
             extended = true;
             structured = true;
             readDirective(tokens, t);
@@ -255,6 +258,7 @@ void Definitions::readDirective(TokenStream& tokens, int directive) {
                              : directive == keySummaryGroup   ? &summaryGroups
                              : directive == keyTagXref        ? &tagXrefs
                              : directive == keyClassTree      ? &classTreeTemplates
+                             : directive == keyClassRun       ? &classRuns
                                                               : nullptr;
     Stream** single = directive == keyTagDefault       ? &defaultTemplate
                       : directive == keySummaryEntry   ? &summaryEntry

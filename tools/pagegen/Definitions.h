@@ -37,6 +37,7 @@ enum : int {
     keyTagXref = 0x96,
     keyClassTree = 0x97,
     keyClassTreeList = 0x98,
+    keyClassRun = 0xA2,
     keyHead = 0x99,
     keyRest = 0x9A,
     keyQualifiedName = 0x9B,
@@ -90,6 +91,10 @@ public:
     /// tagrun: a list of tag names ("param, tparam") to the template that
     /// wraps each run of consecutive sections of those tags.
     Dictionary tagRuns;
+    /// classrun: a tag to the template that wraps the sections of a class
+    /// after the section of that tag (empty: after the class's own), up to
+    /// the next class or the end of its file.
+    Dictionary classRuns;
     /// textmarkup: a kind of block ("paragraph", "item", "list", "numbered",
     /// "numbered item", "code", "math", "span") to its template.
     Dictionary markupTemplates;

@@ -106,11 +106,16 @@ void Formatter::formatStream(TokenStream& tokens, Stream& input, uint32_t file) 
     // After an unbalanced span the rest of the input is left unformatted.
     formatText(tokens, noEnd, scanning ? scratch : output, input);
     tokens.setStreams(nullptr, nullptr);
-    // A run of sections ends with its file.
+    // A run of sections ends with its file, and so does a class's.
     if (openRun != nullptr) {
         if (!scanning)
             writeRunPart(openRun, false, output);
         openRun = nullptr;
+    }
+    if (openClassRun != nullptr) {
+        if (!scanning)
+            writeRunPart(openClassRun, false, output);
+        openClassRun = nullptr;
     }
     modelMember = -1;
 }
@@ -354,13 +359,19 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
                 }
                 if (endToken == noEnd) {
                     Stream* run = runOf(name);
-                    if (run != openRun) {
+                    if (run != openRun || (isClass && openClassRun != nullptr)) {
                         if (openRun != nullptr)
                             writeRunPart(openRun, false, out);
-                        if (run != nullptr)
-                            writeRunPart(run, true, out);
-                        openRun = run;
+                        openRun = nullptr;
                     }
+                    // A class's run ends where the next class begins.
+                    if (isClass && openClassRun != nullptr) {
+                        writeRunPart(openClassRun, false, out);
+                        openClassRun = nullptr;
+                    }
+                    if (run != openRun && run != nullptr)
+                        writeRunPart(run, true, out);
+                    openRun = run;
                 }
             }
             Stream* linkTemplate = definitions.tagLinkTemplate(name);
@@ -374,6 +385,16 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
             if (linkTemplate != nullptr && linkItems(raw, rawLength, linkTemplate, values) != 0)
                 values.text = &linkedText;
             out.append(fill(templateText, values));
+            // The class's run begins after the section its key names.
+            if (definitions.structured && !formattingPiece && endToken == noEnd &&
+                openClassRun == nullptr)
+                if (Stream* classRun = classRunAfter(name, isClass)) {
+                    if (openRun != nullptr)
+                        writeRunPart(openRun, false, out);
+                    openRun = nullptr;
+                    writeRunPart(classRun, true, out);
+                    openClassRun = classRun;
+                }
             break;
         }
         case formFeed:
@@ -757,6 +778,21 @@ void Formatter::model(const String& tagName, const uint8_t* raw, uint32_t n, int
     }
 }
 
+Stream* Formatter::classRunAfter(const String& tagName, bool isClass) {
+    if (definitions.classRuns.count() == 0)
+        return nullptr;
+    Iterator it(definitions.classRuns);
+    while (Assoc* a = kindCast<Assoc>(it.next())) {
+        const String* key = kindCast<String>(a->key);
+        if (key == nullptr)
+            continue;
+        // An empty key: right after the class's own section.
+        if (key->length == 0 ? isClass : key->isEqual(tagName))
+            return kindCast<Stream>(a->value);
+    }
+    return nullptr;
+}
+
 Stream* Formatter::runOf(const String& tagName) {
     if (definitions.tagRuns.count() == 0)
         return nullptr;
@@ -786,7 +822,8 @@ Stream* Formatter::runOf(const String& tagName) {
 void Formatter::writeRunPart(Stream* runTemplate, bool opening, Stream& out) {
     const char* begin = reinterpret_cast<const char*>(runTemplate->data);
     const char* end = begin + runTemplate->length;
-    const char* dots = std::search(begin, end, "...", "..." + 3);
+    static constexpr char dotsText[] = "...";
+    const char* dots = std::search(begin, end, dotsText, dotsText + 3);
     Stream part;
     if (opening && dots > begin)
         part.write(begin, static_cast<uint32_t>(dots - begin));
@@ -794,6 +831,22 @@ void Formatter::writeRunPart(Stream* runTemplate, bool opening, Stream& out) {
         part.write(dots + 3, static_cast<uint32_t>(end - dots - 3));
     Values values;
     values.className = &currentClass;
+    // A class's run may hold the class's summary and inherited members.
+    String summary, inherited, qualified;
+    if (currentEntry != nullptr) {
+        if (mentions(&part, "SUMMARY"))
+            summary.put(summaryOf(*currentEntry).c_str());
+        if (mentions(&part, "INHERITED"))
+            inherited.put(inheritedOf(*currentEntry).c_str());
+        if (mentions(&part, "QUALIFIEDNAME"))
+            qualified.put(formatted(currentEntry->space.empty()
+                                        ? currentEntry->name
+                                        : currentEntry->space + "::" + currentEntry->name)
+                              .c_str());
+        values.summary = &summary;
+        values.inherited = &inherited;
+        values.qualified = &qualified;
+    }
     out.append(fill(&part, values));
 }
 
@@ -908,10 +961,9 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
         if (itemTo < text.size() && text[itemTo] == '`')
             ++itemTo;
         const bool wholeItem =
-            (itemFrom == 0 || text.compare(itemFrom >= 2 ? itemFrom - 2 : 0, 2, ", ") == 0 ||
-             isspace(static_cast<unsigned char>(text[itemFrom - 1])) != 0) &&
+            (itemFrom == 0 || (itemFrom >= 2 && text.compare(itemFrom - 2, 2, ", ") == 0)) &&
             (itemTo >= text.size() || text[itemTo] == ',' || text[itemTo] == '.' ||
-             isspace(static_cast<unsigned char>(text[itemTo])) != 0);
+             text[itemTo] == '\n');
         std::string anchor;
         const std::size_t scope = name.rfind("::");
         if (wholeItem && scope == std::string::npos && owner != UINT32_MAX) {
@@ -1005,6 +1057,7 @@ std::string Formatter::inheritedOf(const PageIndex::Entry& entry) {
         return out;
     std::unordered_set<const PageIndex::Entry*> seen{&entry};
     std::vector<const PageIndex::Entry*> queue;
+    queue.reserve(entry.bases.size());
     for (const std::string& b : entry.bases)
         if (const PageIndex::Entry* e = page.linkTarget(b))
             if (seen.insert(e).second)
@@ -1028,10 +1081,9 @@ std::string Formatter::inheritedOf(const PageIndex::Entry& entry) {
                 items += ", ";
             items += filled(definitions.inheritedEntry, values);
         }
-        for (const std::string& b : base.bases)
-            if (const PageIndex::Entry* e = page.linkTarget(b))
-                if (seen.insert(e).second)
-                    queue.push_back(e);
+        // The bases' own bases are listed in the bases' sections: a class
+        // lists what its direct bases have, so that the page grows with the
+        // classes and their bases, not with the depth of the hierarchy.
         if (items.empty())
             continue;
         String inner(items.c_str());

@@ -111,8 +111,12 @@ private:
     bool modelAfterAccess = false;
     /// While scanning: the number of the last section given an id (-1: none).
     int64_t scannedSection = -1;
-    /// The run of sections open on the output (its template; null: none).
+    /// The run of sections open on the output (its template; null: none),
+    /// and the class's run around them.
     Stream* openRun = nullptr;
+    Stream* openClassRun = nullptr;
+    /// The classrun template that begins after a section of `tagName`.
+    Stream* classRunAfter(const String& tagName, bool isClass);
     /// Updates the model of the page with a section of the tag `tagName`.
     void model(const String& tagName, const uint8_t* raw, uint32_t n, int64_t section);
     /// The run template of the tag `tagName`, or null.

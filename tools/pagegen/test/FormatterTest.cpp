@@ -330,3 +330,15 @@ TEST(Formatter, OldDefinitionsIgnoreTheWordsOfAStructuredPage) {
     EXPECT_EQ(s.format("$Class$A\f$Id$f\f$Description$One.\n\n- two\f"),
               "$Class$A\f<A-f HEAD REST SUMMARY>(One.\n\n- two)");
 }
+
+TEST(Formatter, ClassRunWrapsAClassAfterTheNamedSection) {
+    // The run opens after the section its key names and closes before the
+    // next class, or at the end of the file; a run of sections inside it
+    // closes first.
+    Fixture s("preamble tag \"Class\"<CLASSNAME>\" tag \"Super Classes\"b\" tag \"param\"p\" "
+              "tag \"Id\"i\" tagrun \"param\"[...]\" classrun \"Super Classes\"{QUALIFIEDNAME ...}\" "
+              "postamble");
+    EXPECT_EQ(s.page({"$Class$A\f$Super Classes$None\f$Id$f\f$param$x\f$Class$B\f$Id$g\f",
+                      "$Class$C\f$Super Classes$A\f$param$y\f"}),
+              "<A>b{A i[p]}<B>i<C>b{C [p]}");
+}

@@ -105,8 +105,11 @@ def main():
                 if name.endswith(".doc"):
                     with open(os.path.join(folder, name), encoding="latin-1") as f:
                         text = f.read()
-                    if text.startswith("$Class$"):
-                        classes.append((name.lower(), text[7:text.index("\f")]))
+                    # Every class section of the file, in its order (a header's
+                    # other classes follow the unit's).
+                    for k, record in enumerate(text.split("\f")):
+                        if record.startswith("$Class$"):
+                            classes.append(((name.lower(), k), record[7:]))
         run, page = format_docs(program, definition, folders, work)
         if page is None:
             return 1

@@ -164,7 +164,10 @@ def doxygen_members(xml_dir):
                               "declaration": text_of(m.find("definition")) + text_of(m.find("argsstring")),
                               "commands": collections.Counter(), "values": [], "lists": 0, "code": 0}
                     if kind == "variable":
-                        member["declaration"] += text_of(m.find("initializer"))
+                        # Doxygen's definition of an array already holds its bounds.
+                        definition, args = text_of(m.find("definition")), text_of(m.find("argsstring"))
+                        member["declaration"] = (definition if args and definition.endswith(args)
+                                                 else definition + args) + text_of(m.find("initializer"))
                     for d in (m.find("briefdescription"), m.find("detaileddescription")):
                         if d is None:
                             continue
