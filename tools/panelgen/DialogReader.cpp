@@ -568,7 +568,7 @@ ControlDef* DialogReader::readControl(ScriptTokens& tokens, const char* dialogNa
             control->destroy();
             return nullptr;
         }
-        bool first = firstOfLine(tokens);
+        bool first = (type == '{' || type == tokenIdent) && firstOfLine(tokens);
         if (type == '{' && !first) {
             // The data block of the control before it on the line (as
             // DIALOGEX controls may carry one): passed over.

@@ -345,7 +345,7 @@ private:
         if (!read.insert(path).second)
             return;
         if (depth > deepest || read.size() > mostHeaders) {
-            if (!warned)
+            if (!warned && !macros.quiet)
                 std::printf("warning: %s: `%s' is not read: too many headers, or nested too "
                             "deeply\n",
                             script.c_str(), path.c_str());

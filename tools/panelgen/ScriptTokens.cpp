@@ -143,7 +143,7 @@ void ScriptTokens::warn(const std::string& message) {
 }
 
 void ScriptTokens::refuse(const char* name, const char* why) {
-    if (macros->warned)
+    if (macros->warned || macros->quiet)
         return;
     macros->warned = true;
     warn(std::string("`") + name + "' is not expanded: " + why);

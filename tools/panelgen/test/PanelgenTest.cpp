@@ -442,9 +442,10 @@ TEST_F(PanelgenRun, MacrosOfIncludedHeaders) {
                           "\n#include \"h" + std::to_string(i + 1) + ".h\"\n");
     scratch.write("deep.dlg", "#include \"h0.h\"\nIDD_D DIALOG 0, 0, D15, D16\nBEGIN\nEND\n");
     EXPECT_EQ(run({"deep"}), 0);
-    EXPECT_TRUE(printedLine("warning: deep.dlg: `h16.h' is not read: too many headers, or nested "
-                            "too deeply"))
-        << printed;
+    const std::string notRead =
+        "warning: deep.dlg: `h16.h' is not read: too many headers, or nested too deeply\n";
+    ASSERT_NE(printed.find(notRead), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(notRead, printed.find(notRead) + 1), std::string::npos) << printed;
     EXPECT_TRUE(printedLine("warning: dialog `IddD', line 2: `D16' is not defined: the dialog's "
                             "rectangle is not read whole"))
         << printed;
