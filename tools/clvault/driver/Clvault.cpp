@@ -9,6 +9,7 @@
 #include "environment/Settings.h"
 #include "driver/UnitWorkers.h"
 #include "archive/WriteFailure.h"
+#include "reading/TokenTables.h"
 #include "streams/File.h"
 
 #include <cstdio>
@@ -139,6 +140,8 @@ int processUnits(const Options& options, BrowseApp* environment,
         BrowseApp* environment;
         const std::vector<std::string>& names;
     };
+    // Built once here, the token tables are shared by all workers.
+    buildTokenTables();
     Units units(options, environment, names);
     return units.run(names, options.jobs);
 }
