@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every libFuzzer target for the given number
-# of seconds each (default 60), starting from its seed inputs in
+# of seconds each (default 60), in fork mode (-fork=N: N jobs, each a fresh
+# process started by the program's relative name, from this folder; N is
+# ZQ_FUZZ_FORKS, default 2), starting from its seed inputs in
 # fuzz/corpus/<target>/ when there are any (and the example project's inputs
 # and the shared corpus of real scripts), with fuzz/<target>.dict as its
 # dictionary when there is one. Every input kept in fuzz/regressions/<target>/
@@ -15,7 +17,8 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 max_len=${ZQ_FUZZ_MAX_LEN:-1048576}
-case "$seconds" in
+forks=${ZQ_FUZZ_FORKS:-2}
+case "$seconds$forks" in
   ''|*[!0-9]*) echo "usage: $0 [seconds per target]" >&2; exit 2 ;;
 esac
 
@@ -63,8 +66,8 @@ while read -r target; do
   fi
   dict=()
   [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
-  echo "== $target: $seconds s"
-  if ! "$build/fuzz/$target" "$work" "${dict[@]}" -max_total_time="$seconds" \
+  echo "== $target: $seconds s, $forks jobs"
+  if ! "$build/fuzz/$target" "$work" "${dict[@]}" -fork="$forks" -max_total_time="$seconds" \
        -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
        -print_final_stats=1 -artifact_prefix="$build/findings/$target-"; then
     echo "$target found a fault; see $build/findings/" >&2

@@ -14,9 +14,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The archive is read from and the files restored into the current
-    // directory: give it one of its own, after making the paths given to
-    // libFuzzer independent of it.
-    FuzzScratch::enter(argc, argv, "clvault_archive_fuzz_");
+    // directory: each input runs in one of its own.
+    FuzzScratch::prepare(argc, argv, "clvault_archive_fuzz_");
     unsetenv("BROWSE");
     FuzzScratch::silenceOutput();
     return 0;
@@ -25,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
+    FuzzScratch::visit();
     if (!FuzzScratch::writeFile("unit.arc", data + 1, size - 1))
         std::abort();
     BrowseFile* unit = new BrowseFile();
@@ -47,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fflush(stdout);
     // Whatever the run wrote goes, so that every input starts alike.
     FuzzScratch::removeFiles();
+    FuzzScratch::leave();
     return 0;
 }

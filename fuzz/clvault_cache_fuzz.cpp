@@ -62,8 +62,8 @@ void lookThrough(BrowseApp& app) {
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzScratch::create("clvault-cache-fuzz-");
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzScratch::prepare(argc, argv, "clvault-cache-fuzz-");
     unsetenv("BROWSE");
     return 0;
 }

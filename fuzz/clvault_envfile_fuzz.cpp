@@ -45,8 +45,8 @@ void lookThrough(BrowseApp& app) {
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzScratch::create("clvault-env-fuzz-");
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzScratch::prepare(argc, argv, "clvault-env-fuzz-");
     unsetenv("BROWSE");
     return 0;
 }

@@ -17,9 +17,9 @@
 #include <cstring>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // The program writes its files into the current directory, so the run
-    // moves into a scratch directory; its messages go to standard output.
-    FuzzScratch::enter(argc, argv, "pagegen-fuzz-");
+    // The program writes its files into the current directory, so each
+    // input runs in a scratch directory; its messages go to standard output.
+    FuzzScratch::prepare(argc, argv, "pagegen-fuzz-");
     FuzzScratch::silenceOutput();
     return 0;
 }
@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         formatter.writeFrame(definitions.postambleText);
     }
 
+    FuzzScratch::visit();
     FuzzScratch::writeFile("word.def", data, defSize);
     FuzzScratch::writeFile("Doc.DOC", doc, docSize);
     FuzzScratch::writeFile("doc.txt", doc, docSize);
@@ -62,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PageGen gen;
     gen.run(3, argv);
     std::fflush(stdout);
+    FuzzScratch::leave();
     return 0;
 }

@@ -25,16 +25,19 @@ void writeFile(const char* name, const void* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // The conversion writes into the current directory: give it one of its
-    // own, after making the paths given to libFuzzer independent of it.
-    FuzzScratch::enter(argc, argv, "panelgen_fuzz_");
+    // The conversion writes into the current directory: each input runs in
+    // a folder of its own, where the templates wait.
+    FuzzScratch::prepare(argc, argv, "panelgen_fuzz_");
+    FuzzScratch::visit();
     writeFile("dlgtmpl.h", headerTemplate, sizeof headerTemplate - 1);
     writeFile("dlgtmpl.cpp", sourceTemplate, sizeof sourceTemplate - 1);
+    FuzzScratch::leave();
     FuzzScratch::silenceOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzScratch::visit();
     writeFile("input.dlg", data, size);
     const char* coordinates[] = {"panelgen", "input"};
     const char* resource[] = {"panelgen", "-r", "input"};
@@ -43,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fflush(stdout);
     // What a conversion wrote goes, so that every input starts alike.
     FuzzScratch::removeFiles(templates);
+    FuzzScratch::leave();
     return 0;
 }

@@ -101,7 +101,7 @@ fi
 if "$ninja" -C build broken >broken.log 2>&1; then
     fail "a unit without a class did not fail the build"
 fi
-grep -q "cannot read header file" broken.log || fail "the failed step does not show clvault's message"
+grep -q "no class or struct in header file" broken.log || fail "the failed step does not show clvault's message"
 
 # The source tree: only the touched header's time changed.
 snapshot | grep -v '^./src/savings.h ' >source.after

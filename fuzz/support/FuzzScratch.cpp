@@ -15,18 +15,17 @@ namespace {
 // Plain arrays, which the exit handler can use whatever the order in which
 // objects are destroyed.
 char scratch[4096];
-char start[4096];
 char beforeVisit[4096];
 
-// Whether the run moved into the folder from `start`.
-bool entered = false;
+// Whether an input is running in the folder.
+bool visiting = false;
 
 void removeScratch() {
-    // Out of the folder before it goes; it goes all the same if the way
-    // back is gone.
+    // Out of the folder before it goes (an input may have ended the run);
+    // it goes all the same if the way back is gone.
     std::error_code ec;
-    if (entered)
-        std::filesystem::current_path(start, ec);
+    if (visiting)
+        std::filesystem::current_path(beforeVisit, ec);
     std::filesystem::remove_all(scratch, ec);
 }
 
@@ -66,27 +65,21 @@ const char* FuzzScratch::create(const char* prefix) {
     return scratch;
 }
 
-const char* FuzzScratch::enter(int* argc, char*** argv, const char* prefix) {
-    std::string here = currentDirectory();
-    if (here.size() >= sizeof start)
-        std::abort();
-    std::strcpy(start, here.c_str());
+const char* FuzzScratch::prepare(int* argc, char*** argv, const char* prefix) {
     absolutePaths(*argc, *argv);
-    create(prefix);
-    if (chdir(scratch) != 0)
-        std::abort();
-    entered = true;
-    return scratch;
+    return create(prefix);
 }
 
 void FuzzScratch::visit() {
     if (getcwd(beforeVisit, sizeof beforeVisit) == nullptr || chdir(scratch) != 0)
         std::abort();
+    visiting = true;
 }
 
 void FuzzScratch::leave() {
     if (chdir(beforeVisit) != 0)
         std::abort();
+    visiting = false;
 }
 
 void FuzzScratch::absolutePaths(int argc, char** argv) {

@@ -6,11 +6,13 @@
 
 /// One scratch folder a run, made in LLVMFuzzerInitialize and removed with
 /// everything in it when the run exits normally (a run that crashes leaves
-/// it). A target works inside it for the whole run (`enter`: the code under
-/// test reads and writes the current directory), for each input (`visit`
-/// and `leave`), or names files in it by absolute path (`create`). The
-/// operations abort the run, rather than fuzz in a wrong place, when the
-/// folder cannot be made or entered.
+/// it). A target works inside it for each input (`visit` and `leave`: the
+/// code under test reads and writes the current directory), or names files
+/// in it by absolute path (`create`). The run itself stays in the directory
+/// it was started in: libFuzzer starts the jobs of `-fork=N` again by the
+/// program's name as given, which may be a relative one. The operations
+/// abort the run, rather than fuzz in a wrong place, when the folder cannot
+/// be made or entered.
 class FuzzScratch {
 public:
     /// Makes the folder `<temporary folder>/<prefix>XXXXXX`, the temporary
@@ -19,16 +21,15 @@ public:
     /// once a run.
     static const char* create(const char* prefix);
 
-    /// For a target that works in the current directory: makes the paths in
-    /// `argv` absolute (`absolutePaths`), then creates the folder and makes
-    /// it the working directory. At exit the run goes back to the directory
-    /// it started in before the folder is removed. Returns the folder's
-    /// absolute path.
-    static const char* enter(int* argc, char*** argv, const char* prefix);
+    /// For a target that works in the folder for each input: makes the
+    /// paths in `argv` absolute (`absolutePaths`), so that what libFuzzer
+    /// writes while an input runs in the folder (a crash's input, say) goes
+    /// where it was asked to, then creates the folder. Returns its absolute
+    /// path.
+    static const char* prepare(int* argc, char*** argv, const char* prefix);
 
-    /// For a target that works in the folder for each input only, leaving
-    /// libFuzzer's paths as given: makes the folder the working directory
-    /// until `leave`, which goes back to the one that was current here.
+    /// Makes the folder the working directory until `leave`, which goes back
+    /// to the one that was current here.
     static void visit();
     static void leave();
 

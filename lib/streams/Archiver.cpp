@@ -63,6 +63,8 @@ int Archiver::destroy() {
 
 int Archiver::close() {
     dropTables();
+    drain = nullptr;
+    drainContext = nullptr;
     return File::close();
 }
 
@@ -332,12 +334,46 @@ void Archiver::destroyReadObjects() {
 
 // Writing ------------------------------------------------------------------
 
+void Archiver::drainTo(Drain take, void* context, uint32_t block) {
+    drain = take;
+    drainContext = context;
+    drainBlock = block;
+    drainedBytes = 0;
+    drainRefused = false;
+}
+
+void Archiver::drainBuffer() {
+    if (length != 0 && !drainRefused && drain(drainContext, data, length) == 0)
+        drainRefused = true;
+    drainedBytes += length;
+    length = position = 0;
+}
+
+int Archiver::endDrain() {
+    if (drain != nullptr)
+        drainBuffer();
+    drain = nullptr;
+    drainContext = nullptr;
+    return drainRefused ? 0 : 1;
+}
+
 void Archiver::putBytes(const void* bytes, uint32_t n) {
     // A growable memory archive takes the bytes as Stream::write would, but
     // grows by doubling, not to the exact size; anything else goes through
     // write.
     if (handle < 0 && (flags & accessMask) != 2 && (flags & growable) != 0 && n != 0 &&
         n < 0x40000000 && position < 0x40000000) {
+        // Draining, the buffer's bytes go on before it would pass its block,
+        // and a block of that size or more goes on without a copy.
+        if (drain != nullptr && position == length && uint64_t(length) + n > drainBlock) {
+            drainBuffer();
+            if (n >= drainBlock) {
+                if (!drainRefused && drain(drainContext, static_cast<const uint8_t*>(bytes), n) == 0)
+                    drainRefused = true;
+                drainedBytes += n;
+                return;
+            }
+        }
         if (n >= capacity || position >= capacity - n) {
             uint64_t room = 2 * uint64_t(capacity);
             if (room < uint64_t(position) + n + 1)

@@ -144,12 +144,35 @@ public:
     /// invalid afterwards: for a caller that gives up on what it read.
     void destroyReadObjects();
 
+    /// Where the bytes of a memory archive go a block at a time: `take`
+    /// gets `n` bytes (the archive's next ones) and answers 0 when it
+    /// refuses them.
+    using Drain = int (*)(void* context, const uint8_t* bytes, uint32_t n);
+    /// For a growable memory archive being stored into: once its buffer
+    /// holds `block` bytes, they go to `take` and the buffer starts over
+    /// (its tables stay), so that an archive of any size is made in a
+    /// buffer of about `block` bytes. `endDrain` hands on the rest.
+    void drainTo(Drain take, void* context, uint32_t block);
+    /// Hands the bytes not drained yet to the drain and stops draining;
+    /// answers 0 when the drain refused a block since `drainTo`.
+    int endDrain();
+    /// The bytes handed to the drain since `drainTo`.
+    uint64_t drained() const { return drainedBytes; }
+
 private:
     AddressTable* readIndex = nullptr; // object address -> index in readObjects + 1
     Container* readMarks = nullptr;   // one ownership mark per read object
     uint32_t depth = 0;
     bool readDamaged = false;
     uint32_t readStart = 0; // first table entry of the read in progress
+    Drain drain = nullptr;
+    void* drainContext = nullptr;
+    uint32_t drainBlock = 0;
+    uint64_t drainedBytes = 0;
+    bool drainRefused = false;
+
+    /// Hands the buffer's bytes to the drain and empties the buffer.
+    void drainBuffer();
 
     /// Writes `n` bytes at the position (a memory archive with room takes
     /// them directly) and one byte.

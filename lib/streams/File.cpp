@@ -286,7 +286,8 @@ int32_t File::putAt(int32_t offset, const void* buf, uint32_t n) {
 
 int File::holdWhole(uint32_t more) {
     int64_t need = int64_t(position) + more;
-    if (bufferStart + need <= int64_t(comparedSize) + heldPastOld) {
+    const bool mayMatch = bufferStart + need <= int64_t(comparedSize) + heldPastOld;
+    if (mayMatch && need <= heldMost) {
         // Doubling keeps the growth linear.
         int64_t room = int64_t(capacity) * 2;
         if (room < need)
@@ -298,11 +299,12 @@ int File::holdWhole(uint32_t more) {
         windowGrown = true;
         return 1;
     }
-    // Far longer than the old file, or than a new file is held: written out
-    // as any output from here on, starting with what the window holds (all
-    // of it so far).
+    // Longer than a window is held: compared with the old file a window at
+    // a time from here on. Far longer than the old file, or than a new file
+    // is held: written out as any output from here on, starting with what
+    // the window holds (all of it so far).
     holding = false;
-    if (!comparing)
+    if (!comparing || mayMatch)
         return 1;
     if (!materialize(0))
         return 0;
@@ -551,11 +553,31 @@ int32_t File::write(const void* buf, uint32_t n) {
         if (holding && int64_t(position) + (n - done) > capacity && !holdWhole(n - done))
             return done != 0 ? static_cast<int32_t>(done) : -1;
         if (position >= capacity) {
-            if (!flushBuffer())
-                return done != 0 ? static_cast<int32_t>(done) : -1;
-            bufferStart += static_cast<int32_t>(length);
-            length = 0;
-            position = 0;
+            // An output compared a window at a time keeps the window's last
+            // bytes unflushed: a writer that steps back a little to write
+            // over them (a tag replaced by its value) still compares its
+            // final bytes, not the ones it wrote first.
+            const uint32_t keep =
+                comparing && !holding && length == capacity && capacity > 2 * keptTail ? keptTail : 0;
+            if (keep != 0) {
+                const uint32_t out = length - keep;
+                const int32_t written = putAt(bufferStart, data, out);
+                if (written < 0 || static_cast<uint32_t>(written) != out) {
+                    writeLost = true;
+                    return done != 0 ? static_cast<int32_t>(done) : -1;
+                }
+                std::memmove(data, data + out, keep);
+                bufferStart += static_cast<int32_t>(out);
+                length = position = keep;
+                if (knownSize != -1 && knownSize < bufferStart)
+                    knownSize = bufferStart;
+            } else {
+                if (!flushBuffer())
+                    return done != 0 ? static_cast<int32_t>(done) : -1;
+                bufferStart += static_cast<int32_t>(length);
+                length = 0;
+                position = 0;
+            }
         }
         int64_t room = maxOffset - (bufferStart + int64_t(position));
         if (room <= 0)
@@ -646,7 +668,8 @@ int32_t File::seek(int32_t pos) {
         position = length = 0;
         return at;
     }
-    // The window of an output being compared holds all of it, its end too.
+    // The window of an output being compared holds the rest of it, its end
+    // too.
     int64_t windowEnd = bufferStart + int64_t(length) + (comparing ? 1 : 0);
     if (pos < bufferStart || int64_t(pos) >= windowEnd) {
         // A rejected seek leaves the file as it was, its window intact.

@@ -58,6 +58,13 @@ public:
     /// grows this far past the old file's size: it could then come out equal
     /// only through a cut as long, and is written out from there on.
     static constexpr uint32_t heldPastOld = 1u << 20;
+    /// An output is held whole in its window up to this size at most; a
+    /// longer one over an existing file is compared with it a window at a
+    /// time, so that its memory does not grow with it.
+    static constexpr uint32_t heldMost = 1u << 22;
+    /// The bytes at the end of such a window that stay in it when the window
+    /// is compared and moves on.
+    static constexpr uint32_t keptTail = 1u << 16;
 
     int handle = -1;
     int32_t osPosition = 0;
@@ -186,16 +193,18 @@ protected:
     String replacedName;
     /// For an output of `fileCreate` over an existing file, until its first
     /// difference: `handle` reads the old file of `comparedSize` bytes, the
-    /// window grows to hold the whole output (it is compared when flushed),
-    /// and the bytes flushed so far, [0, `matchedEnd`), equal the old ones.
+    /// window grows to hold the whole output up to `heldMost` bytes (it is
+    /// compared when flushed), and the bytes flushed so far, [0,
+    /// `matchedEnd`), equal the old ones.
     bool comparing = false;
     int32_t comparedSize = 0;
     int32_t matchedEnd = 0;
     /// See `createFailed`.
     bool createLost = false;
     /// The window grows to hold an output of `fileCreate` whole: one being
-    /// compared with its old file, or a new file up to `heldPastOld` bytes
-    /// (`holdWhole`), so that it reaches the file with one system call.
+    /// compared with its old file up to `heldMost` bytes, or a new file up
+    /// to `heldPastOld` bytes (`holdWhole`), so that it reaches the file
+    /// with one system call.
     bool holding = false;
     /// The window grew to hold an output (`holdWhole`).
     bool windowGrown = false;
@@ -212,9 +221,9 @@ private:
     /// failed (the output is then lost).
     int materialize(int32_t keep);
     /// Makes room in the window of an output being held for `more` bytes
-    /// at `position`, so that it holds the whole output; an output grown
-    /// far past the old file's size is written out instead. 0 when that
-    /// failed.
+    /// at `position`, so that it holds the whole output; an output longer
+    /// than `heldMost` is compared a window at a time instead, and one grown
+    /// far past the old file's size is written out. 0 when that failed.
     int holdWhole(uint32_t more);
 };
 

@@ -238,6 +238,7 @@ bool processLives(long pid, const struct timespec& changed) {
         while (*p == ' ')
             ++p;
     }
+#ifdef CLOCK_BOOTTIME
     const long ticks = ::sysconf(_SC_CLK_TCK);
     struct timespec now;
     struct timespec sinceBoot;
@@ -250,6 +251,10 @@ bool processLives(long pid, const struct timespec& changed) {
     const long double startedAt = bootAt + static_cast<long double>(started) / ticks;
     const long double changedAt = changed.tv_sec + changed.tv_nsec / 1e9L;
     return startedAt <= changedAt + reuseMargin;
+#else
+    (void)changed;
+    return true;
+#endif
 }
 
 // Removes from `directory` ("" or ending in "/") the temporaries whose

@@ -8,7 +8,8 @@
 #include <cstdlib>
 
 /// While it lives, every block that `reallocate` obtains or resizes is
-/// counted: `calls` of the raw routine and the `bytes` they asked for.
+/// counted: `calls` of the raw routine, the `bytes` they asked for and the
+/// `largest` block asked for.
 class CountedAllocations {
 public:
     CountedAllocations() {
@@ -24,6 +25,7 @@ public:
 
     uint64_t calls = 0;
     uint64_t bytes = 0;
+    uint64_t largest = 0;
 
 private:
     static CountedAllocations*& current() {
@@ -34,6 +36,8 @@ private:
         if (CountedAllocations* c = current()) {
             ++c->calls;
             c->bytes += size;
+            if (size > c->largest)
+                c->largest = size;
         }
         return std::realloc(block, size);
     }

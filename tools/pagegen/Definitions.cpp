@@ -93,6 +93,18 @@ Definitions::Definitions() {
     definitionKeywords.addKeyword(keyTagLinks, "taglinks");
     definitionKeywords.addKeyword(keyTagDefault, "tagdefault");
     definitionKeywords.addKeyword(keyClassIndex, "classindex");
+    definitionKeywords.addKeyword(keyTagRun, "tagrun");
+    definitionKeywords.addKeyword(keyTextMarkup, "textmarkup");
+    definitionKeywords.addKeyword(keyTagMarkup, "tagmarkup");
+    definitionKeywords.addKeyword(keyMemberIndex, "memberindex");
+    definitionKeywords.addKeyword(keySummaryGroup, "summarygroup");
+    definitionKeywords.addKeyword(keySummaryEntry, "summaryentry");
+    definitionKeywords.addKeyword(keyInheritedGroup, "inheritedgroup");
+    definitionKeywords.addKeyword(keyInheritedEntry, "inheritedentry");
+    definitionKeywords.addKeyword(keyTagXref, "tagxref");
+    definitionKeywords.addKeyword(keyClassTree, "classtree");
+    definitionKeywords.addKeyword(keyClassTreeList, "classtreelist");
+    definitionKeywords.addKeyword(keyClassRun, "classrun");
     definitionKeywords.prepare();
 
     textKeywords.addTokens(backslash, '$', '\f', 0);
@@ -107,6 +119,22 @@ Definitions::Definitions() {
     extendedTemplateKeywords.addKeyword(keyAnchor, "ANCHOR");
     extendedTemplateKeywords.addKeyword(keyTagName, "TAGNAME");
     extendedTemplateKeywords.prepare();
+
+    const struct {
+        int key;
+        const char* word;
+    } structuredWords[] = {
+        {keyEllipsis, "..."},        {keyClassName, "CLASSNAME"},
+        {keyAnchor, "ANCHOR"},       {keyTagName, "TAGNAME"},
+        {keyHead, "HEAD"},           {keyRest, "REST"},
+        {keyQualifiedName, "QUALIFIEDNAME"}, {keyTemplateHead, "TEMPLATEHEAD"},
+        {keyAbstract, "ABSTRACT"},   {keyBrief, "BRIEF"},
+        {keySummary, "SUMMARY"},     {keyInherited, "INHERITED"},
+        {keyChildren, "CHILDREN"},
+    };
+    for (const auto& w : structuredWords)
+        structuredTemplateKeywords.addKeyword(w.key, w.word);
+    structuredTemplateKeywords.prepare();
 }
 
 Definitions::~Definitions() {
@@ -118,8 +146,17 @@ Definitions::~Definitions() {
     destroyEntries(tagIds, true);
     destroyEntries(tagLinks, true);
     destroyEntries(indexTemplates, true);
-    if (defaultTemplate != nullptr)
-        defaultTemplate->destroy();
+    destroyEntries(tagRuns, true);
+    destroyEntries(markupTemplates, true);
+    destroyEntries(markupTags, true);
+    destroyEntries(memberIndexTemplates, true);
+    destroyEntries(summaryGroups, true);
+    destroyEntries(tagXrefs, true);
+    destroyEntries(classTreeTemplates, true);
+    destroyEntries(classRuns, true);
+    for (Stream* one : {defaultTemplate, summaryEntry, inheritedGroup, inheritedEntry, classTreeList})
+        if (one != nullptr)
+            one->destroy();
 }
 
 int Definitions::readDefinitions(TokenStream& tokens, const char* name) {
@@ -173,6 +210,22 @@ void Definitions::readStream(TokenStream& tokens, Stream& input) {
             extended = true;
             readDirective(tokens, t);
             break;
+        case keyTagRun:
+        case keyTextMarkup:
+        case keyTagMarkup:
+        case keyMemberIndex:
+        case keySummaryGroup:
+        case keySummaryEntry:
+        case keyInheritedGroup:
+        case keyInheritedEntry:
+        case keyTagXref:
+        case keyClassTree:
+        case keyClassTreeList:
+        case keyClassRun:
+            extended = true;
+            structured = true;
+            readDirective(tokens, t);
+            break;
         case keyReplace:
         case keyTag:
         case keyEscape:
@@ -194,12 +247,26 @@ void Definitions::readDirective(TokenStream& tokens, int directive) {
     if (t == tokenEnd)
         return;
 
-    Dictionary* keyedByTag = directive == keyTag          ? &tagTemplates
-                             : directive == keyTagId      ? &tagIds
-                             : directive == keyTagLinks   ? &tagLinks
-                             : directive == keyClassIndex ? &indexTemplates
-                                                          : nullptr;
-    if (keyedByTag != nullptr || directive == keyTagDefault) {
+    Dictionary* keyedByTag = directive == keyTag              ? &tagTemplates
+                             : directive == keyTagId          ? &tagIds
+                             : directive == keyTagLinks       ? &tagLinks
+                             : directive == keyClassIndex     ? &indexTemplates
+                             : directive == keyTagRun         ? &tagRuns
+                             : directive == keyTextMarkup     ? &markupTemplates
+                             : directive == keyTagMarkup      ? &markupTags
+                             : directive == keyMemberIndex    ? &memberIndexTemplates
+                             : directive == keySummaryGroup   ? &summaryGroups
+                             : directive == keyTagXref        ? &tagXrefs
+                             : directive == keyClassTree      ? &classTreeTemplates
+                             : directive == keyClassRun       ? &classRuns
+                                                              : nullptr;
+    Stream** single = directive == keyTagDefault       ? &defaultTemplate
+                      : directive == keySummaryEntry   ? &summaryEntry
+                      : directive == keyInheritedGroup ? &inheritedGroup
+                      : directive == keyInheritedEntry ? &inheritedEntry
+                      : directive == keyClassTreeList  ? &classTreeList
+                                                       : nullptr;
+    if (keyedByTag != nullptr || single != nullptr) {
         String* key = readTagKey(tokens);
         if (key == nullptr)
             return;
@@ -208,11 +275,11 @@ void Definitions::readDirective(TokenStream& tokens, int directive) {
             define(*keyedByTag, key, text, true);
             return;
         }
-        // tagdefault: the key part says nothing; a later one wins.
+        // One template: the key part says nothing; a later one wins.
         key->destroy();
-        if (defaultTemplate != nullptr)
-            defaultTemplate->destroy();
-        defaultTemplate = text;
+        if (*single != nullptr)
+            (*single)->destroy();
+        *single = text;
         return;
     }
 
@@ -373,4 +440,22 @@ Stream* Definitions::tagLinkTemplate(String& name) {
 
 Stream* Definitions::indexTemplate(String& word) {
     return kindCast<Stream>(indexTemplates.at(&word));
+}
+
+Stream* Definitions::lookup(Dictionary& table, const char* name) {
+    String key(name);
+    return kindCast<Stream>(table.at(&key));
+}
+
+bool Definitions::markupOf(String& name, bool defaulted) {
+    if (markupTags.count() == 0)
+        return false;
+    Assoc probe(&name, nullptr);
+    if (markupTags.find(probe) != nullptr)
+        return true;
+    if (!defaulted)
+        return false;
+    String none;
+    Assoc empty(&none, nullptr);
+    return markupTags.find(empty) != nullptr;
 }

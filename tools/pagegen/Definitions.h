@@ -25,6 +25,28 @@ enum : int {
     keyClassIndex = 0x8B,
     keyAnchor = 0x8C,
     keyTagName = 0x8D,
+    // The directives of a structured page, and the words their templates know.
+    keyTagRun = 0x8E,
+    keyTextMarkup = 0x8F,
+    keyTagMarkup = 0x90,
+    keyMemberIndex = 0x91,
+    keySummaryGroup = 0x92,
+    keySummaryEntry = 0x93,
+    keyInheritedGroup = 0x94,
+    keyInheritedEntry = 0x95,
+    keyTagXref = 0x96,
+    keyClassTree = 0x97,
+    keyClassTreeList = 0x98,
+    keyClassRun = 0xA2,
+    keyHead = 0x99,
+    keyRest = 0x9A,
+    keyQualifiedName = 0x9B,
+    keyTemplateHead = 0x9C,
+    keyAbstract = 0x9D,
+    keyBrief = 0x9E,
+    keySummary = 0x9F,
+    keyInherited = 0xA0,
+    keyChildren = 0xA1,
 };
 
 /// What the definition file says: the text written before and after the
@@ -65,6 +87,43 @@ public:
     /// without them is formatted exactly as before these directives existed.
     bool extended = false;
 
+    /// The directives of a structured page (each read sets `structured`):
+    /// tagrun: a list of tag names ("param, tparam") to the template that
+    /// wraps each run of consecutive sections of those tags.
+    Dictionary tagRuns;
+    /// classrun: a tag to the template that wraps the sections of a class
+    /// after the section of that tag (empty: after the class's own), up to
+    /// the next class or the end of its file.
+    Dictionary classRuns;
+    /// textmarkup: a kind of block ("paragraph", "item", "list", "numbered",
+    /// "numbered item", "code", "math", "span") to its template.
+    Dictionary markupTemplates;
+    /// tagmarkup: the tags whose texts are read as blocks (values unused;
+    /// the empty name stands for the tags of the default template).
+    Dictionary markupTags;
+    /// memberindex: word of the preamble or postamble to the template of one
+    /// entry of the index of members.
+    Dictionary memberIndexTemplates;
+    /// summarygroup: a group of members ("public functions", ...) to the
+    /// template of its part of a class's summary.
+    Dictionary summaryGroups;
+    /// tagxref: a tag to the template of a link from its text to a class
+    /// or member of the page.
+    Dictionary tagXrefs;
+    /// classtree: word of the preamble or postamble to the template of one
+    /// class of the hierarchy.
+    Dictionary classTreeTemplates;
+    /// summaryentry, inheritedgroup, inheritedentry, classtreelist: one
+    /// template each (owned; null when not defined).
+    Stream* summaryEntry = nullptr;
+    Stream* inheritedGroup = nullptr;
+    Stream* inheritedEntry = nullptr;
+    Stream* classTreeList = nullptr;
+    /// Set once a directive of a structured page was read: templates then
+    /// know HEAD, REST, QUALIFIEDNAME, TEMPLATEHEAD, ABSTRACT, BRIEF,
+    /// SUMMARY, INHERITED and CHILDREN as well.
+    bool structured = false;
+
     /// The directives and the two echo keywords.
     Tokens definitionKeywords;
     /// The documentation text: backslash, dollar sign, form feed, and the
@@ -74,6 +133,8 @@ public:
     Tokens templateKeywords;
     /// Templates of an extended file: "...", "CLASSNAME", "ANCHOR", "TAGNAME".
     Tokens extendedTemplateKeywords;
+    /// Templates of a structured page: those and the words of its model.
+    Tokens structuredTemplateKeywords;
 
     Definitions();
     ~Definitions();
@@ -112,10 +173,20 @@ public:
     /// The index entry template written in place of `word`, or null.
     Stream* indexTemplate(String& word);
     /// The keywords of templates: the extended set once `extended` is set.
-    Tokens& templateTokens() { return extended ? extendedTemplateKeywords : templateKeywords; }
-    /// 1 when the page must be known before it is written: an index or links
-    /// to classes are defined.
-    int needsPage() const { return indexTemplates.count() != 0 || tagLinks.count() != 0; }
+    Tokens& templateTokens() {
+        return structured ? structuredTemplateKeywords
+                          : extended ? extendedTemplateKeywords : templateKeywords;
+    }
+    /// 1 when the page must be known before it is written: an index, links
+    /// to classes or a structured page are defined.
+    int needsPage() const {
+        return indexTemplates.count() != 0 || tagLinks.count() != 0 || structured;
+    }
+    /// A template of a table keyed by name (null: none).
+    static Stream* lookup(Dictionary& table, const char* name);
+    /// Whether the texts of the sections of the tag `name` are read as
+    /// blocks; `defaulted`: the section takes the default template.
+    bool markupOf(String& name, bool defaulted);
 
 private:
     void readDirective(TokenStream& tokens, int directive);

@@ -3,13 +3,19 @@
 
 #include "Definitions.h"
 #include "DocName.h"
+#include "TextMarkup.h"
 
+#include "containers/Assoc.h"
+#include "containers/Iterator.h"
 #include "streams/File.h"
 #include "streams/System.h"
 #include "streams/Tokens.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstdio>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -100,10 +106,27 @@ void Formatter::formatStream(TokenStream& tokens, Stream& input, uint32_t file) 
     // After an unbalanced span the rest of the input is left unformatted.
     formatText(tokens, noEnd, scanning ? scratch : output, input);
     tokens.setStreams(nullptr, nullptr);
+    // A run of sections ends with its file, and so does a class's.
+    if (openRun != nullptr) {
+        if (!scanning)
+            writeRunPart(openRun, false, output);
+        openRun = nullptr;
+    }
+    if (openClassRun != nullptr) {
+        if (!scanning)
+            writeRunPart(openClassRun, false, output);
+        openClassRun = nullptr;
+    }
+    modelMember = -1;
+}
+
+void Formatter::finishScan() {
+    page.resolveSections();
 }
 
 void Formatter::writeFrame(Stream& text) {
-    if (definitions.indexTemplates.count() == 0) {
+    if (definitions.indexTemplates.count() == 0 && definitions.memberIndexTemplates.count() == 0 &&
+        definitions.classTreeTemplates.count() == 0) {
         output.append(text);
         return;
     }
@@ -120,10 +143,18 @@ void Formatter::writeFrame(Stream& text) {
         while (j < n && isWordByte(d[j]))
             ++j;
         word.put(std::string(reinterpret_cast<const char*>(d + i), j - i).c_str());
-        if (Stream* entryTemplate = definitions.indexTemplate(word)) {
+        Stream* entryTemplate = definitions.indexTemplate(word);
+        Stream* memberTemplate = Definitions::lookup(definitions.memberIndexTemplates, word.text());
+        Stream* treeTemplate = Definitions::lookup(definitions.classTreeTemplates, word.text());
+        if (entryTemplate != nullptr || memberTemplate != nullptr || treeTemplate != nullptr) {
             if (i > copied)
                 output.write(d + copied, i - copied);
-            writeIndex(entryTemplate);
+            if (entryTemplate != nullptr)
+                writeIndex(entryTemplate);
+            else if (memberTemplate != nullptr)
+                writeMemberIndex(memberTemplate);
+            else
+                output.append(classTree(treeTemplate).c_str());
             copied = j;
         }
         i = j;
@@ -269,12 +300,80 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
                                          : sectionAnchor(name, raw, rawLength);
             tokens.setStreams(&input, &out);
             out.seek(tagStart);
-            if (scanning)
+            if (scanning) {
+                if (definitions.structured && !formattingPiece)
+                    model(name, raw, rawLength, isClass ? -1 : scannedSection);
                 break;
+            }
             Values values;
             values.text = &section;
             values.className = &currentClass;
             values.anchor = &anchor;
+            // The words of a structured page, each made only when asked for.
+            Stream headText, restText, markupStream, qualifiedText, templateText2, abstractText,
+                briefText, summaryText, inheritedText;
+            if (definitions.structured && !formattingPiece) {
+                const bool defaulted = definitions.tagTemplate(name) == nullptr;
+                const bool blocks = definitions.markupOf(name, defaulted);
+                if (Stream* xref = Definitions::lookup(definitions.tagXrefs, name.text())) {
+                    markupStream.put(xrefText(raw, rawLength, xref, values).c_str());
+                    values.text = &markupStream;
+                } else if (blocks) {
+                    markupStream.put(markupText(raw, rawLength).c_str());
+                    values.text = &markupStream;
+                }
+                if (mentions(templateText, "HEAD") || mentions(templateText, "REST")) {
+                    std::string all(reinterpret_cast<const char*>(raw), rawLength);
+                    std::size_t cut = all.find_first_of(" \t\n");
+                    std::string head = all.substr(0, cut);
+                    std::size_t from = cut == std::string::npos ? all.size() : all.find_first_not_of(" \t\n", cut);
+                    std::string rest = from == std::string::npos ? std::string() : all.substr(from);
+                    headText.put(formatted(head).c_str());
+                    restText.put(blocks ? markupText(reinterpret_cast<const uint8_t*>(rest.data()),
+                                                     static_cast<uint32_t>(rest.size()))
+                                                .c_str()
+                                        : formatted(rest).c_str());
+                    values.head = &headText;
+                    values.rest = &restText;
+                }
+                if (currentEntry != nullptr) {
+                    const PageIndex::Entry& e = *currentEntry;
+                    if (mentions(templateText, "QUALIFIEDNAME"))
+                        qualifiedText.put(formatted(e.space.empty() ? e.name : e.space + "::" + e.name).c_str());
+                    if (mentions(templateText, "TEMPLATEHEAD"))
+                        templateText2.put(formatted(e.templateHead).c_str());
+                    if (mentions(templateText, "ABSTRACT"))
+                        abstractText.put(formatted(e.abstract).c_str());
+                    if (mentions(templateText, "BRIEF"))
+                        briefText.put(inlineText(e.brief).c_str());
+                    if (mentions(templateText, "SUMMARY"))
+                        summaryText.put(summaryOf(e).c_str());
+                    if (mentions(templateText, "INHERITED"))
+                        inheritedText.put(inheritedOf(e).c_str());
+                    values.qualified = &qualifiedText;
+                    values.templateHead = &templateText2;
+                    values.abstract = &abstractText;
+                    values.brief = &briefText;
+                    values.summary = &summaryText;
+                    values.inherited = &inheritedText;
+                }
+                if (endToken == noEnd) {
+                    Stream* run = runOf(name);
+                    if (run != openRun || (isClass && openClassRun != nullptr)) {
+                        if (openRun != nullptr)
+                            writeRunPart(openRun, false, out);
+                        openRun = nullptr;
+                    }
+                    // A class's run ends where the next class begins.
+                    if (isClass && openClassRun != nullptr) {
+                        writeRunPart(openClassRun, false, out);
+                        openClassRun = nullptr;
+                    }
+                    if (run != openRun && run != nullptr)
+                        writeRunPart(run, true, out);
+                    openRun = run;
+                }
+            }
             Stream* linkTemplate = definitions.tagLinkTemplate(name);
             if (definitions.extended &&
                 (mentions(templateText, "TAGNAME") || mentions(linkTemplate, "TAGNAME"))) {
@@ -286,6 +385,16 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
             if (linkTemplate != nullptr && linkItems(raw, rawLength, linkTemplate, values) != 0)
                 values.text = &linkedText;
             out.append(fill(templateText, values));
+            // The class's run begins after the section its key names.
+            if (definitions.structured && !formattingPiece && endToken == noEnd &&
+                openClassRun == nullptr)
+                if (Stream* classRun = classRunAfter(name, isClass)) {
+                    if (openRun != nullptr)
+                        writeRunPart(openRun, false, out);
+                    openRun = nullptr;
+                    writeRunPart(classRun, true, out);
+                    openClassRun = classRun;
+                }
             break;
         }
         case formFeed:
@@ -361,24 +470,40 @@ std::string Formatter::classSection(String& tagName, const uint8_t* raw, uint32_
         rawClass.write(raw, n);
     if (scanned && !scanning) {
         // The scan gave this section its id already.
-        if (const PageIndex::Entry* e = page.nextClass())
+        if (const PageIndex::Entry* e = page.nextClass()) {
+            if (templated && !formattingPiece)
+                currentEntry = e;
             return e->anchor;
+        }
     }
     std::string anchor;
     if (templated && !formattingPiece)
         if (Stream* idTemplate = definitions.tagIdTemplate(tagName))
             anchor = page.uniqueId(anchorBase(idTemplate, tagName, raw, n));
-    if (scanning)
+    if (scanning) {
         page.addClass(std::string(reinterpret_cast<const char*>(raw), n), anchor, currentFile);
+        modelMember = -1;
+        modelAccess = false;
+    }
     return anchor;
 }
 
 std::string Formatter::sectionAnchor(String& tagName, const uint8_t* raw, uint32_t n) {
-    if (scanning)
+    scannedSection = -1;
+    if (formattingPiece)
         return std::string();
     Stream* idTemplate = definitions.tagIdTemplate(tagName);
     if (idTemplate == nullptr)
         return std::string();
+    // A scanned page gives the sections their ids after every class's, in
+    // page order, so that a summary can lead to members not yet written;
+    // while scanning, `scannedSection` is the section's number.
+    if (scanning) {
+        scannedSection = page.addSection(anchorBase(idTemplate, tagName, raw, n));
+        return std::string();
+    }
+    if (scanned)
+        return page.nextSection();
     return page.uniqueId(anchorBase(idTemplate, tagName, raw, n));
 }
 
@@ -471,11 +596,22 @@ Stream& Formatter::fill(Stream* templateText, const Values& values) {
     keywords.prepare();
     std::string id;
     for (int t = templateStream.nextToken(); t != tokenEnd; t = templateStream.nextToken()) {
-        const String* value = t == keyEllipsis    ? values.text
-                              : t == keyClassName ? values.className
-                              : t == keyTagName   ? values.tagName
-                                                  : nullptr;
-        if (t != keyEllipsis && t != keyClassName && t != keyTagName && t != keyAnchor)
+        const String* value = t == keyEllipsis        ? values.text
+                              : t == keyClassName     ? values.className
+                              : t == keyTagName       ? values.tagName
+                              : t == keyHead          ? values.head
+                              : t == keyRest          ? values.rest
+                              : t == keyQualifiedName ? values.qualified
+                              : t == keyTemplateHead  ? values.templateHead
+                              : t == keyAbstract      ? values.abstract
+                              : t == keyBrief         ? values.brief
+                              : t == keySummary       ? values.summary
+                              : t == keyInherited     ? values.inherited
+                              : t == keyChildren      ? values.children
+                                                      : nullptr;
+        const bool word = t == keyEllipsis || t == keyClassName || t == keyTagName ||
+                          t == keyAnchor || (t >= keyHead && t <= keyChildren);
+        if (!word)
             continue;
         templateStream.seek(templateStream.tagOutPos);
         if (t == keyAnchor) {
@@ -495,4 +631,565 @@ Stream& Formatter::fill(Stream* templateText, const Values& values) {
     templateStream.seek(0);
     templateStream.setStreams(nullptr, nullptr);
     return templateStream;
+}
+
+// ---------------------------------------------------------------------------
+// A structured page: the model of its classes and members, runs of
+// sections, text read as blocks, links in texts, summaries and indexes.
+
+namespace {
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::string trimmedText(const std::string& s) {
+    std::size_t from = s.find_first_not_of(" \t\r\n");
+    if (from == std::string::npos)
+        return std::string();
+    return s.substr(from, s.find_last_not_of(" \t\r\n") + 1 - from);
+}
+
+/// The first paragraph of a text.
+std::string firstParagraph(const std::string& s) {
+    std::size_t end = s.find("\n\n");
+    return trimmedText(end == std::string::npos ? s : s.substr(0, end));
+}
+
+/// What a declaration declares: a type (class, struct, union, enum,
+/// typedef, using), a function (a parameter list before any '='), or data.
+PageIndex::Kind kindOf(const std::string& declaration) {
+    std::string d = declaration;
+    if (startsWith(d, "template")) {
+        int depth = 0;
+        std::size_t i = d.find('<');
+        for (; i != std::string::npos && i < d.size(); ++i) {
+            if (d[i] == '<')
+                ++depth;
+            else if (d[i] == '>' && --depth == 0)
+                break;
+        }
+        d = i != std::string::npos && i < d.size() ? trimmedText(d.substr(i + 1)) : d;
+    }
+    for (const char* word : {"class ", "struct ", "union ", "enum ", "typedef ", "using "})
+        if (startsWith(d, word) && d.find('(') == std::string::npos)
+            return PageIndex::typeMember;
+    if (startsWith(d, "enum") || startsWith(d, "typedef") || startsWith(d, "using "))
+        return PageIndex::typeMember;
+    int depth = 0;
+    for (char c : d) {
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
+        else if (depth == 0 && c == '=')
+            return PageIndex::dataMember;
+        else if (depth == 0 && c == '(')
+            return PageIndex::functionMember;
+    }
+    return PageIndex::dataMember;
+}
+
+PageIndex::Access accessOf(const std::string& text) {
+    std::string t = trimmedText(text);
+    return t == "protected" ? PageIndex::protectedAccess
+           : t == "private" ? PageIndex::privateAccess
+           : t == "friend"  ? PageIndex::friendAccess
+           : t == "related" ? PageIndex::relatedAccess
+                            : PageIndex::publicAccess;
+}
+
+bool isNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+} // namespace
+
+void Formatter::model(const String& tagName, const uint8_t* raw, uint32_t n, int64_t section) {
+    PageIndex::Entry* entry = page.lastClass();
+    if (entry == nullptr || entry->file != currentFile)
+        return;
+    const std::string tag(reinterpret_cast<const char*>(tagName.data), tagName.length);
+    const std::string text(reinterpret_cast<const char*>(raw), n);
+    PageIndex::Member* member =
+        modelMember >= 0 ? &page.members[static_cast<std::size_t>(modelMember)] : nullptr;
+    auto newMember = [&]() {
+        page.members.push_back(PageIndex::Member());
+        modelMember = static_cast<int64_t>(page.members.size()) - 1;
+        member = &page.members.back();
+        member->owner = page.indexOf(entry);
+        entry->memberList.push_back(static_cast<uint32_t>(modelMember));
+    };
+    const bool afterAccess = modelAfterAccess;
+    modelAfterAccess = false;
+    if (tag == "Super Classes") {
+        entry->bases.clear();
+        std::size_t from = 0;
+        int depth = 0;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            const char c = i < text.size() ? text[i] : ',';
+            if (c == '<')
+                ++depth;
+            else if (c == '>' && depth > 0)
+                --depth;
+            else if (depth == 0 && c == ',') {
+                std::string name = trimmedText(text.substr(from, i - from));
+                if (!name.empty() && name != "None")
+                    entry->bases.push_back(name);
+                from = i + 1;
+            }
+        }
+    } else if (tag == "Namespace" && member == nullptr) {
+        entry->space = text;
+    } else if (tag == "Template" && member == nullptr) {
+        entry->templateHead = text;
+    } else if (tag == "Abstract" && member == nullptr) {
+        entry->abstract = text;
+    } else if (tag == "Access") {
+        modelAccess = true;
+        newMember();
+        member->access = accessOf(text);
+        modelAfterAccess = true;
+    } else if (tag == "Declaration") {
+        // With access records, a declaration without one is the member's
+        // definition in the source: the same member.
+        if (!afterAccess && !(modelAccess && member != nullptr))
+            newMember();
+        if (member->declaration.empty()) {
+            member->declaration = text;
+            member->kind = kindOf(text);
+        }
+        modelAfterAccess = afterAccess;
+    } else if (tag == "Id") {
+        if (member == nullptr)
+            newMember();
+        if (member->name.empty())
+            member->name = text;
+        if (member->section < 0)
+            member->section = section;
+        modelAfterAccess = afterAccess;
+    } else if (tag == "Brief" || tag == "Description" || tag == "Method" || tag == "Data") {
+        std::string& brief = member != nullptr ? member->brief : entry->brief;
+        bool& isBrief = member != nullptr ? member->briefIsBrief : entry->briefIsBrief;
+        if (tag == "Brief" && !isBrief) {
+            brief = firstParagraph(text);
+            isBrief = true;
+        } else if (brief.empty()) {
+            brief = firstParagraph(text);
+        }
+    }
+}
+
+Stream* Formatter::classRunAfter(const String& tagName, bool isClass) {
+    if (definitions.classRuns.count() == 0)
+        return nullptr;
+    Iterator it(definitions.classRuns);
+    while (Assoc* a = kindCast<Assoc>(it.next())) {
+        const String* key = kindCast<String>(a->key);
+        if (key == nullptr)
+            continue;
+        // An empty key: right after the class's own section.
+        if (key->length == 0 ? isClass : key->isEqual(tagName))
+            return kindCast<Stream>(a->value);
+    }
+    return nullptr;
+}
+
+Stream* Formatter::runOf(const String& tagName) {
+    if (definitions.tagRuns.count() == 0)
+        return nullptr;
+    if (!runsIndexed) {
+        runsIndexed = true;
+        Iterator it(definitions.tagRuns);
+        while (Assoc* a = kindCast<Assoc>(it.next())) {
+            const String* key = kindCast<String>(a->key);
+            Stream* run = kindCast<Stream>(a->value);
+            if (key == nullptr || run == nullptr)
+                continue;
+            std::string names(reinterpret_cast<const char*>(key->data), key->length);
+            std::size_t from = 0;
+            for (std::size_t i = 0; i <= names.size(); ++i)
+                if (i == names.size() || names[i] == ',') {
+                    std::string name = trimmedText(names.substr(from, i - from));
+                    if (!name.empty())
+                        runs[name] = run;
+                    from = i + 1;
+                }
+        }
+    }
+    auto found = runs.find(std::string(reinterpret_cast<const char*>(tagName.data), tagName.length));
+    return found == runs.end() ? nullptr : found->second;
+}
+
+void Formatter::writeRunPart(Stream* runTemplate, bool opening, Stream& out) {
+    const char* begin = reinterpret_cast<const char*>(runTemplate->data);
+    const char* end = begin + runTemplate->length;
+    static constexpr char dotsText[] = "...";
+    const char* dots = std::search(begin, end, dotsText, dotsText + 3);
+    Stream part;
+    if (opening && dots > begin)
+        part.write(begin, static_cast<uint32_t>(dots - begin));
+    else if (!opening && dots + 3 < end)
+        part.write(dots + 3, static_cast<uint32_t>(end - dots - 3));
+    Values values;
+    values.className = &currentClass;
+    // A class's run may hold the class's summary and inherited members.
+    String summary, inherited, qualified;
+    if (currentEntry != nullptr) {
+        if (mentions(&part, "SUMMARY"))
+            summary.put(summaryOf(*currentEntry).c_str());
+        if (mentions(&part, "INHERITED"))
+            inherited.put(inheritedOf(*currentEntry).c_str());
+        if (mentions(&part, "QUALIFIEDNAME"))
+            qualified.put(formatted(currentEntry->space.empty()
+                                        ? currentEntry->name
+                                        : currentEntry->space + "::" + currentEntry->name)
+                              .c_str());
+        values.summary = &summary;
+        values.inherited = &inherited;
+        values.qualified = &qualified;
+    }
+    out.append(fill(&part, values));
+}
+
+std::string Formatter::filled(Stream* templateText, const Values& values) {
+    Stream& r = fill(templateText, values);
+    return std::string(reinterpret_cast<const char*>(r.data), r.length);
+}
+
+std::string Formatter::formatted(const std::string& text) {
+    pieceText.clear();
+    formatPiece(text.data(), static_cast<uint32_t>(text.size()), pieceText);
+    return std::string(reinterpret_cast<const char*>(pieceText.data), pieceText.tell());
+}
+
+std::string Formatter::inlineText(const std::string& text) {
+    Stream* spanTemplate = Definitions::lookup(definitions.markupTemplates, "span");
+    if (spanTemplate == nullptr)
+        return formatted(text);
+    std::string out;
+    for (const TextMarkup::Span& s : TextMarkup::spans(text)) {
+        if (!s.code) {
+            out += formatted(s.text);
+            continue;
+        }
+        String inner(formatted(s.text).c_str());
+        Values values;
+        values.text = &inner;
+        values.className = &currentClass;
+        out += filled(spanTemplate, values);
+    }
+    return out;
+}
+
+std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
+    const std::vector<TextMarkup::Block> blocks =
+        TextMarkup::blocks(reinterpret_cast<const char*>(raw), n);
+    auto one = [&](const char* kind, const std::string& inner) {
+        Stream* t = Definitions::lookup(definitions.markupTemplates, kind);
+        if (t == nullptr)
+            return inner;
+        String text(inner.c_str());
+        Values values;
+        values.text = &text;
+        values.className = &currentClass;
+        return filled(t, values);
+    };
+    std::string out;
+    for (std::size_t k = 0; k < blocks.size();) {
+        const TextMarkup::Block& b = blocks[k];
+        if (b.type == TextMarkup::Block::item || b.type == TextMarkup::Block::numbered) {
+            std::string items;
+            std::size_t j = k;
+            // A numbered list's items may have a template of their own.
+            const char* item = b.type == TextMarkup::Block::numbered &&
+                                       Definitions::lookup(definitions.markupTemplates,
+                                                           "numbered item") != nullptr
+                                   ? "numbered item"
+                                   : "item";
+            for (; j < blocks.size() && blocks[j].type == b.type; ++j)
+                items += one(item, inlineText(blocks[j].text));
+            out += one(b.type == TextMarkup::Block::item ? "list" : "numbered", items);
+            k = j;
+            continue;
+        }
+        if (b.type == TextMarkup::Block::code)
+            out += one("code", formatted(b.text));
+        else if (b.type == TextMarkup::Block::math)
+            out += one(Definitions::lookup(definitions.markupTemplates, "math") != nullptr ? "math"
+                                                                                         : "code",
+                       formatted(b.text));
+        else
+            out += one("paragraph", inlineText(b.text));
+        ++k;
+    }
+    return out;
+}
+
+std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemplate,
+                                const Values& section) {
+    const std::string text(reinterpret_cast<const char*>(raw), n);
+    const uint32_t owner = currentEntry != nullptr ? page.indexOf(currentEntry) : UINT32_MAX;
+    std::string out;
+    std::size_t copied = 0;
+    auto flush = [&](std::size_t to) {
+        if (to > copied)
+            out += inlineText(text.substr(copied, to - copied));
+        copied = to;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (!(isNameByte(text[i]) || text[i] == '~') || (i > 0 && isNameByte(text[i - 1])) ||
+            (text[i] >= '0' && text[i] <= '9')) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + (text[i] == '~' ? 1 : 0);
+        for (;;) {
+            while (j < text.size() && isNameByte(text[j]))
+                ++j;
+            if (j + 2 < text.size() && text[j] == ':' && text[j + 1] == ':' && isNameByte(text[j + 2]))
+                j += 2;
+            else
+                break;
+        }
+        const std::string name = text.substr(i, j - i);
+        // A name that is a whole item of a list (a "see also") may name a
+        // member; any name may name a class.
+        std::size_t itemFrom = i, itemTo = j;
+        if (itemFrom > 0 && text[itemFrom - 1] == '`')
+            --itemFrom;
+        if (itemTo + 1 < text.size() + 1 && text.compare(itemTo, 2, "()") == 0)
+            itemTo += 2;
+        if (itemTo < text.size() && text[itemTo] == '`')
+            ++itemTo;
+        const bool wholeItem =
+            (itemFrom == 0 || (itemFrom >= 2 && text.compare(itemFrom - 2, 2, ", ") == 0)) &&
+            (itemTo >= text.size() || text[itemTo] == ',' || text[itemTo] == '.' ||
+             text[itemTo] == '\n');
+        std::string anchor;
+        const std::size_t scope = name.rfind("::");
+        if (wholeItem && scope == std::string::npos && owner != UINT32_MAX) {
+            // The class's own member, else one it inherits.
+            std::vector<uint32_t> classes{owner};
+            std::unordered_set<uint32_t> seen{owner};
+            for (std::size_t k = 0; k < classes.size() && anchor.empty(); ++k) {
+                if (const PageIndex::Member* m = page.memberNamed(classes[k], name))
+                    anchor = page.memberAnchor(*m);
+                for (const std::string& b : page.classAt(classes[k]).bases)
+                    if (const PageIndex::Entry* e = page.linkTarget(b))
+                        if (seen.insert(page.indexOf(e)).second)
+                            classes.push_back(page.indexOf(e));
+            }
+        }
+        if (anchor.empty() && scope != std::string::npos) {
+            if (const PageIndex::Entry* e = page.linkTarget(name.substr(0, scope))) {
+                if (const PageIndex::Member* m = page.memberNamed(page.indexOf(e), name.substr(scope + 2)))
+                    anchor = page.memberAnchor(*m);
+            }
+        }
+        if (anchor.empty()) {
+            if (const PageIndex::Entry* e = page.linkTarget(name))
+                anchor = e->anchor;
+        }
+        if (anchor.empty()) {
+            i = j;
+            continue;
+        }
+        // A linked name loses the backquotes around it.
+        const bool quoted = wholeItem && itemFrom < i && itemTo > j && text[itemTo - 1] == '`';
+        flush(quoted ? itemFrom : i);
+        String linked(formatted(quoted ? text.substr(i, itemTo - 1 - i) : name).c_str());
+        Values values = section;
+        values.text = &linked;
+        values.anchor = &anchor;
+        out += filled(xrefTemplate, values);
+        copied = quoted ? itemTo : j;
+        i = copied;
+    }
+    flush(text.size());
+    return out;
+}
+
+std::string Formatter::summaryOf(const PageIndex::Entry& entry) {
+    static const char* const groups[] = {
+        "public types",    "public functions",    "public data",    "protected types",
+        "protected functions", "protected data",  "private types",  "private functions",
+        "private data",    "friends",             "related"};
+    std::string out;
+    if (definitions.summaryEntry == nullptr)
+        return out;
+    for (uint32_t g = 0; g < sizeof groups / sizeof groups[0]; ++g) {
+        Stream* groupTemplate = Definitions::lookup(definitions.summaryGroups, groups[g]);
+        if (groupTemplate == nullptr)
+            continue;
+        std::string rows;
+        for (uint32_t index : entry.memberList) {
+            const PageIndex::Member& m = page.members[index];
+            const uint32_t group = m.access == PageIndex::friendAccess    ? 9
+                                   : m.access == PageIndex::relatedAccess ? 10
+                                                                          : m.access * 3u + m.kind;
+            if (group != g || m.name.empty())
+                continue;
+            String name(formatted(m.name).c_str());
+            String brief(inlineText(m.brief).c_str());
+            String declaration(formatted(m.declaration).c_str());
+            const std::string anchor = page.memberAnchor(m);
+            Values values;
+            values.text = &name;
+            values.className = &currentClass;
+            values.anchor = &anchor;
+            values.brief = &brief;
+            values.rest = &declaration;
+            rows += filled(definitions.summaryEntry, values);
+        }
+        if (rows.empty())
+            continue;
+        String inner(rows.c_str());
+        Values values;
+        values.text = &inner;
+        values.className = &currentClass;
+        out += filled(groupTemplate, values);
+    }
+    return out;
+}
+
+std::string Formatter::inheritedOf(const PageIndex::Entry& entry) {
+    std::string out;
+    if (definitions.inheritedGroup == nullptr || definitions.inheritedEntry == nullptr)
+        return out;
+    std::unordered_set<const PageIndex::Entry*> seen{&entry};
+    std::vector<const PageIndex::Entry*> queue;
+    queue.reserve(entry.bases.size());
+    for (const std::string& b : entry.bases)
+        if (const PageIndex::Entry* e = page.linkTarget(b))
+            if (seen.insert(e).second)
+                queue.push_back(e);
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const PageIndex::Entry& base = *queue[q];
+        std::string items;
+        std::unordered_set<std::string> names;
+        for (uint32_t index : base.memberList) {
+            const PageIndex::Member& m = page.members[index];
+            if (m.name.empty() || m.access > PageIndex::protectedAccess || m.name == base.name ||
+                m.name[0] == '~' || !names.insert(m.name).second)
+                continue;
+            String name(formatted(m.name).c_str());
+            const std::string anchor = page.memberAnchor(m);
+            Values values;
+            values.text = &name;
+            values.className = &currentClass;
+            values.anchor = &anchor;
+            if (!items.empty())
+                items += ", ";
+            items += filled(definitions.inheritedEntry, values);
+        }
+        // The bases' own bases are listed in the bases' sections: a class
+        // lists what its direct bases have, so that the page grows with the
+        // classes and their bases, not with the depth of the hierarchy.
+        if (items.empty())
+            continue;
+        String inner(items.c_str());
+        String baseName(formatted(base.name).c_str());
+        Values values;
+        values.text = &inner;
+        values.className = &baseName;
+        values.anchor = &base.anchor;
+        out += filled(definitions.inheritedGroup, values);
+    }
+    return out;
+}
+
+std::string Formatter::classTree(Stream* entryTemplate) {
+    // Each class under the first of its bases that has a section; the
+    // others are roots.
+    const uint32_t count = page.classCount();
+    std::vector<std::vector<uint32_t>> children(count);
+    std::vector<uint32_t> roots;
+    for (const PageIndex::Entry* e : page.sorted()) {
+        const uint32_t index = page.indexOf(e);
+        const PageIndex::Entry* parent = nullptr;
+        for (const std::string& b : e->bases)
+            if ((parent = page.linkTarget(b)) != nullptr && parent != e)
+                break;
+        if (parent != nullptr && parent != e)
+            children[page.indexOf(parent)].push_back(index);
+        else
+            roots.push_back(index);
+    }
+    std::vector<bool> placed(count, false);
+    // Depth first, without recursion: a cycle of bases is cut where it closes.
+    struct Frame {
+        uint32_t index;
+        std::size_t next;
+        std::string items;
+    };
+    std::string out;
+    for (uint32_t root : roots) {
+        std::vector<Frame> stack{{root, 0, std::string()}};
+        placed[root] = true;
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next < children[f.index].size()) {
+                const uint32_t child = children[f.index][f.next++];
+                if (!placed[child]) {
+                    placed[child] = true;
+                    stack.push_back(Frame{child, 0, std::string()});
+                }
+                continue;
+            }
+            const PageIndex::Entry& e = page.classAt(f.index);
+            String list;
+            if (!f.items.empty() && definitions.classTreeList != nullptr) {
+                String inner(f.items.c_str());
+                Values listValues;
+                listValues.text = &inner;
+                listValues.className = &currentClass;
+                list.put(filled(definitions.classTreeList, listValues).c_str());
+            }
+            String name(formatted(e.name).c_str());
+            Values values;
+            values.text = &name;
+            values.className = &name;
+            values.anchor = &e.anchor;
+            values.children = &list;
+            std::string item = filled(entryTemplate, values);
+            stack.pop_back();
+            if (stack.empty())
+                out += item;
+            else
+                stack.back().items += item;
+        }
+    }
+    return out;
+}
+
+void Formatter::writeMemberIndex(Stream* entryTemplate) {
+    std::vector<const PageIndex::Member*> order;
+    for (const PageIndex::Member& m : page.members)
+        if (!m.name.empty() && !page.memberAnchor(m).empty())
+            order.push_back(&m);
+    auto lowered = [](const std::string& s) {
+        std::string l = s;
+        for (char& c : l)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return l;
+    };
+    std::vector<std::string> keys(page.members.size());
+    for (const PageIndex::Member* m : order)
+        keys[static_cast<std::size_t>(m - page.members.data())] =
+            lowered(m->name[0] == '~' ? m->name.substr(1) : m->name);
+    std::stable_sort(order.begin(), order.end(), [&](const PageIndex::Member* a, const PageIndex::Member* b) {
+        const std::string& ka = keys[static_cast<std::size_t>(a - page.members.data())];
+        const std::string& kb = keys[static_cast<std::size_t>(b - page.members.data())];
+        return ka != kb ? ka < kb : a->name < b->name;
+    });
+    for (const PageIndex::Member* m : order) {
+        String name(formatted(m->name).c_str());
+        String owner(formatted(page.classAt(m->owner).name).c_str());
+        const std::string anchor = page.memberAnchor(*m);
+        Values values;
+        values.text = &name;
+        values.className = &owner;
+        values.anchor = &anchor;
+        output.append(fill(entryTemplate, values));
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class Definitions;
 class DocName;
@@ -64,8 +65,12 @@ public:
     /// text keywords, as the file at position `file` of the run.
     void formatStream(TokenStream& tokens, Stream& input, uint32_t file = 0);
     /// Writes the preamble or postamble `text` to the output, each word that
-    /// a classindex directive names replaced by the index of the page.
+    /// a classindex, memberindex or classtree directive names replaced by the
+    /// index of the page's classes, of its members, or its class hierarchy.
     void writeFrame(Stream& text);
+    /// Ends the scan of the page: the sections with ids get them, after
+    /// every class's. Called once after the last `scanFile`.
+    void finishScan();
     /// Copies `input` to `output` through `tokens`, replacing as the
     /// definitions say, until the end of the input or the token `endToken`
     /// (a nested section ends at a dollar sign too, which is left unread).
@@ -86,7 +91,53 @@ private:
         const String* tagName = nullptr;
         /// An anchor template: the texts are written as id text.
         bool idText = false;
+        /// The words of a structured page (null: nothing).
+        const String* head = nullptr;
+        const String* rest = nullptr;
+        const String* qualified = nullptr;
+        const String* templateHead = nullptr;
+        const String* abstract = nullptr;
+        const String* brief = nullptr;
+        const String* summary = nullptr;
+        const String* inherited = nullptr;
+        const String* children = nullptr;
     };
+    /// The class section being written (a structured page), or null.
+    const PageIndex::Entry* currentEntry = nullptr;
+    /// While scanning: the class and member the records go to (-1: none),
+    /// and whether the class's members begin with `$Access$`.
+    int64_t modelMember = -1;
+    bool modelAccess = false;
+    bool modelAfterAccess = false;
+    /// While scanning: the number of the last section given an id (-1: none).
+    int64_t scannedSection = -1;
+    /// The run of sections open on the output (its template; null: none),
+    /// and the class's run around them.
+    Stream* openRun = nullptr;
+    Stream* openClassRun = nullptr;
+    /// The classrun template that begins after a section of `tagName`.
+    Stream* classRunAfter(const String& tagName, bool isClass);
+    /// Updates the model of the page with a section of the tag `tagName`.
+    void model(const String& tagName, const uint8_t* raw, uint32_t n, int64_t section);
+    /// The run template of the tag `tagName`, or null.
+    Stream* runOf(const String& tagName);
+    /// Writes the part of `runTemplate` before "..." (`opening`) or after it.
+    void writeRunPart(Stream* runTemplate, bool opening, Stream& out);
+    /// `text` formatted as a piece (escapes, words and spans), whole.
+    std::string formatted(const std::string& text);
+    /// Running text with its code spans through the "span" template.
+    std::string inlineText(const std::string& text);
+    /// `n` raw bytes read as blocks through the textmarkup templates.
+    std::string markupText(const uint8_t* raw, uint32_t n);
+    /// `n` raw bytes with the names of classes and members of the page
+    /// filled into `xrefTemplate`.
+    std::string xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemplate, const Values& section);
+    std::string summaryOf(const PageIndex::Entry& entry);
+    std::string inheritedOf(const PageIndex::Entry& entry);
+    std::string classTree(Stream* entryTemplate);
+    void writeMemberIndex(Stream* entryTemplate);
+    /// Fills `templateText` with `values` and answers the result as text.
+    std::string filled(Stream* templateText, const Values& values);
     Stream& fill(Stream* templateText, const Values& values);
     /// A class section of `n` raw bytes at `raw` (formatted through a
     /// template when `templated`): becomes the raw class name, is recorded
@@ -124,6 +175,9 @@ private:
     bool scanned = false;
     /// Set while a piece is formatted.
     bool formattingPiece = false;
+    /// Tag names to their run templates, made on first use.
+    std::unordered_map<std::string, Stream*> runs;
+    bool runsIndexed = false;
     /// Position in the run of the file being formatted.
     uint32_t currentFile = 0;
     /// The raw text of the last class section (its first 200 characters),

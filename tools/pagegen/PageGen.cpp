@@ -146,6 +146,8 @@ int PageGen::run(int argc, char** argv) {
         for (uint32_t i = 0; i < names.count(); ++i)
             if (DocName* name = kindCast<DocName>(names.at(static_cast<int32_t>(i))))
                 formatter.scanFile(tokens, *name, i);
+    if (definitions.needsPage())
+        formatter.finishScan();
 
     formatter.writeFrame(definitions.preambleText);
     for (uint32_t i = 0; i < names.count(); ++i) {

@@ -19,7 +19,11 @@ void PageIndex::addClass(const std::string& name, const std::string& anchor, uin
     uint32_t at = static_cast<uint32_t>(classes.size());
     firstByName.emplace(name, at);
     firstOfFile.emplace(file, at);
-    classes.push_back(Entry{name, anchor, file});
+    Entry e;
+    e.name = name;
+    e.anchor = anchor;
+    e.file = file;
+    classes.push_back(e);
 }
 
 const PageIndex::Entry* PageIndex::classNamed(const std::string& name) const {
@@ -100,4 +104,37 @@ void PageIndex::appendIdText(std::string& id, const char* data, uint32_t n) {
             id += hex[c & 15];
         }
     }
+}
+
+uint32_t PageIndex::addSection(const std::string& base) {
+    sectionBases.push_back(base);
+    return static_cast<uint32_t>(sectionBases.size() - 1);
+}
+
+void PageIndex::resolveSections() {
+    sectionIds.clear();
+    sectionIds.reserve(sectionBases.size());
+    for (const std::string& base : sectionBases)
+        sectionIds.push_back(uniqueId(base));
+    sectionBases.clear();
+    sectionCursor = 0;
+}
+
+const std::string& PageIndex::sectionId(uint64_t n) const {
+    return n < sectionIds.size() ? sectionIds[n] : none;
+}
+
+std::string PageIndex::nextSection() {
+    if (!sectionBases.empty())
+        resolveSections();
+    return sectionCursor < sectionIds.size() ? sectionIds[sectionCursor++] : std::string();
+}
+
+const PageIndex::Member* PageIndex::memberNamed(uint32_t owner, const std::string& name) const {
+    if (owner >= classes.size())
+        return nullptr;
+    for (uint32_t m : classes[owner].memberList)
+        if (members[m].name == name)
+            return &members[m];
+    return nullptr;
 }

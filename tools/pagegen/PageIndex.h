@@ -22,7 +22,38 @@ public:
         std::string name;
         std::string anchor;
         uint32_t file;
+        /// What the class's records say besides its name (raw texts):
+        /// `$Namespace$`, `$Template$`, `$Abstract$`, its first `$Brief$` or
+        /// `$Description$` before its first member, its base classes.
+        std::string space;
+        std::string templateHead;
+        std::string abstract;
+        std::string brief;
+        bool briefIsBrief = false;
+        std::vector<std::string> bases;
+        /// Its members, indexes of `members`.
+        std::vector<uint32_t> memberList;
     };
+
+    /// What a member is, for the summary of its class.
+    enum Kind : uint8_t { typeMember, functionMember, dataMember };
+    enum Access : uint8_t { publicAccess, protectedAccess, privateAccess, friendAccess, relatedAccess };
+
+    /// One member of a class section: the records from its `$Access$` or
+    /// `$Declaration$` up to the next member's (raw texts).
+    struct Member {
+        std::string name;
+        std::string declaration;
+        std::string brief;
+        bool briefIsBrief = false;
+        Access access = publicAccess;
+        Kind kind = functionMember;
+        /// Index of its first `$Id$` section in the sections with an id (-1:
+        /// none yet).
+        int64_t section = -1;
+        uint32_t owner = 0;
+    };
+    std::vector<Member> members;
 
     /// Appends the class `name` of the file `file` with the id `anchor`.
     void addClass(const std::string& name, const std::string& anchor, uint32_t file);
@@ -38,6 +69,31 @@ public:
     std::vector<const Entry*> sorted() const;
     /// Number of class sections recorded.
     uint32_t classCount() const { return static_cast<uint32_t>(classes.size()); }
+    /// The class section at `index` (in page order).
+    Entry& classAt(uint32_t index) { return classes[index]; }
+    const Entry* lastClass() const { return classes.empty() ? nullptr : &classes.back(); }
+    Entry* lastClass() { return classes.empty() ? nullptr : &classes.back(); }
+    /// The index of `entry` in page order.
+    uint32_t indexOf(const Entry* entry) const {
+        return static_cast<uint32_t>(entry - classes.data());
+    }
+
+    /// While the page is scanned: the id of a section other than a class
+    /// waits as `base` until every class has its id; answers its number.
+    uint32_t addSection(const std::string& base);
+    /// Gives the waiting sections their ids, in page order, after the
+    /// classes' (the ids the page had when they were given out as written).
+    void resolveSections();
+    /// The id of waiting section `n` once resolved (empty before).
+    const std::string& sectionId(uint64_t n) const;
+    /// While the page is written: the next section's id, in page order.
+    std::string nextSection();
+    /// The anchor of a member (its first `$Id$` section's), or empty.
+    std::string memberAnchor(const Member& m) const {
+        return m.section >= 0 ? sectionId(static_cast<uint64_t>(m.section)) : std::string();
+    }
+    /// The member of the class at `owner` named `name`, or null.
+    const Member* memberNamed(uint32_t owner, const std::string& name) const;
 
     /// From now on `nextClass` hands out the sections of `file` in order.
     void beginFile(uint32_t file);
@@ -62,6 +118,10 @@ private:
     uint32_t cursor = 0;
     uint32_t cursorFile = 0;
     std::unordered_set<std::string> ids;
+    std::vector<std::string> sectionBases;
+    std::vector<std::string> sectionIds;
+    std::size_t sectionCursor = 0;
+    std::string none;
     /// The next suffix to try for an id already taken.
     std::unordered_map<std::string, uint32_t> nextSuffix;
 };

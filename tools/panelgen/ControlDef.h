@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class OrdCollect;
-class TokenStream;
+class ScriptTokens;
 struct ControlType;
 
 extern Class* ControlDefCls;
@@ -39,7 +39,7 @@ public:
     const ControlType* typeEntry = nullptr;
     /// Controls placed inside this group box; null until the first one.
     OrdCollect* children = nullptr;
-    TokenStream* tokens = nullptr;
+    ScriptTokens* tokens = nullptr;
 
     ControlDef() = default;
     ControlDef(const ControlDef&) = delete;

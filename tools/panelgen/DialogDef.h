@@ -2,13 +2,14 @@
 #ifndef ZQ_PANELGEN_DIALOGDEF_H
 #define ZQ_PANELGEN_DIALOGDEF_H
 
+#include "ScriptTokens.h"
+
 #include "containers/Dictionary.h"
 #include "containers/OrdCollect.h"
 #include "containers/Set.h"
 #include "containers/String.h"
 #include "object/Object.h"
 #include "streams/Stream.h"
-#include "streams/TokenStream.h"
 
 #include <cstdint>
 
@@ -43,7 +44,7 @@ public:
     OrdCollect controlList;
     /// One control per type already declared.
     Set typesSeen;
-    TokenStream tokens;
+    ScriptTokens tokens;
     String caption;
     /// Cleared for a dialog that is read but not converted (a second
     /// definition of a dialog of the script).

@@ -5,11 +5,13 @@
 #include "DialogDef.h"
 #include "FileNames.h"
 #include "KeywordTables.h"
+#include "MacroTable.h"
+#include "ScriptExpression.h"
 #include "ScriptLines.h"
+#include "ScriptTokens.h"
 
 #include "containers/String.h"
 #include "streams/Stream.h"
-#include "streams/TokenStream.h"
 #include "streams/Tokens.h"
 
 #include <cstdio>
@@ -40,32 +42,104 @@ bool isVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c 
 
 char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The DIALOG rectangle: up to four numbers, each optionally followed by a
-// comma; a token that is no number ends it and is left to be read again.
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+bool isWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_';
+}
+
+// The DIALOG rectangle: up to four numbers or expressions, each optionally
+// followed by a comma; a token that is none ends it and is left to be read
+// again.
 void readDialogRectangle(DialogDef& dialog) {
-    TokenStream& tokens = dialog.tokens;
+    ScriptTokens& tokens = dialog.tokens;
     int16_t* fields[4] = {&dialog.x, &dialog.y, &dialog.width, &dialog.height};
     for (int16_t* field : fields) {
-        int type = tokens.nextToken();
-        if (type != tokenInteger) {
+        int32_t value = 0;
+        std::string problem;
+        int read = ScriptExpression::evaluate(tokens, value, problem);
+        if (read == 0 && field != fields[0]) {
+            // A name in place of a number that is no macro.
+            int type = tokens.nextToken();
+            if (type == tokenIdent) {
+                problem = std::string("`") + tokens.tag.text() + "' is not defined";
+                read = -1;
+            }
             pushBack(tokens, type);
+        }
+        if (read != 1) {
+            if (read < 0)
+                tokens.warn(problem + ": the dialog's rectangle is not read whole");
             return;
         }
-        *field = static_cast<int16_t>(tokens.tag.toLong());
-        type = tokens.nextToken();
+        *field = static_cast<int16_t>(value);
+        int type = tokens.nextToken();
         if (type != ',')
             pushBack(tokens, type);
     }
 }
 
-// Passes over the rest of a quoted text whose opening quote was read.
-void skipQuoted(TokenStream& tokens) {
-    tokens.skipTo('"');
+// Passes over what stands between DIALOG and the rectangle (memory options
+// such as DISCARDABLE), reading macros in their place, up to the first
+// character that begins a number or an expression, or the end of the input.
+void reachRectangle(ScriptTokens& tokens) {
+    for (;;) {
+        int c = tokens.peekChar();
+        while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+            tokens.getChar();
+            c = tokens.peekChar();
+        }
+        if (c == -1 || isDigit(c) || c == '(' || c == '-' || c == '+' || c == '~')
+            return;
+        int type = tokens.nextToken();
+        if (type == tokenEnd)
+            return;
+        if (type == tokenIdent)
+            tokens.expand(tokens.tag.text());
+    }
+}
+
+// Whether `body` holds the word DIALOG or DIALOGEX: a macro that writes the
+// head of a dialog (MY_PAGE for DIALOG 0, 0, xs, ys ...).
+bool writesDialog(const std::string& body) {
+    for (const char* word : {"DIALOG", "DIALOGEX"}) {
+        size_t n = std::strlen(word);
+        for (size_t at = body.find(word); at != std::string::npos; at = body.find(word, at + 1)) {
+            bool before = at == 0 || !isWordChar(body[at - 1]);
+            bool after = at + n == body.size() || !isWordChar(body[at + n]);
+            if (before && after)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A word before a dialog's keyword names the dialog, unless it is a macro
+// that writes the keyword itself: that one is read in its place.
+bool expandsToDialog(ScriptTokens& tokens) {
+    const MacroTable::Macro* macro = tokens.macro(tokens.tag.text());
+    return macro != nullptr && writesDialog(macro->body) && tokens.expand(tokens.tag.text()) > 0;
+}
+
+// Passes over the rest of a quoted text whose opening quote was read, up to
+// its closing quote (two in a row stand for one) or the end of its line.
+void skipQuoted(ScriptTokens& tokens) {
+    for (;;) {
+        int c = tokens.peekChar();
+        if (c == -1 || c == '\n')
+            return;
+        tokens.getChar();
+        if (c == '"') {
+            if (tokens.peekChar() != '"')
+                return;
+            tokens.getChar();
+        }
+    }
 }
 
 // Passes over a block whose opening BEGIN or brace was read, with the blocks
 // inside it, up to its closing END or brace (or the end of the input).
-void skipBlock(TokenStream& tokens) {
+void skipBlock(ScriptTokens& tokens) {
     uint32_t depth = 1;
     for (;;) {
         switch (tokens.nextToken()) {
@@ -91,7 +165,7 @@ void skipBlock(TokenStream& tokens) {
 
 // Whether the token just read is the first of its line: only blanks stand
 // between it and the line end before it (or the start of the input).
-bool firstOfLine(TokenStream& tokens) {
+bool firstOfLine(ScriptTokens& tokens) {
     const Stream* text = tokens.from;
     uint32_t at = static_cast<uint32_t>(tokens.tagInPos);
     if (text == nullptr || at > text->length)
@@ -111,7 +185,7 @@ bool firstOfLine(TokenStream& tokens) {
 // was read: up to its line end, with the braces it holds, and a braced block
 // that begins on a line after it. END, or a closing brace that closes none
 // of its braces, ends the control block and is left to be read again.
-void passOver(TokenStream& tokens, int first) {
+void passOver(ScriptTokens& tokens, int first) {
     uint32_t depth = first == '{' ? 1 : 0;
     for (;;) {
         int type = tokens.nextToken();
@@ -155,6 +229,79 @@ void passOver(TokenStream& tokens, int first) {
     }
 }
 
+// An id kept as written is parenthesised unless one pair of parentheses
+// holds it whole already.
+std::string parenthesized(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+        size_t depth = 0;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] == '(')
+                ++depth;
+            else if (text[i] == ')' && --depth == 0)
+                break;
+        }
+        if (i + 1 == text.size())
+            return text;
+    }
+    return "(" + text + ")";
+}
+
+// The name a variable takes from an id: the id itself, or for an id
+// written as an expression its names and numbers joined by underscores
+// ((IDC_TEXT_LINE + 1) gives IDC_TEXT_LINE_1).
+std::string nameOfId(const char* id) {
+    std::string name;
+    bool gap = false;
+    for (const char* p = id; *p != 0; ++p) {
+        if (isWordChar(*p)) {
+            if (gap && !name.empty())
+                name += '_';
+            name += *p;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return name;
+}
+
+// Reads the macro that the current word is in its place when it gives a
+// text (its replacement begins with a quote); in class mode, any macro.
+bool expandsToText(ScriptTokens& tokens, bool classMode) {
+    const MacroTable::Macro* macro = tokens.macro(tokens.tag.text());
+    if (macro == nullptr)
+        return false;
+    const std::string& body = macro->body;
+    bool text = !body.empty() && (body[0] == '"' || (body.size() > 1 && body[0] == 'L' &&
+                                                     body[1] == '"'));
+    return (classMode || text) && tokens.expand(tokens.tag.text()) > 0;
+}
+
+// Passes over the arguments of a macro call, from its parenthesis (after
+// blanks and line ends) to the one that closes it, the texts in them
+// included.
+void skipArguments(ScriptTokens& tokens) {
+    int c = tokens.peekChar();
+    while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+        tokens.getChar();
+        c = tokens.peekChar();
+    }
+    if (c != '(')
+        return;
+    uint32_t depth = 0;
+    for (c = tokens.getChar(); c != -1; c = tokens.getChar()) {
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0)
+                return;
+        } else if (c == '"') {
+            skipQuoted(tokens);
+        }
+    }
+}
+
 bool isIdentifier(String& text) {
     const char* p = text.text();
     if (*p == 0 || (*p >= '0' && *p <= '9'))
@@ -171,10 +318,12 @@ bool isIdentifier(String& text) {
 } // namespace
 
 int DialogReader::readDialog(DialogDef& dialog, Stream& script, ScriptLines* lines,
-                             FileNames* names) {
-    TokenStream& tokens = dialog.tokens;
+                             FileNames* names, MacroTable* macros) {
+    ScriptTokens& tokens = dialog.tokens;
     useTable(tokens, KT::dialogKeywords());
     tokens.setStreams(&script, nullptr);
+    tokens.macros = macros;
+    tokens.lines = lines;
     int dialogsSeen = 0;
     bool blockRead = false;
     uint32_t number = 1;
@@ -191,6 +340,16 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script, ScriptLines* lin
                 std::printf("dialog `%s' has no END: not converted\n", dialog.className.text());
             return 0;
         case tokenIdent:
+            if (dialogsSeen == 0 && expandsToDialog(tokens))
+                break;
+            if (dialogsSeen > 0) {
+                // The words of the head (STYLE, FONT, ...) may be macros.
+                tokens.expand(tokens.tag.text());
+                break;
+            }
+            name.put(tokens.tag.text());
+            nameType = type;
+            break;
         case tokenInteger:
             if (dialogsSeen == 0) {
                 name.put(tokens.tag.text());
@@ -201,22 +360,28 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script, ScriptLines* lin
             skipQuoted(tokens);
             nameType = 0;
             break;
-        case KT::dialogKeyword: {
+        case KT::dialogKeyword:
             if (dialogsSeen++ == 0) {
                 nameDialog(dialog, nameType != 0 ? name.text() : "", nameType == tokenInteger);
-                definedAt = static_cast<uint32_t>(tokens.tagInPos);
+                definedAt = tokens.scriptPosition();
+                tokens.dialogName = dialog.className.text();
             }
-            int next = tokens.nextToken();
-            while (next != tokenInteger && next != tokenEnd)
-                next = tokens.nextToken();
-            pushBack(tokens, next);
+            reachRectangle(tokens);
             readDialogRectangle(dialog);
             break;
-        }
-        case KT::captionKeyword:
+        case KT::captionKeyword: {
+            // A caption given by a macro of a text is read from it.
+            tokens.skipBlanks();
+            int c = tokens.peekChar();
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+                int word = tokens.nextToken();
+                if (!(word == tokenIdent && expandsToText(tokens, false)))
+                    pushBack(tokens, word);
+            }
             if (readQuoted(tokens, dialog.caption) == 0)
                 dialog.caption.put("");
             break;
+        }
         case '{':
         case KT::beginKeyword:
             if (dialogsSeen == 0) {
@@ -278,11 +443,13 @@ void DialogReader::dialogClass(const char* name, bool numeric, String& into) {
     }
 }
 
-void DialogReader::listClasses(Stream& script, std::vector<std::string>& into) {
-    TokenStream tokens;
+void DialogReader::listClasses(Stream& script, std::vector<std::string>& into,
+                               MacroTable* macros) {
+    ScriptTokens tokens;
     useTable(tokens, KT::dialogKeywords());
     script.seek(0);
     tokens.setStreams(&script, nullptr);
+    tokens.macros = macros;
     // As readDialog names them: the word or number last before the keyword
     // of a dialog that is not inside another block.
     String name;
@@ -295,7 +462,7 @@ void DialogReader::listClasses(Stream& script, std::vector<std::string>& into) {
             return;
         case tokenIdent:
         case tokenInteger:
-            if (!inDialog) {
+            if (!inDialog && !(type == tokenIdent && expandsToDialog(tokens))) {
                 name.put(tokens.tag.text());
                 nameType = type;
             }
@@ -325,7 +492,7 @@ void DialogReader::listClasses(Stream& script, std::vector<std::string>& into) {
     }
 }
 
-int DialogReader::readQuoted(TokenStream& tokens, String& into) {
+int DialogReader::readQuoted(ScriptTokens& tokens, String& into) {
     String* text = tokens.findTag();
     if (text == nullptr)
         return 0;
@@ -377,7 +544,7 @@ void DialogReader::makeNamesUnique(DialogDef& dialog) {
     }
 }
 
-ControlDef* DialogReader::readControl(TokenStream& tokens, const char* dialogName,
+ControlDef* DialogReader::readControl(ScriptTokens& tokens, const char* dialogName,
                                       ScriptLines* lines) {
     ControlDef* control = new ControlDef();
     control->tokens = &tokens;
@@ -389,21 +556,39 @@ ControlDef* DialogReader::readControl(TokenStream& tokens, const char* dialogNam
             control->destroy();
             return nullptr;
         }
-        if (type == '{' || (type == tokenIdent && firstOfLine(tokens))) {
+        bool first = firstOfLine(tokens);
+        if (type == '{' && !first) {
+            // The data block of the control before it on the line (as
+            // DIALOGEX controls may carry one): passed over.
+            passOver(tokens, type);
+            continue;
+        }
+        // A statement written as a macro (OK_CANCEL): its replacement is read.
+        if (type == tokenIdent && first && tokens.expand(tokens.tag.text(), true) > 0)
+            continue;
+        if (type == '{' || (type == tokenIdent && first)) {
             // DIALOGRESIZE { 0, 125 } and the like: no control, and none of
             // its words may begin one.
-            uint32_t at = static_cast<uint32_t>(tokens.tagInPos);
+            uint32_t at = tokens.scriptPosition();
             std::string word = type == '{' ? "{" : tokens.tag.text();
+            const MacroTable::Macro* macro =
+                tokens.macros != nullptr && type == tokenIdent
+                    ? tokens.macros->find(word.c_str(), at)
+                    : nullptr;
+            bool call = macro != nullptr && macro->function;
+            if (call)
+                skipArguments(tokens);
             passOver(tokens, type);
-            std::printf("warning: dialog `%s', line %u: `%s' is no control statement: passed "
-                        "over\n",
+            std::printf("warning: dialog `%s', line %u: `%s' is %s: passed over\n",
                         dialogName != nullptr ? dialogName : "",
                         static_cast<unsigned>(lines != nullptr ? lines->lineOf(at) : 0),
-                        word.c_str());
+                        word.c_str(),
+                        call ? "a macro with parameters, which are not expanded"
+                            : "no control statement");
             continue;
         }
         if (type == '"')
-            tokens.skipTo('"'); // the words of a text begin no statement
+            skipQuoted(tokens); // the words of a text begin no statement
         else if (type == KT::controlKeyword)
             control->status = readControlStatement(*control);
         else if (type == KT::iconType)
@@ -419,7 +604,7 @@ ControlDef* DialogReader::readControl(TokenStream& tokens, const char* dialogNam
                                            control->id.text());
             } else {
                 String camel;
-                camelName(control->id.text(), camel);
+                camelName(nameOfId(control->id.text()).c_str(), camel);
                 control->varName.putFormat("p%s", camel.text());
             }
         }
@@ -433,8 +618,15 @@ ControlDef* DialogReader::readControl(TokenStream& tokens, const char* dialogNam
 // feed or the closing brace, which end the statement or the block and are
 // left to be read again.
 int DialogReader::readText(ControlDef& control, bool classMode, bool nameAllowed) {
-    TokenStream& tokens = *control.tokens;
+    ScriptTokens& tokens = *control.tokens;
     int type = tokens.nextToken();
+    // A macro of the text, or in class mode of the class (and of what
+    // follows it: "Button", BS_AUTOCHECKBOX), is read in its place.
+    while (type == tokenIdent && expandsToText(tokens, classMode))
+        type = tokens.nextToken();
+    // A text of wide characters: L"...".
+    if (type == tokenIdent && std::strcmp(tokens.tag.text(), "L") == 0 && tokens.peekChar() == '"')
+        type = tokens.nextToken();
     if (classMode && type == tokenInteger) {
         // A predefined class given by its number.
         control.type = KT::classType(tokens.tag.text());
@@ -466,7 +658,21 @@ int DialogReader::readText(ControlDef& control, bool classMode, bool nameAllowed
 }
 
 int DialogReader::readId(ControlDef& control) {
-    TokenStream& tokens = *control.tokens;
+    ScriptTokens& tokens = *control.tokens;
+    // An id written as an expression (IDC_TEXT_LINE + 1) is kept as written,
+    // in parentheses, so that the generated code takes it whole.
+    tokens.skipBlanks();
+    ScriptTokens::Mark start = tokens.mark();
+    std::string written;
+    if (ScriptExpression::readSymbolic(tokens, written) > 0) {
+        if (tokens.nextToken() == ',') {
+            control.id.put(parenthesized(written).c_str());
+            control.status = ControlDef::valid;
+            return 1;
+        }
+    }
+    if (!tokens.rewind(start))
+        return 0;
     int type = tokens.nextToken();
     if (type != tokenInteger && type != tokenIdent) {
         pushBack(tokens, type);
@@ -485,14 +691,32 @@ int DialogReader::readId(ControlDef& control) {
 }
 
 int DialogReader::readNumber(ControlDef& control, int16_t& into) {
-    TokenStream& tokens = *control.tokens;
-    int type = tokens.nextToken();
-    if (type != tokenInteger) {
-        pushBack(tokens, type);
+    ScriptTokens& tokens = *control.tokens;
+    tokens.skipBlanks();
+    ScriptTokens::Mark start = tokens.mark();
+    int32_t value = 0;
+    std::string problem;
+    int read = ScriptExpression::evaluate(tokens, value, problem);
+    if (read < 0) {
+        tokens.warn(problem);
         return 0;
     }
-    into = static_cast<int16_t>(tokens.tag.toLong());
-    type = tokens.nextToken();
+    if (read == 0) {
+        // Else a number past characters that begin no token, as tokens are
+        // read everywhere else.
+        if (!tokens.rewind(start))
+            return 0;
+        int type = tokens.nextToken();
+        if (type != tokenInteger) {
+            if (type == tokenIdent)
+                tokens.warn(std::string("`") + tokens.tag.text() + "' is not defined");
+            pushBack(tokens, type);
+            return 0;
+        }
+        value = static_cast<int32_t>(tokens.tag.toLong());
+    }
+    into = static_cast<int16_t>(value);
+    int type = tokens.nextToken();
     if (type != ',')
         pushBack(tokens, type);
     return 1;
@@ -505,7 +729,7 @@ int DialogReader::readRectangle(ControlDef& control) {
 
 // Up to and including a comma or a line feed (or the end of the input).
 void DialogReader::readStyles(ControlDef& control) {
-    TokenStream& tokens = *control.tokens;
+    ScriptTokens& tokens = *control.tokens;
     bool negated = false;
     for (;;) {
         int type = tokens.nextToken();
@@ -519,6 +743,9 @@ void DialogReader::readStyles(ControlDef& control) {
             negated = true;
             continue;
         }
+        // A macro of styles (MY_COMBO) is read in its place.
+        if (type == tokenIdent && tokens.expand(tokens.tag.text()) > 0)
+            continue;
         if (negated && (type & KT::styleBit) != 0) {
             control.style &= ~(type & KT::styleMask & ~static_cast<int32_t>(KT::styleBit));
             negated = false;

@@ -9,10 +9,11 @@
 class ControlDef;
 class DialogDef;
 class FileNames;
+class MacroTable;
 class ScriptLines;
+class ScriptTokens;
 class Stream;
 class String;
-class TokenStream;
 
 /// The script reader: one dialog at a time from an open script file, one
 /// control statement at a time inside its BEGIN ... END block, and the
@@ -34,7 +35,7 @@ public:
     /// and a dialog that `names` refuses is passed over whole and answered
     /// with `convert` cleared.
     static int readDialog(DialogDef& dialog, Stream& script, ScriptLines* lines = nullptr,
-                          FileNames* names = nullptr);
+                          FileNames* names = nullptr, MacroTable* macros = nullptr);
     /// Reads the next control statement from `tokens`: a new control owned
     /// by the caller, with `status` 1 (valid) or -1 (invalid, its message
     /// already begun on standard output), or null when the control block
@@ -44,13 +45,14 @@ public:
     /// its line end with the braces it holds (and a braced block on the lines
     /// after it), with a warning naming `dialogName` and its line (0 without
     /// `lines`).
-    static ControlDef* readControl(TokenStream& tokens, const char* dialogName = "",
+    static ControlDef* readControl(ScriptTokens& tokens, const char* dialogName = "",
                                    ScriptLines* lines = nullptr);
     /// Appends to `into` the class name of each dialog of `script` (a
     /// prepared script), in script order, without reading its controls and
     /// without any output; the script is read from its start and left at its
     /// end.
-    static void listClasses(Stream& script, std::vector<std::string>& into);
+    static void listClasses(Stream& script, std::vector<std::string>& into,
+                            MacroTable* macros = nullptr);
 
     /// IDD_ABOUT_BOX gives IddAboutBox: underscores dropped, the character
     /// after each and the first one kept, other capitals lowered; at most
@@ -71,7 +73,7 @@ private:
     static void makeNamesUnique(DialogDef& dialog);
     /// A quoted text into `into`, two double quotes standing for one; 0 when
     /// no quote follows.
-    static int readQuoted(TokenStream& tokens, String& into);
+    static int readQuoted(ScriptTokens& tokens, String& into);
     /// A quoted text and its comma; with `nameAllowed` a number or a word
     /// stands for the text too.
     static int readText(ControlDef& control, bool classMode, bool nameAllowed = false);

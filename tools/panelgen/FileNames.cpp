@@ -40,9 +40,9 @@ std::string numbered(const std::string& base, unsigned long n) {
 
 } // namespace
 
-void FileNames::noteScript(Stream& script) {
+void FileNames::noteScript(Stream& script, MacroTable* macros) {
     std::vector<std::string> names;
-    DialogReader::listClasses(script, names);
+    DialogReader::listClasses(script, names, macros);
     classes.insert(names.begin(), names.end());
 }
 

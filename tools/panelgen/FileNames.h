@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 class DialogDef;
+class MacroTable;
 class Stream;
 
 /// Gives each dialog of a run files of its own. A dialog keeps the base
@@ -20,9 +21,10 @@ class Stream;
 /// converted.
 class FileNames {
 public:
-    /// Notes the classes of the dialogs of `script` (a prepared script) as
-    /// dialogs of the run, before any dialog is converted.
-    void noteScript(Stream& script);
+    /// Notes the classes of the dialogs of `script` (a prepared script, with
+    /// its `macros` when it has any) as dialogs of the run, before any
+    /// dialog is converted.
+    void noteScript(Stream& script, MacroTable* macros = nullptr);
     /// A new script begins: its dialog names start afresh.
     void startScript();
     /// Settles the files of `dialog`, read up to its control block, whose

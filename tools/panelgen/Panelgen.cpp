@@ -4,6 +4,7 @@
 #include "DialogDef.h"
 #include "DialogReader.h"
 #include "FileNames.h"
+#include "MacroTable.h"
 #include "ScriptLines.h"
 #include "ScriptText.h"
 #include "TemplateExpander.h"
@@ -69,10 +70,11 @@ int Panelgen::run(int argc, const char* const* argv) {
         if (!openScript(script, argv[i]))
             break;
         Stream text;
-        int readable = ScriptText::load(script, text);
+        MacroTable macros;
+        int readable = ScriptText::load(script, text, &macros, script.name.text());
         script.close();
         if (readable)
-            names.noteScript(text);
+            names.noteScript(text, &macros);
     }
     for (; next < argc; ++next) {
         File script(argv[next]);
@@ -81,7 +83,8 @@ int Panelgen::run(int argc, const char* const* argv) {
             return 1;
         }
         Stream text;
-        int readable = ScriptText::load(script, text);
+        MacroTable macros;
+        int readable = ScriptText::load(script, text, &macros, script.name.text());
         script.close();
         if (!readable) {
             std::printf("cannot read %s as text: not converted\n", script.name.text());
@@ -93,7 +96,7 @@ int Panelgen::run(int argc, const char* const* argv) {
         names.startScript();
         for (;;) {
             DialogDef* dialog = new DialogDef(coordinateMode);
-            int read = DialogReader::readDialog(*dialog, text, &lines, &names);
+            int read = DialogReader::readDialog(*dialog, text, &lines, &names, &macros);
             // A dialog cut off by the end of the script was found (and reported).
             if (read != 0 || dialog->className.length != 0)
                 ++dialogs;

@@ -8,6 +8,7 @@
 
 #include "containers/Dictionary.h"
 #include "containers/String.h"
+#include "support/Allocations.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -454,6 +455,54 @@ TEST_F(OutputFile, AChangedOutputReplacesTheOldFileWhole) {
             EXPECT_EQ(dir.read("out.txt") == bytes, true);
             EXPECT_NE(stampOf(dir.path("out.txt")).inode, before.inode) << "replaced by a rename";
             EXPECT_EQ(modeOf(dir.path("out.txt")), 0640u);
+            EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
+        }
+    }
+}
+
+// An output longer than a window is held is compared with the old file a
+// window at a time: the same bytes leave the old file, any change replaces
+// it, and the memory it takes does not grow with the output.
+TEST_F(OutputFile, ALongOutputIsComparedAWindowAtATime) {
+    std::string old(File::heldMost + 5500, 'a');
+    for (std::size_t i = 0; i < old.size(); i += 7919)
+        old[i] = 'b';
+    std::string middle = old;
+    middle[old.size() / 2] = 'x';
+    std::string lastByte = old;
+    lastByte.back() = 'D';
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool same;
+    } outputs[] = {
+        {"the same bytes", old, true},
+        {"a byte in the middle differs", middle, false},
+        {"the last byte differs", lastByte, false},
+        {"the old file's start", old.substr(0, old.size() - 100), false},
+        {"the old file and more", old + "more", false},
+    };
+    const WriterCase windowed[] = {writers[0], writers[1], writers[3]};
+    for (const WriterCase& w : windowed) {
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(std::string(w.name) + ", " + output.what);
+            dir.write("out.txt", old);
+            backdate(dir.path("out.txt"));
+            FileStamp before = stampOf(dir.path("out.txt"));
+            uint64_t largest = 0;
+            {
+                CountedAllocations counted;
+                File f;
+                ASSERT_EQ(f.open(File::fileCreate, dir.path("out.txt").c_str()), 1);
+                w.writer(f, output.bytes);
+                EXPECT_EQ(f.close(), 1);
+                largest = counted.largest;
+            }
+            EXPECT_LE(largest, uint64_t{File::heldMost});
+            EXPECT_TRUE(dir.read("out.txt") == output.bytes);
+            FileStamp after = stampOf(dir.path("out.txt"));
+            EXPECT_EQ(after.inode == before.inode, output.same);
+            EXPECT_EQ(after.changed.tv_sec == before.changed.tv_sec, output.same);
             EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
         }
     }

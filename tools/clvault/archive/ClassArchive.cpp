@@ -287,6 +287,10 @@ uint32_t expectedSize(const ArchiveItems& it) {
     return bytes < 0x7FFFFFFF ? static_cast<uint32_t>(bytes) : 0x7FFFFFFF;
 }
 
+/// The bytes of an encoding that the memory archive holds at most: a larger
+/// archive goes on to the file (or to the comparison) a block at a time.
+constexpr uint32_t encodingBlock = 1u << 20;
+
 /// The memory archive a unit is encoded into: one for the whole run,
 /// emptied and without tables for each use, its room kept from unit to unit
 /// and made ahead of the encoding, so that writing into it moves no bytes.
@@ -311,7 +315,9 @@ public:
         archive->close();
         archive->clear();
         archive->flags |= Stream::growable;
-        const uint32_t room = expectedSize(it);
+        uint32_t room = expectedSize(it);
+        if (room > encodingBlock)
+            room = encodingBlock;
         if (archive->capacity < room)
             archive->resizeUncleared(room);
     }
@@ -331,29 +337,56 @@ private:
 
 bool ScratchArchive::inUse = false;
 
+/// The archive an encoding is compared with, block by block.
+struct Comparison {
+    Archiver& file;
+    uint32_t size;
+    /// The file is read through one window, compared in place.
+    bool inPlace;
+    uint32_t at = 0;
+};
+
+/// A drain of the encoding: 1 when the next `n` bytes of the file are `bytes`.
+int compareBlock(void* context, const uint8_t* bytes, uint32_t n) {
+    Comparison& c = *static_cast<Comparison*>(context);
+    if (n > c.size - c.at)
+        return 0;
+    if (c.inPlace) {
+        if (std::memcmp(c.file.data + c.at, bytes, n) != 0)
+            return 0;
+        c.at += n;
+        return 1;
+    }
+    char block[File::bufferSize];
+    for (uint32_t done = 0; done < n;) {
+        uint32_t want = n - done < sizeof block ? n - done : static_cast<uint32_t>(sizeof block);
+        int32_t got = c.file.read(block, want);
+        if (got <= 0 || std::memcmp(block, bytes + done, static_cast<size_t>(got)) != 0)
+            return 0;
+        done += static_cast<uint32_t>(got);
+    }
+    c.at += n;
+    return 1;
+}
+
+/// A drain of the encoding: writes the bytes to the archive file.
+int writeBlock(void* context, const uint8_t* bytes, uint32_t n) {
+    return static_cast<Archiver*>(context)->write(bytes, n) == static_cast<int32_t>(n) ? 1 : 0;
+}
+
 /// 1 when the items, written again, give back the archive's bytes exactly:
 /// a cut or altered archive whose records still parse (a string shortened
 /// at the end, a count that no longer matches) does not.
 int encodesAs(const ArchiveItems& it, Archiver& file) {
     ScratchArchive encoded(it);
     Archiver& again = encoded.get();
+    const uint32_t size = file.size();
+    Comparison comparison{file, size, file.bufferStart == 0 && file.length == size};
+    if (!comparison.inPlace)
+        file.seek(0);
+    again.drainTo(&compareBlock, &comparison, encodingBlock);
     storeItems(again, it);
-    uint32_t n = again.length;
-    if (file.size() != n)
-        return 0;
-    // A file read through one window is compared in place.
-    if (file.bufferStart == 0 && file.length == n)
-        return n == 0 || std::memcmp(file.data, again.data, n) == 0 ? 1 : 0;
-    file.seek(0);
-    char block[File::bufferSize];
-    for (uint32_t done = 0; done < n;) {
-        uint32_t want = n - done < sizeof block ? n - done : static_cast<uint32_t>(sizeof block);
-        int32_t got = file.read(block, want);
-        if (got <= 0 || std::memcmp(block, again.data + done, static_cast<size_t>(got)) != 0)
-            return 0;
-        done += static_cast<uint32_t>(got);
-    }
-    return 1;
+    return again.endDrain() && comparison.at == size ? 1 : 0;
 }
 
 void moveElements(Collection& from, Collection& to) {
@@ -390,7 +423,8 @@ void BrowseFile::saveArchive(int release) {
                              (sourceFile.length != 0 &&
                               sourceFile.compareText(UnitFiles::configuredName(
                                   headerFile.text(), UnitFiles::source).c_str()) != 0)));
-        it.bits = (flags & archivedBits & ~namedFiles) | (named ? namedFiles : 0);
+        it.bits = (flags & archivedBits & ~namedFiles) | (named ? namedFiles : 0) |
+                  (int32_t(carriageReturns) << 16);
         it.headerFile = &headerFile;
         it.sourceFile = &sourceFile;
         it.className = &className;
@@ -406,17 +440,17 @@ void BrowseFile::saveArchive(int release) {
         it.sourceMembers = sourceMembers;
         it.sourceSkeleton = sourceSkeleton;
         it.sourceIncludes = &sourceIncludes;
-        // Made in memory and written as one block: the bytes are those the
-        // file would get item by item (the load checks an archive by the
-        // same means), without a call into the file per byte.
+        // Made in memory and written a block at a time: the bytes are those
+        // the file would get item by item (the load checks an archive by
+        // the same means), without a call into the file per byte. Without a
+        // window the file takes each block with one system call, neither
+        // cleared nor copied first.
         ScratchArchive encoded(it);
         Archiver& memory = encoded.get();
-        storeItems(memory, it);
-        // Without a window the file takes the block with one system call,
-        // neither cleared nor copied first.
         archiver->resize(0);
-        const bool written =
-            archiver->write(memory.data, memory.length) == static_cast<int32_t>(memory.length);
+        memory.drainTo(&writeBlock, archiver, encodingBlock);
+        storeItems(memory, it);
+        const bool written = memory.endDrain() != 0;
         // A lost write keeps the parse results: releasing them now would
         // leave the unit with no archive to come back from.
         // A short write gives the output up, so that no part of an archive
@@ -437,12 +471,21 @@ void BrowseFile::saveArchive(int release) {
 
 int BrowseFile::loadArchive() {
     String base(baseName());
-    Archiver* archiver = new (std::nothrow) Archiver(base.text());
-    if (archiver != nullptr) {
+    // First where an archive run with this name (and -o) writes it, when
+    // that is another folder; then by the base name, here and along BROWSE.
+    Archiver* archiver = new (std::nothrow) Archiver(name.text());
+    int opened = 0;
+    if (archiver != nullptr && name.compareText(base.text()) != 0) {
+        archiver->setExtension("arc");
+        opened = archiver->open(fileRead);
+    }
+    if (archiver != nullptr && !opened) {
+        archiver->name.put(base);
         archiver->setExtension("arc");
         archiver->setSearchPath("BROWSE");
+        opened = archiver->open(fileRead);
     }
-    if (archiver == nullptr || !archiver->open(fileRead)) {
+    if (archiver == nullptr || !opened) {
         printError("cannot activate `%s'", base.text());
         flags &= static_cast<uint16_t>(~unloaded);
         if (archiver != nullptr)
@@ -478,6 +521,8 @@ int BrowseFile::loadArchive() {
     unload();
     flags = static_cast<uint16_t>((state & ~archivedBits & ~unloaded) |
                                   (static_cast<uint16_t>(it.bits) & archivedBits));
+    carriageReturns =
+        static_cast<uint8_t>((it.bits >> 16) & (headerCarriageReturns | sourceCarriageReturns));
     className.put(*it.className);
     baseClasses.destroyAll();
     moveElements(*it.baseClasses, baseClasses);

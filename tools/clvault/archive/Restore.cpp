@@ -337,9 +337,23 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     uint32_t at = 0;
     String& tag = skeleton->tag;
     std::string lines;
-    auto put = [this](const uint8_t* bytes, uint32_t count) {
-        if (count != 0)
+    // A file whose lines ended in a carriage return alone was read with line
+    // feeds for them (and had no line feed of its own): they go back.
+    const uint8_t crOnly = skeleton == sourceSkeleton ? sourceCarriageReturns : headerCarriageReturns;
+    const bool carriageReturnsBack = (carriageReturns & crOnly) != 0;
+    std::string translated;
+    auto put = [this, carriageReturnsBack, &translated](const uint8_t* bytes, uint32_t count) {
+        if (count == 0)
+            return;
+        if (!carriageReturnsBack) {
             write(bytes, count);
+            return;
+        }
+        translated.assign(reinterpret_cast<const char*>(bytes), count);
+        for (char& c : translated)
+            if (c == '\n')
+                c = '\r';
+        write(translated.data(), count);
     };
     while (at < n) {
         const uint32_t start = at;

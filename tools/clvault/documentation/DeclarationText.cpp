@@ -283,7 +283,54 @@ std::vector<std::string> DeclarationText::names(const std::string& declaration) 
     return found;
 }
 
+std::vector<std::string> DeclarationText::namesAfterBody(const uint8_t* text, uint32_t n,
+                                                         uint32_t at) {
+    if (text == nullptr || at >= n)
+        return {};
+    CodeWalker walk(text, n, at);
+    int depth = 0;
+    bool closed = false;
+    std::string after;
+    while (walk.next()) {
+        const uint8_t c = text[walk.at];
+        if (!closed) {
+            if (c == ';' && depth == 0)
+                return {};
+            if (c == '{')
+                ++depth;
+            else if (c == '}' && depth > 0 && --depth == 0)
+                closed = true;
+            if (walk.literalHere())
+                walk.skipLiteral();
+            else
+                walk.i = walk.at + 1;
+            continue;
+        }
+        if (c == ';')
+            break;
+        walk.emit(after);
+    }
+    return closed ? names(after) : std::vector<std::string>();
+}
+
 std::string DeclarationText::functionName(const std::string& declaration) {
+    // An operator's name runs from "operator" to its parameters.
+    for (std::size_t op = declaration.find("operator"); op != std::string::npos;
+         op = declaration.find("operator", op + 1)) {
+        const std::size_t after = op + 8;
+        if ((op > 0 && isWord(static_cast<uint8_t>(declaration[op - 1]))) ||
+            (after < declaration.size() && isWord(static_cast<uint8_t>(declaration[after])) &&
+             declaration[after] != ' '))
+            continue;
+        std::size_t open = declaration.find('(', after + (declaration.compare(after, 2, "()") == 0 ? 2 : 0));
+        if (declaration.compare(after, 3, " ()") == 0)
+            open = declaration.find('(', after + 3);
+        std::string name = "operator";
+        for (std::size_t k = after; k < open && k < declaration.size(); ++k)
+            if (declaration[k] != ' ')
+                name += declaration[k];
+        return name;
+    }
     int depth = 0;
     for (std::size_t i = 0; i < declaration.size(); ++i) {
         const char c = declaration[i];
@@ -299,11 +346,6 @@ std::string DeclarationText::functionName(const std::string& declaration) {
         std::size_t from = end;
         while (from > 0 && isWord(static_cast<uint8_t>(declaration[from - 1])))
             --from;
-        // An operator's name runs from "operator" on.
-        const std::size_t op = declaration.rfind("operator", end);
-        if (op != std::string::npos && op + 8 <= end && (from == end || from <= op + 8) &&
-            (op == 0 || !isWord(static_cast<uint8_t>(declaration[op - 1]))))
-            return declaration.substr(op, end - op);
         return declaration.substr(from, end - from);
     }
     return std::string();
@@ -390,4 +432,90 @@ std::vector<DeclarationText::Enumerator> DeclarationText::enumerators(const uint
             walk.i = walk.at + 1;
     }
     return values;
+}
+
+std::vector<DeclarationText::Member> DeclarationText::members(const uint8_t* text, uint32_t n,
+                                                              uint32_t from, uint32_t to,
+                                                              uint8_t access) {
+    std::vector<Member> out;
+    if (text == nullptr || from >= to || to > n)
+        return out;
+    CodeWalker walk(text, to, from);
+    int depth = 0;
+    int64_t start = -1;
+    std::string words; // the first words of the declaration
+    bool isType = false;
+    bool hasParameters = false;
+    auto finish = [&](uint32_t end) {
+        if (start >= 0) {
+            const bool isFriend = words.compare(0, 7, "friend ") == 0;
+            const Shape shape = isType && !isFriend ? type : hasParameters ? function : data;
+            out.push_back(Member{static_cast<uint32_t>(start), end, access, shape, isFriend});
+        }
+        start = -1;
+        words.clear();
+        isType = false;
+        hasParameters = false;
+    };
+    while (walk.next()) {
+        const uint32_t at = walk.at;
+        const uint8_t c = text[at];
+        if (walk.literalHere()) {
+            walk.skipLiteral();
+            continue;
+        }
+        walk.i = at + 1;
+        if (depth == 0 && start < 0) {
+            if (c == ';')
+                continue;
+            // An access label ends at its colon (Qt's "public slots:" too).
+            if (isWord(c)) {
+                uint32_t e = at;
+                while (e < to && isWord(text[e]))
+                    ++e;
+                const std::string word(reinterpret_cast<const char*>(text + at), e - at);
+                uint32_t k = e;
+                while (k < to && isSpace(text[k]))
+                    ++k;
+                if ((word == "public" || word == "protected" || word == "private") && k < to &&
+                    (text[k] == ':' || isWord(text[k]))) {
+                    uint32_t colon = k;
+                    while (colon < to && text[colon] != ':' && text[colon] != ';' && text[colon] != '{')
+                        ++colon;
+                    if (colon < to && text[colon] == ':' && !(colon + 1 < to && text[colon + 1] == ':')) {
+                        access = word == "public" ? 0 : word == "protected" ? 1 : 2;
+                        walk.i = colon + 1;
+                        continue;
+                    }
+                }
+            }
+            start = at;
+        }
+        if (isWord(c) && words.size() < 64) {
+            uint32_t e = at;
+            while (e < to && isWord(text[e]))
+                ++e;
+            const std::string word(reinterpret_cast<const char*>(text + at), e - at);
+            if (depth == 0 && (word == "class" || word == "struct" || word == "union" || word == "enum" ||
+                               word == "typedef" || word == "using") && !hasParameters)
+                isType = true;
+            words += word + " ";
+            walk.i = e;
+            continue;
+        }
+        if (c == '(' && depth == 0)
+            hasParameters = true;
+        if (c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+            --depth;
+            // A function's body ends it; a type's body goes on to its ';'.
+            if (c == '}' && depth == 0 && !isType && hasParameters)
+                finish(at + 1);
+        } else if (c == ';' && depth == 0) {
+            finish(at + 1);
+        }
+    }
+    finish(to);
+    return out;
 }

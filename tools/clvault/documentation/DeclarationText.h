@@ -27,6 +27,23 @@ public:
         uint32_t at;
     };
 
+    /// One member declaration of a class body: where it begins and ends
+    /// (past its `;` or body), its access (0 public, 1 protected, 2 private)
+    /// and what it declares.
+    struct Member {
+        uint32_t start;
+        uint32_t end;
+        uint8_t access;
+        Shape shape;
+        bool isFriend;
+    };
+
+    /// The member declarations of a class body, bytes `from` up to `to` of
+    /// the text (inside its braces), in order; `access` is the one in force
+    /// at the start (2 for a class, 0 for a struct or union). Access labels,
+    /// preprocessor lines, comments and stray `;` are no members.
+    static std::vector<Member> members(const uint8_t* text, uint32_t n, uint32_t from, uint32_t to,
+                                       uint8_t access);
     /// The declaration in `n` bytes of `text` from `at` on. `className`: the
     /// class whose qualifier is dropped.
     static std::string read(const uint8_t* text, uint32_t n, uint32_t at, Shape shape,
@@ -35,6 +52,9 @@ public:
     /// in order (`int width, height;` gives width and height); empty when it
     /// names none.
     static std::vector<std::string> names(const std::string& declaration);
+    /// The names declared after the body of a nested type whose text starts
+    /// at `at` (`union { ... } value_, other;` gives value_ and other).
+    static std::vector<std::string> namesAfterBody(const uint8_t* text, uint32_t n, uint32_t at);
     /// The name a function's declaration (as `read` gives it) declares: the
     /// word before its parameter list (`operator==` whole); empty when none.
     static std::string functionName(const std::string& declaration);

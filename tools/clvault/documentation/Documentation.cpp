@@ -125,6 +125,8 @@ struct Brace {
     uint32_t head;
     /// A namespace's name (empty: anonymous, or no namespace).
     std::string name;
+    /// Where it closes (UINT32_MAX while open).
+    uint32_t close = UINT32_MAX;
 };
 
 /// What one scan of a text finds: its comments of the common forms in
@@ -325,6 +327,7 @@ void scanText(const Stream& text, TextScan& scan) {
                     b.kind = Brace::own;
                     scan.own = inner;
                 }
+                b.close = i;
                 inner = b.parent;
             }
             if (c == '$')
@@ -559,6 +562,15 @@ public:
         std::vector<std::string> names;
         if (thunk.memberKind == Thunk::dataMember)
             names = DeclarationText::names(declaration);
+        // A nested type may declare members after its body (union { } value_;);
+        // an unnamed one has no name of its own.
+        if (thunk.memberKind == Thunk::nestedType && scan.start >= 0) {
+            names = DeclarationText::namesAfterBody(thunk.data, thunk.length,
+                                                    static_cast<uint32_t>(scan.start));
+            const std::string own = keyOf(thunk.memberName);
+            if (!(own.empty() || own == "struct" || own == "union" || own == "class" || own == "enum"))
+                names.insert(names.begin(), own);
+        }
         if (names.empty())
             names.push_back((thunk.signature.length != 0 && thunk.signature.data[0] == '~' ? "~" : "") +
                             keyOf(thunk.memberName));
@@ -573,8 +585,9 @@ public:
             const DeclarationText::Enumerator& e = values[k];
             writeRecord(out, "Enumerator",
                         recordText(e.value.empty() ? e.name : e.name + " = " + e.value));
-            if (!texts[k].empty())
-                writeRecord(out, "Enumerator Text", recordText(texts[k]));
+            // Every value has its text, empty when it has no comment, so that
+            // a page can make each value a row of a table.
+            writeRecord(out, "Enumerator Text", recordText(texts[k]));
         }
     }
 
@@ -754,6 +767,221 @@ void writeClassFacts(const Thunk& skeleton, const std::string& className, bool a
         writeRecord(out, "Abstract", "abstract");
 }
 
+/// A class of the header besides the unit's: its brace in the scan, name,
+/// bases (as recorded: last component, no template arguments), head.
+struct OtherClass {
+    int32_t brace;
+    std::string name;
+    std::string bases;
+    std::string templateHead;
+    bool isStruct;
+};
+
+/// The classes of the skeleton outside the unit's class, at namespace scope,
+/// each with a body, in file order.
+std::vector<OtherClass> otherClasses(const Thunk& skeleton, const TextScan& scan) {
+    std::vector<OtherClass> found;
+    for (std::size_t k = 0; k < scan.braces.size(); ++k) {
+        const Brace& b = scan.braces[k];
+        bool top = b.kind == Brace::block;
+        for (int32_t p = b.parent; p >= 0 && top; p = scan.braces[static_cast<std::size_t>(p)].parent)
+            top = scan.braces[static_cast<std::size_t>(p)].kind == Brace::space;
+        if (!top || b.close == UINT32_MAX)
+            continue;
+        std::string head = DeclarationText::read(skeleton.data, b.open + 1, b.head,
+                                                 DeclarationText::type, std::string());
+        OtherClass c{static_cast<int32_t>(k), std::string(), std::string(), std::string(), false};
+        if (head.compare(0, 8, "template") == 0) {
+            int depth = 0;
+            std::size_t i = head.find('<');
+            for (; i != std::string::npos && i < head.size(); ++i)
+                if (head[i] == '<')
+                    ++depth;
+                else if (head[i] == '>' && --depth == 0)
+                    break;
+            if (i == std::string::npos || i >= head.size())
+                continue;
+            c.templateHead = head.substr(0, i + 1);
+            head.erase(0, head.find_first_not_of(' ', i + 1));
+        }
+        const std::size_t word = head.find(' ');
+        const std::string keyword = head.substr(0, word);
+        if (keyword != "class" && keyword != "struct" && keyword != "union")
+            continue;
+        c.isStruct = keyword != "class";
+        // The name is the last word before the bases (export macros go before it).
+        std::size_t colon = std::string::npos;
+        for (std::size_t i = 0; i < head.size(); ++i)
+            if (head[i] == ':' && (i + 1 >= head.size() || head[i + 1] != ':') && (i == 0 || head[i - 1] != ':')) {
+                colon = i;
+                break;
+            }
+        std::string named = head.substr(word == std::string::npos ? head.size() : word,
+                                        colon == std::string::npos ? std::string::npos : colon - word);
+        for (const char* tail : {" final", " final "})
+            if (named.size() >= std::strlen(tail) && named.compare(named.size() - std::strlen(tail), std::strlen(tail), tail) == 0)
+                named.erase(named.size() - std::strlen(tail));
+        c.name = lastComponent(DeclarationText::names(named + ";").empty()
+                                   ? std::string()
+                                   : DeclarationText::names(named + ";").back());
+        if (c.name.empty())
+            continue;
+        if (colon != std::string::npos) {
+            for (const std::string& base : DeclarationText::names(head.substr(colon + 1) + ";")) {
+                if (!c.bases.empty())
+                    c.bases += ", ";
+                c.bases += base;
+            }
+        }
+        found.push_back(c);
+    }
+    return found;
+}
+
+/// For each comment of the scan, the index in `others` of the class whose
+/// head it stands right before (only blanks and comments between), or -1.
+std::vector<int32_t> headComments(const Thunk& skeleton, const TextScan& scan,
+                                  const std::vector<OtherClass>& others) {
+    std::unordered_map<uint32_t, int32_t> byHead;
+    for (std::size_t k = 0; k < others.size(); ++k)
+        byHead.emplace(scan.braces[static_cast<std::size_t>(others[k].brace)].head, static_cast<int32_t>(k));
+    std::vector<int32_t> owner(scan.comments.size(), -1);
+    if (byHead.empty())
+        return owner;
+    for (std::size_t k = scan.comments.size(); k-- > 0;) {
+        uint32_t p = scan.comments[k].end;
+        while (p < skeleton.length && isBlank(skeleton.data[p]))
+            ++p;
+        if (k + 1 < scan.comments.size() && scan.comments[k + 1].start == p) {
+            owner[k] = owner[k + 1];
+            continue;
+        }
+        auto found = byHead.find(p);
+        if (found != byHead.end())
+            owner[k] = found->second;
+    }
+    return owner;
+}
+
+/// The name of a member of another class, from its declaration.
+std::vector<std::string> memberNames(const std::string& declaration, DeclarationText::Shape shape,
+                                     const uint8_t* text, uint32_t n, uint32_t start) {
+    if (shape == DeclarationText::function) {
+        std::string name = DeclarationText::functionName(declaration);
+        return name.empty() ? std::vector<std::string>() : std::vector<std::string>{name};
+    }
+    if (shape == DeclarationText::data)
+        return DeclarationText::names(declaration);
+    // A type: the word after its keyword, or the last of a typedef.
+    std::vector<std::string> names = DeclarationText::namesAfterBody(text, n, start);
+    std::string d = declaration;
+    if (d.compare(0, 8, "typedef ") == 0 || d.compare(0, 6, "using ") == 0) {
+        std::vector<std::string> last = DeclarationText::names(d.compare(0, 6, "using ") == 0
+                                                                   ? d.substr(0, d.find('=')) + ";"
+                                                                   : d);
+        names.insert(names.begin(), last.begin(), last.end());
+        return names;
+    }
+    std::size_t word = d.find(' ');
+    if (word != std::string::npos) {
+        std::string rest = d.substr(word + 1);
+        if (rest.compare(0, 6, "class ") == 0 || rest.compare(0, 7, "struct ") == 0)
+            rest.erase(0, rest.find(' ') + 1);
+        std::size_t end = 0;
+        while (end < rest.size() && (isWordCharacter(static_cast<uint8_t>(rest[end]))))
+            ++end;
+        if (end > 0)
+            names.insert(names.begin(), rest.substr(0, end));
+    }
+    return names;
+}
+
+/// The records of the comments `indexes` of the skeleton.
+void writeComments(const Thunk& skeleton, const TextScan& scan, const std::vector<std::size_t>& indexes,
+                   Stream& out) {
+    for (std::size_t k : indexes) {
+        const DocComment& c = scan.comments[k];
+        std::vector<CommentReader::Record> found;
+        if (!readComment(withDollars(skeleton.data + c.start, c.end - c.start), c, found))
+            continue;
+        resolveCopies(found);
+        for (const CommentReader::Record& r : found)
+            writeRecord(out, r.tag.c_str(), recordText(r.text));
+    }
+}
+
+/// A class section for each other class of the header: the five class
+/// records, its namespaces and template head, the comments before its head,
+/// and its members (every one with `listMembers`, else those with comments).
+void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* header, Stream& out) {
+    TextScan scan;
+    scanText(skeleton, scan);
+    const std::vector<OtherClass> others = otherClasses(skeleton, scan);
+    if (others.empty())
+        return;
+    const std::vector<int32_t> owners = headComments(skeleton, scan, others);
+    static const char* const accessNames[] = {"public", "protected", "private"};
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        const OtherClass& other = others[k];
+        const Brace& b = scan.braces[static_cast<std::size_t>(other.brace)];
+        writeRecord(out, "Class", recordText(other.name));
+        writeRecord(out, "Super Classes", other.bases.empty() ? std::string("None") : recordText(other.bases));
+        writeRecord(out, "Sub Classes", "None");
+        writeRecord(out, "Classes Used", "None");
+        emit(out, documentIdLine);
+        emit(out, header);
+        out.putChar(recordEnd);
+        std::string space;
+        for (int32_t p = b.parent; p >= 0; p = scan.braces[static_cast<std::size_t>(p)].parent) {
+            const Brace& outer = scan.braces[static_cast<std::size_t>(p)];
+            if (!outer.name.empty())
+                space = outer.name + (space.empty() ? "" : "::" + space);
+        }
+        if (!space.empty())
+            writeRecord(out, "Namespace", recordText(space));
+        if (!other.templateHead.empty())
+            writeRecord(out, "Template", recordText(other.templateHead));
+        std::vector<std::size_t> before;
+        for (std::size_t c = 0; c < owners.size(); ++c)
+            if (owners[c] == static_cast<int32_t>(k))
+                before.push_back(c);
+        writeComments(skeleton, scan, before, out);
+
+        // The comments directly in its body go to its members: an "after"
+        // one to the member before it, another to the member after it.
+        const std::vector<DeclarationText::Member> members = DeclarationText::members(
+            skeleton.data, skeleton.length, b.open + 1, b.close, other.isStruct ? 0 : 2);
+        std::vector<std::vector<std::size_t>> own(members.size());
+        std::size_t m = 0;
+        for (std::size_t c = 0; c < scan.comments.size(); ++c) {
+            const DocComment& comment = scan.comments[c];
+            if (comment.brace != other.brace)
+                continue;
+            while (m < members.size() && members[m].end <= comment.start &&
+                   !(comment.after && (m + 1 >= members.size() || members[m + 1].start > comment.start)))
+                ++m;
+            if (comment.after && m < members.size() && members[m].start > comment.start && m > 0)
+                own[m - 1].push_back(c);
+            else if (m < members.size())
+                own[m].push_back(c);
+        }
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const DeclarationText::Member& member = members[i];
+            if (!listMembers && own[i].empty())
+                continue;
+            const std::string declaration =
+                DeclarationText::read(skeleton.data, member.end, member.start, member.shape, other.name);
+            if (listMembers)
+                writeRecord(out, "Access", member.isFriend ? "friend" : accessNames[member.access]);
+            writeRecord(out, "Declaration", recordText(declaration));
+            for (const std::string& name :
+                 memberNames(declaration, member.shape, skeleton.data, member.end, member.start))
+                writeRecord(out, "Id", recordText(name));
+            writeComments(skeleton, scan, own[i], out);
+        }
+    }
+}
+
 // Visited units of the subclass offer in progress (null when none is).
 Set* offerVisited = nullptr;
 
@@ -829,6 +1057,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
         out.append(state.classDescription);
         if (body.length > split)
             out.write(body.data + split, body.length - split);
+        writeOtherClasses(*headerSkeleton, listMembers != 0, baseName(), out);
     }
     docFile = nullptr;
     // A file that lost data is not left in place of the old one.
@@ -879,6 +1108,10 @@ void BrowseFile::documentText(Thunk& thunk) {
         current->firstMember = docFile->length;
     TextScan scan;
     scanText(thunk, scan);
+    // Comments before another class's head are that class's section's.
+    const std::vector<int32_t> otherOwned =
+        skeleton ? headComments(thunk, scan, otherClasses(thunk, scan))
+                 : std::vector<int32_t>(scan.comments.size(), -1);
     const std::string ownClass = keyOf(className);
     MemberRecords records(thunk, scan, *docFile, !skeleton && isDeclared(thunk.memberKind), listed,
                           ownClass);
@@ -936,7 +1169,7 @@ void BrowseFile::documentText(Thunk& thunk) {
             bool inside = false;
             while (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
                 const DocComment& c = scan.comments[nextComment++];
-                if (skeleton && scan.foreign(c)) {
+                if (skeleton && (scan.foreign(c) || otherOwned[nextComment - 1] >= 0)) {
                     // Another class's comments, or a function body's, are
                     // none of this class's.
                 } else if (skeleton && !c.after) {

@@ -8,6 +8,8 @@
 #include "driver/Options.h"
 #include "environment/Settings.h"
 #include "driver/UnitWorkers.h"
+#include "reading/ClassHead.h"
+#include "reading/UnitFiles.h"
 #include "archive/WriteFailure.h"
 #include "reading/TokenTables.h"
 #include "streams/File.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -33,6 +36,31 @@ void printUsage() {
     std::printf("\t-e use environment file for archival\n");
     std::printf("Usage: clvault file\n");
     std::printf("\tupdate environment file\n");
+}
+
+/// `--help`: the usage text, then every option and where the files are.
+void printHelp() {
+    printUsage();
+    std::printf("\nOptions (before the names; only '-' begins one):\n"
+                "  -a        archive: read the header and source, write name.arc\n"
+                "  -u        unarchive: restore the header and source from name.arc\n"
+                "  -h        unarchive the header only\n"
+                "  -d        document: write the documentation file name.doc\n"
+                "  -m        with -d: list every member, commented or not\n"
+                "  -e file   work on the units of the environment file.env (names\n"
+                "            after the options pick some of them)\n"
+                "  -jN       run the units in N worker processes (-j: one per processor)\n"
+                "  -odir     write archives and documentation files into the folder dir\n"
+                "            (-u and -h look for the archives there first)\n"
+                "  --help    print this text\n"
+                "  --version print the banner\n"
+                "Without -a, -u, -h or -d the environment file named is updated.\n"
+                "\nA unit's header is the first of name.h, .hpp, .hh, .hxx found, its\n"
+                "source the first of name.cpp, .cc, .cxx, .C (a unit may have none);\n"
+                "files are looked for here, then in the folders of BROWSE. In zq.cfg,\n"
+                "\"header hpp\", \"source cc\" or \"cxx\" fix an extension.\n"
+                "The exit status is 1 when a unit could not be done or an option\n"
+                "was used wrongly.\n");
 }
 
 /// The environment's base: `name` without the extension of its last path
@@ -59,13 +87,17 @@ void placeOutputs(const Options& options, BrowseFile& unit) {
     unit.name.put(name.c_str());
 }
 
+/// What became of a unit.
+enum UnitOutcome : int { unitFailed = 0, unitDone = 1, unitNotHeld = 2 };
+
 /// Archives, documents or restores the unit `name` (modes 0 to 2).
-void processUnit(const Options& options, BrowseApp* environment, const char* name) {
+UnitOutcome processUnit(const Options& options, BrowseApp* environment, const char* name) {
     BrowseFile* unit = nullptr;
     if (environment != nullptr) {
         unit = environment->unitForFile(name);
+        // A name the environment does not hold is passed over without a message.
         if (unit == nullptr)
-            return;
+            return unitNotHeld;
         // Memory running out must not archive the unit being worked on:
         // half parsed, or without its source, it would replace its archive.
         environment->currentUnit = unit;
@@ -75,9 +107,14 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
         unit->setSearchPath("BROWSE");
     }
     bool partial = false;
+    UnitOutcome done = unitDone;
     if (options.mode == Options::unarchive) {
+        // The archive is looked for where -a with this name and -o wrote it
+        // first, then along BROWSE.
+        placeOutputs(options, *unit);
         if (!unit->loadArchive()) {
             std::printf("cannot access archive file `%s'\n", unit->name.text());
+            done = unitFailed;
         } else {
             unit->requestHeader(1);
             if (options.headerOnly == 0)
@@ -85,7 +122,11 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
             unit->restoreFiles(nullptr, nullptr);
         }
     } else if (!unit->parseHeader()) {
-        std::printf("cannot read header file `%s'\n", unit->name.text());
+        if (unit->headerFault == BrowseFile::noClassInHeader)
+            ClassHead::reportNone(unit->name.text());
+        else
+            std::printf("cannot read header file `%s'\n", unit->name.text());
+        done = unitFailed;
     } else {
         int sourceRead = unit->parseSource();
         const std::string sourceName = unit->name.text();
@@ -97,6 +138,7 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
         if (!sourceRead)
             std::printf("cannot read source file `%s'\n", sourceName.c_str());
         partial = !sourceRead;
+        done = sourceRead ? unitDone : unitFailed;
         if (options.mode == Options::archive && sourceRead)
             unit->saveArchive(1);
         if (options.mode == Options::document)
@@ -116,21 +158,30 @@ void processUnit(const Options& options, BrowseApp* environment, const char* nam
     } else {
         unit->destroy();
     }
+    return done;
 }
 
 /// Prints each name and processes its unit, in `options.jobs` processes;
-/// answers 1 when a worker failed.
+/// answers 1 when a unit could not be done or a worker failed. With
+/// `namesGiven` (names of the command line) a name the environment does not
+/// hold is a unit not done; one of the environment file (after the empty
+/// line that ends its units, say) is not.
 int processUnits(const Options& options, BrowseApp* environment,
-                 const std::vector<std::string>& names) {
+                 const std::vector<std::string>& names, bool namesGiven) {
     class Units : public UnitWorkers {
     public:
-        Units(const Options& o, BrowseApp* e, const std::vector<std::string>& n)
-            : options(o), environment(e), names(n) {}
+        Units(const Options& o, BrowseApp* e, const std::vector<std::string>& n, bool given)
+            : options(o), environment(e), names(n), namesGiven(given) {}
+        bool anyFailed = false;
 
     protected:
         int work(std::size_t index, std::string&) override {
             std::printf("%s\n", names[index].c_str());
-            processUnit(options, environment, names[index].c_str());
+            const UnitOutcome outcome = processUnit(options, environment, names[index].c_str());
+            return outcome == unitDone || (outcome == unitNotHeld && !namesGiven) ? 1 : 0;
+        }
+        int take(std::size_t, int ok, const std::string&) override {
+            anyFailed = anyFailed || ok == 0;
             return 1;
         }
         int workerStatus() override { return writeFailures() != 0 ? 1 : 0; }
@@ -139,11 +190,13 @@ int processUnits(const Options& options, BrowseApp* environment,
         const Options& options;
         BrowseApp* environment;
         const std::vector<std::string>& names;
+        bool namesGiven;
     };
     // Built once here, the token tables are shared by all workers.
     buildTokenTables();
-    Units units(options, environment, names);
-    return units.run(names, options.jobs);
+    Units units(options, environment, names, namesGiven);
+    const int failed = units.run(names, options.jobs);
+    return failed != 0 || units.anyFailed ? 1 : 0;
 }
 
 /// Puts the environment file back from its backup after a failed update;
@@ -163,17 +216,24 @@ int updateEnvironment(const NameList& list, const std::string& environmentPath,
                       const std::string& backupPath, unsigned jobs) {
     EnvironmentLine writer;
     writer.dollarLine.put(list.dollarLine.c_str());
+    // Includes in angle brackets of the units listed count as quoted ones.
+    std::unordered_set<std::string> units;
+    for (const std::string& n : list.names)
+        units.insert(UnitFiles::stem(n.c_str()));
     if (!writer.writeEnvironmentLine(environmentPath.c_str(), nullptr))
         return restoreEnvironment(backupPath, environmentPath);
     // The first unit that cannot be scanned stops the update.
     class Scans : public UnitWorkers {
     public:
-        Scans(EnvironmentLine& w, const std::vector<std::string>& n) : writer(w), names(n) {}
+        Scans(EnvironmentLine& w, const std::vector<std::string>& n,
+              const std::unordered_set<std::string>& u)
+            : writer(w), names(n), units(u) {}
 
     protected:
         int work(std::size_t index, std::string& result) override {
             std::printf("%s\n", names[index].c_str());
             EnvironmentLine scanner;
+            scanner.unitNames = &units;
             String line;
             if (!scanner.scanLine(names[index].c_str(), line))
                 return 0;
@@ -188,8 +248,9 @@ int updateEnvironment(const NameList& list, const std::string& environmentPath,
     private:
         EnvironmentLine& writer;
         const std::vector<std::string>& names;
+        const std::unordered_set<std::string>& units;
     };
-    Scans scans(writer, list.names);
+    Scans scans(writer, list.names, units);
     if (scans.run(list.names, jobs) != 0 || scans.stopped)
         return restoreEnvironment(backupPath, environmentPath);
     // finish reports a file it could not write whole; the backup then goes back.
@@ -209,7 +270,11 @@ int runClvault(int argc, char** argv) {
     Options options;
     options.read(argc, argv);
     if (options.request == Options::help)
-        printUsage();
+        printHelp();
+    if (options.request == Options::misuse) {
+        std::printf("%s\n", options.misuseText.c_str());
+        return 1;
+    }
     if (options.request != Options::run)
         return 0;
     // An input that is no regular file is reported and fails the run.
@@ -226,9 +291,10 @@ int runClvault(int argc, char** argv) {
         const char* baseName =
             options.environmentName != nullptr ? options.environmentName : firstName;
         if (baseName == nullptr) {
-            // "-e" with nothing after it, or options only in the update mode.
+            // "-e" with nothing after it, or options only in the update mode:
+            // nothing was done.
             printUsage();
-            return 0;
+            return 1;
         }
         std::string base = environmentBase(baseName);
         environmentPath = base + ".env";
@@ -242,8 +308,9 @@ int runClvault(int argc, char** argv) {
         if (!names.open(File::fileRead)) {
             if (writeFailures() != failuresBefore)
                 return 1;
+            // No unit can be done without the names.
             std::printf("cannot open `%s'\n", environmentPath.c_str());
-            return 0;
+            return 1;
         }
         list.read(names);
         names.close();
@@ -269,16 +336,18 @@ int runClvault(int argc, char** argv) {
         }
     } else if (!environmentWanted) {
         if (firstName == nullptr) {
+            // An action without a name to do it on.
             printUsage();
-            return 0;
+            return 1;
         }
         status = processUnits(options, nullptr,
-                              std::vector<std::string>(argv + options.firstName, argv + argc));
+                              std::vector<std::string>(argv + options.firstName, argv + argc),
+                              true);
     } else {
         // Names after the options pick the environment's units to process.
         if (firstName != nullptr)
             list.names.assign(argv + options.firstName, argv + argc);
-        status = processUnits(options, environment, list.names);
+        status = processUnits(options, environment, list.names, firstName != nullptr);
     }
     if (environment != nullptr)
         environment->destroy();

@@ -29,7 +29,7 @@ void Options::read(int argc, char** argv) {
     int i = 1;
     for (; i < argc; i++) {
         const char* arg = argv[i];
-        if (arg[0] != '-' && arg[0] != '/')
+        if (arg[0] != '-')
             break;
         if (std::strcmp(arg, "--help") == 0) {
             request = help;
@@ -64,6 +64,13 @@ void Options::read(int argc, char** argv) {
             break;
         case 'e':
             environmentWanted = true;
+            if (i + 1 < argc && argv[i + 1][0] == '-') {
+                request = misuse;
+                misuseText = std::string("-e must be followed by an environment name, not by `") +
+                             argv[i + 1] + "'";
+                firstName = i + 1;
+                return;
+            }
             if (i + 1 < argc)
                 environmentName = argv[++i];
             break;

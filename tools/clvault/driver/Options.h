@@ -2,15 +2,20 @@
 #ifndef ZQ_CLVAULT_DRIVER_OPTIONS_H
 #define ZQ_CLVAULT_DRIVER_OPTIONS_H
 
+#include <string>
+
 /// What the options of one `clvault` command line ask for. Options come
-/// first; the first argument that begins with neither '-' nor '/' ends them.
-/// Each option counts by its first letter only; unknown letters are ignored.
-/// `-j` and `-o` take their value attached, as in `-j8` and `-oarchives`.
+/// first; the first argument that does not begin with '-' ends them (one
+/// that begins with '/' is a name: an absolute path). Each option counts by
+/// its first letter only; unknown letters are ignored. `-j` and `-o` take
+/// their value attached, as in `-j8` and `-oarchives`; `-e` takes the next
+/// argument, which must not be an option.
 class Options {
 public:
     enum Mode : int { document = 0, archive = 1, unarchive = 2, update = 3 };
-    /// What `--help` and `--version` ask for instead of a run.
-    enum Request : int { run = 0, help = 1, version = 2 };
+    /// What `--help` and `--version` ask for instead of a run, or an
+    /// option used wrongly (`misuse`, said by `misuseText`).
+    enum Request : int { run = 0, help = 1, version = 2, misuse = 3 };
 
     /// The last action option's mode; `update` when none was given.
     int mode = update;
@@ -34,9 +39,11 @@ public:
     /// Index of the first name argument (`argc` when there is none).
     int firstName = 0;
     Request request = run;
+    /// With `misuse`: the message that says what was wrong.
+    std::string misuseText;
 
     /// Reads the options of `argv[1]` on. A "--help" or "--version" among
-    /// them ends the reading with `request` set.
+    /// them, or an option used wrongly, ends the reading with `request` set.
     void read(int argc, char** argv);
 };
 

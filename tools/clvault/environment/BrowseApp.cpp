@@ -3,6 +3,7 @@
 #include "environment/BrowseApp.h"
 
 #include "unit/BrowseFile.h"
+#include "reading/UnitFiles.h"
 #include "containers/Iterator.h"
 #include "containers/String.h"
 #include "object/Memory.h"
@@ -79,13 +80,6 @@ int readWholeLine(File& file, std::string& line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
     return 1;
-}
-
-// `name` without directory part and extension, as a file name compares.
-std::string plainBaseName(const char* name) {
-    File probe(name);
-    probe.setExtension(nullptr);
-    return probe.baseName();
 }
 
 // Sorts the strings of `list` ascending by `String::compare`. The
@@ -317,12 +311,12 @@ BrowseFile* BrowseApp::unitForFile(const char* fileName) {
         while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
             unit->setSearchPath(searchVariable);
             unit->setExtension(nullptr);
-            indexes->byFile.emplace(plainBaseName(unit->name.text()), unit);
+            indexes->byFile.emplace(UnitFiles::stem(unit->name.text()), unit);
         }
     }
     // A name given with an extension (list.h) names the unit list, as on
     // the command line.
-    auto found = indexes->byFile.find(plainBaseName(fileName));
+    auto found = indexes->byFile.find(UnitFiles::stem(fileName));
     if (found == indexes->byFile.end())
         return nullptr;
     found->second->setExtension(nullptr);

@@ -153,16 +153,22 @@ int EnvironmentLine::quickScan(const char* unitName, int pass) {
     time = file.modifiedTime() + 3600;
     OrdCollect& includes = pass == 1 ? headerIncludes : sourceIncludes;
     ReadWindow::widen(file);
+    // Lines that end in a carriage return alone are lines as well.
+    ReadWindow::readCarriageReturnsAsLineEnds(file);
     if (pass == 1) {
         // The class and its bases as the header parser reads them, so that
         // the line names the class a parse of the unit finds.
         ClassHead head;
         ClassHead::Place place;
-        if (ClassHead::find(file, unitName, head, place)) {
-            className.put(head.name.c_str());
-            for (const ClassHead::Base& b : head.bases)
-                addName(bases, b.name);
+        if (!ClassHead::find(file, unitName, head, place)) {
+            // A line without a class would make the file no environment.
+            ClassHead::reportNone(file.name.text());
+            file.close();
+            return 0;
         }
+        className.put(head.name.c_str());
+        for (const ClassHead::Base& b : head.bases)
+            addName(bases, b.name);
         file.seek(0);
     }
 
@@ -180,12 +186,16 @@ int EnvironmentLine::quickScan(const char* unitName, int pass) {
         std::size_t at;
         if (!line.empty() && line[0] == '#' && (at = line.find("#include")) != std::string::npos) {
             std::size_t open = line.find_first_of("\"<", at);
-            if (open != std::string::npos && line[open] == '"') {
-                std::size_t close = line.find('"', open + 1);
-                std::string quoted = line.substr(
+            if (open != std::string::npos) {
+                const bool quoted = line[open] == '"';
+                std::size_t close = line.find(quoted ? '"' : '>', open + 1);
+                std::string named = line.substr(
                     open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-                std::string include = includeName(quoted);
-                if (!include.empty())
+                std::string include = includeName(named);
+                // One in angle brackets counts when it names a unit listed.
+                if (!include.empty() &&
+                    (quoted || (unitNames != nullptr &&
+                                unitNames->count(UnitFiles::stem(include.c_str())) != 0)))
                     addName(includes, include);
             }
         }

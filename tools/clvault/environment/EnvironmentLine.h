@@ -6,6 +6,8 @@
 #include "containers/String.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 /// The environment file being written by the update mode, and the names one
 /// quick scan of a unit's header and source collects for its line:
@@ -34,11 +36,18 @@ public:
     /// none was started.
     int appendLine(const String& line);
     /// Scans the header (`pass` 1) or the source (`pass` 2) of `unitName`;
-    /// prints "cannot open `%s'\n" and answers 0 when it cannot be opened.
+    /// prints "cannot open `%s'\n" and answers 0 when it cannot be opened,
+    /// and reports a header that holds no class or struct and answers 0.
+    /// A unit without source passes pass 2 with the header's time.
     int quickScan(const char* unitName, int pass);
     /// Puts the new environment file in place of the old one; 0 when it could
     /// not be written whole (the old file then stays as it was).
     int finish();
+
+    /// The units of the environment being written, by `UnitFiles::stem` of
+    /// their names (not owned; null for none): an include in angle brackets
+    /// of one of them counts as a quoted include does.
+    const std::unordered_set<std::string>* unitNames = nullptr;
 
     /// What the last scan found.
     String className;

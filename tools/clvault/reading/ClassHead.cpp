@@ -3,10 +3,12 @@
 
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
+#include "reading/UnitFiles.h"
 
 #include "streams/File.h"
 #include "streams/Tokens.h"
 
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
@@ -94,19 +96,6 @@ bool closes(const Piece& p) {
 }
 bool isChar(const Piece& p, uint8_t c) {
     return p.kind == Piece::other && p.c == c;
-}
-
-/// The stem of a unit name: after the last directory separator, up to the
-/// first dot.
-std::string stemOf(const char* unitName) {
-    std::string s = unitName != nullptr ? unitName : "";
-    std::size_t slash = s.find_last_of("/\\");
-    if (slash != std::string::npos)
-        s.erase(0, slash + 1);
-    std::size_t dot = s.find('.');
-    if (dot != std::string::npos)
-        s.erase(dot);
-    return s;
 }
 
 
@@ -440,7 +429,7 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
     const uint32_t length = text == header.data ? header.length : copy.length;
     FindTokens scan(text, length);
 
-    const std::string stem = stemOf(unitName);
+    const std::string stem = UnitFiles::stem(unitName);
     // The candidates of one kind: the first in the file, and the best fit by
     // affix so far: most characters shared, then the name closest in length
     // to the stem, then the first in the file.
@@ -554,11 +543,12 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
                     h.read(text + headStart, static_cast<uint32_t>(end - headStart),
                            pendingStruct);
                 h.isStruct = pendingStruct;
+                // A head without a name ("struct {") can be no unit's.
                 if (!h.name.empty() && sameIgnoringCase(h.name, stem)) {
                     head = h;
                     place = pending;
                     found = true;
-                } else {
+                } else if (!h.name.empty()) {
                     (pendingStruct ? structs : classes).offer(h, pending, stem);
                 }
             }
@@ -580,4 +570,8 @@ int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& 
     else
         return 0;
     return 1;
+}
+
+void ClassHead::reportNone(const char* header) {
+    std::printf("no class or struct in header file `%s'\n", header);
 }

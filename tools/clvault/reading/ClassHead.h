@@ -39,7 +39,7 @@ public:
     int read(const uint8_t* text, uint32_t length, bool isStructHead = false);
 
     /// Where a class head stands in a file: input positions of the keyword
-    /// "class" and of the body's opening brace.
+    /// ("class" or "struct") and of the body's opening brace.
     struct Place {
         int32_t keyword = -1;
         int32_t brace = -1;
@@ -54,12 +54,16 @@ public:
     /// suffix: `OgreCamera` holds `Camera`), sharing the most characters (at
     /// least three), then closest to it in length; else the last "class"
     /// before the first brace that follows one; without any class, a struct
-    /// chosen the same way. A "class" or "struct" inside `template <...>` or
-    /// parentheses, after "enum", or in a declaration that ends at ";" never
-    /// starts a head, nor does a "struct" inside a class or struct body.
+    /// chosen the same way. Heads without a name ("struct {") are passed
+    /// over. A "class" or "struct" inside `template <...>` or parentheses,
+    /// after "enum", or in a declaration that ends at ";" never starts a
+    /// head, nor does a "struct" inside a class or struct body.
     /// Fills `head` and `place`; 0 when the header has neither. The file
     /// stands at its start afterwards.
     static int find(File& header, const char* unitName, ClassHead& head, Place& place);
+
+    /// Prints that the header file `header` holds no class or struct.
+    static void reportNone(const char* header);
 };
 
 #endif

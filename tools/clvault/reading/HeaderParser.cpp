@@ -86,6 +86,7 @@ int BrowseFile::parseHeader() {
     buildTokenTables();
     // A new parse looks for the source again.
     flags &= static_cast<uint16_t>(~withoutSource);
+    headerFault = headerUnreadable;
     if (UnitFiles::open(*this, UnitFiles::header) != UnitFiles::opened || fileTokens == nullptr ||
         headTokens == nullptr) {
         close();
@@ -94,6 +95,9 @@ int BrowseFile::parseHeader() {
     }
     headerFile.put(baseName());
     ReadWindow window(*this);
+    carriageReturns = static_cast<uint8_t>(carriageReturns & ~headerCarriageReturns);
+    if (ReadWindow::readCarriageReturnsAsLineEnds(*this))
+        carriageReturns |= headerCarriageReturns;
     changeTime = static_cast<int32_t>(std::time(nullptr));
     if (memberPool == nullptr)
         memberPool = new OrdCollect();
@@ -119,6 +123,7 @@ int BrowseFile::parseHeader() {
         releaseParse(0);
         return 0;
     }
+    headerFault = noFault;
     headerMembers = new OrdCollect();
     splitClassBody(sk, isStruct ? Thunk::accessPublic : Thunk::accessPrivate);
 
@@ -142,7 +147,8 @@ int BrowseFile::findClassHead(Thunk& sk, bool& isStruct) {
     ClassHead::Place place;
     const int located = ClassHead::find(*this, name.text(), found, place);
     seek(0);
-    if (!located)
+    headerFault = noClassInHeader;
+    if (!located || found.name.empty())
         return 0;
     isStruct = found.isStruct;
     for (;;) {
@@ -165,6 +171,7 @@ int BrowseFile::findClassHead(Thunk& sk, bool& isStruct) {
         return 0;
     Thunk head;
     head.write(sk.data + headStart, static_cast<uint32_t>(afterBrace - headStart));
+    headerFault = headDisagrees;
     if (!parseClassHead(head, isStruct ? 1 : 0))
         return 0;
     flags |= exactForm;
@@ -177,21 +184,24 @@ int BrowseFile::findClassHead(Thunk& sk, bool& isStruct) {
 }
 
 void BrowseFile::endClassBody(Thunk& sk) {
-    // "};" becomes the end tag, and so does the whole line when nothing else
-    // stands on it. A closing brace that "};" does not follow (trailing
-    // declarators, "} a, b;") stays as written.
+    // "};" becomes the end tag, and so does the whole line when only its line
+    // end follows. Whatever else follows on the line (blanks, a comment)
+    // stays as written, and so does a "};" that ends the file without a line
+    // end, and a closing brace that ";" does not follow at once (trailing
+    // declarators, "} a, b;", "} ;").
     sk.backToTag();
     sk.truncate();
     const int32_t at = sk.tell();
     const int32_t inputAt = sk.tagInPos;
     sk.skipTo('\n');
-    uint32_t cut = static_cast<uint32_t>(at) + 1;
-    while (cut < sk.length && (sk.data[cut] == ' ' || sk.data[cut] == '\t'))
-        ++cut;
+    const uint32_t cut = static_cast<uint32_t>(at) + 1;
     const bool semicolon = cut < sk.length && sk.data[cut] == ';';
     if (!semicolon)
         return;
-    if (!blankFrom(sk, cut + 1)) {
+    const uint32_t rest = sk.length - (cut + 1);
+    const bool lineEndOnly = (rest == 1 && sk.data[cut + 1] == '\n') ||
+                             (rest == 2 && sk.data[cut + 1] == '\r' && sk.data[cut + 2] == '\n');
+    if (!lineEndOnly) {
         const int32_t kept = static_cast<int32_t>(cut + 1) - at;
         giveBack(sk, at, inputAt + kept);
         sk.writeTag("class end");
@@ -603,8 +613,15 @@ void BrowseFile::splitClassBody(Thunk& sk, uint16_t access) {
 void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
     // A label alone on its line gives the whole line to the tag; one followed
     // by more text, blanks included, gives up only itself, so that nothing
-    // is lost.
+    // is lost. One written otherwise than its tag gives it back ("public :",
+    // a comment before the colon) stays as written.
     const int32_t afterColon = sk.tell();
+    const char* canonical = accessLabel(access);
+    const std::size_t canonicalLength = std::strlen(canonical);
+    const int32_t from = clampTo(labelStart, sk);
+    if (afterColon - from != static_cast<int32_t>(canonicalLength) ||
+        std::memcmp(sk.data + from, canonical, canonicalLength) != 0)
+        return;
     const int32_t inputAfter = sk.from != nullptr ? sk.from->tell() : afterColon;
     sk.skipTo('\n');
     const uint32_t at = static_cast<uint32_t>(afterColon);

@@ -972,6 +972,7 @@ void BrowseFile::analyseMember(Thunk& member) {
             reportMember(messages[analysis.problem], member, firstTokenAt);
     }
     member.seek(0);
+    member.releaseTokenRoom();
 }
 
 void BrowseFile::beginLineCount() {

@@ -33,3 +33,20 @@ ReadWindow::~ReadWindow() {
     }
     file.resize(File::bufferSize);
 }
+
+int ReadWindow::readCarriageReturnsAsLineEnds(File& file) {
+    if (file.handle < 0)
+        return 0;
+    if (file.tell() != 0)
+        file.seek(0);
+    file.peekChar();
+    const uint32_t n = file.length;
+    if (file.bufferStart != 0 || n != file.size() || n == 0 || file.data == nullptr)
+        return 0;
+    if (std::memchr(file.data, '\n', n) != nullptr || std::memchr(file.data, '\r', n) == nullptr)
+        return 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (file.data[i] == '\r')
+            file.data[i] = '\n';
+    return 1;
+}

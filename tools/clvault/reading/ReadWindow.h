@@ -22,6 +22,14 @@ public:
     /// and then destroyed. `ReadWindow` narrows it again for a file that stays.
     static void widen(File& file);
 
+    /// Reads the (widened) window of `file`, open for reading; when it
+    /// holds the whole file, and the file's lines end in a carriage return
+    /// alone (it has carriage returns and no line feed), turns each carriage
+    /// return of the window into a line feed, so that the scans read its
+    /// lines as they read any others, and answers 1. The file itself is not
+    /// changed. Else 0, with the window as read.
+    static int readCarriageReturnsAsLineEnds(File& file);
+
     explicit ReadWindow(File& file);
     ReadWindow(const ReadWindow&) = delete;
     ReadWindow& operator=(const ReadWindow&) = delete;

@@ -1,6 +1,7 @@
 // Splitting a source file's member definitions out of its skeleton, and the
 // quoted includes of both files.
 #include "unit/BrowseFile.h"
+#include "environment/BrowseApp.h"
 #include "reading/ReadWindow.h"
 #include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
@@ -220,6 +221,7 @@ int BrowseFile::parseSource() {
         sourceMembers = nullptr;
         close();
         sourceFile.clear();
+        carriageReturns = static_cast<uint8_t>(carriageReturns & ~sourceCarriageReturns);
         // No source at all: a class written wholly in its header.
         if (found == UnitFiles::absent)
             flags |= withoutSource;
@@ -228,6 +230,9 @@ int BrowseFile::parseSource() {
     flags &= static_cast<uint16_t>(~withoutSource);
     sourceFile.put(baseName());
     ReadWindow window(*this);
+    carriageReturns = static_cast<uint8_t>(carriageReturns & ~sourceCarriageReturns);
+    if (ReadWindow::readCarriageReturnsAsLineEnds(*this))
+        carriageReturns |= sourceCarriageReturns;
     if (sourceSkeleton != nullptr)
         sourceSkeleton->destroy();
     if (sourceMembers != nullptr)
@@ -507,14 +512,20 @@ void BrowseFile::takeDirective(TokenStream& stream) {
     // byte taken for the marker is not one.
     const bool directive =
         static_cast<uint32_t>(lineStart) < out.length && out.data[lineStart] == '#';
-    if (directive && line->nextToken() == codeInclude && line->nextToken() == '"') {
-        // The quoted text is read whole, however long.
+    const int opening = directive && line->nextToken() == codeInclude ? line->nextToken() : 0;
+    if (opening == '"' || opening == '<') {
+        // The name is read whole, however long.
+        const int closing = opening == '"' ? '"' : '>';
         std::string quotedName;
-        for (int c = line->getChar(); c != -1 && c != '"' && c != '\n' && c != '\r';
+        for (int c = line->getChar(); c != -1 && c != closing && c != '\n' && c != '\r';
              c = line->getChar())
             quotedName += static_cast<char>(c);
         quotedName = includeName(quotedName);
-        if (!quotedName.empty() && includeList != nullptr)
+        // An include in angle brackets counts when it names a unit of the
+        // environment (a project that installs its headers includes them so).
+        const bool counts = opening == '"' || (environment != nullptr && !quotedName.empty() &&
+                                               environment->unitForFile(quotedName.c_str()));
+        if (!quotedName.empty() && includeList != nullptr && counts)
             includeList->add(new String(quotedName.c_str()));
     }
     // The line stays in the skeleton as written, at its own place. Giving

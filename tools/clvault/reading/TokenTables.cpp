@@ -71,7 +71,7 @@ void buildIncludeTokens() {
     includeTokens = new (std::nothrow) Tokens();
     if (includeTokens == nullptr)
         return;
-    includeTokens->addTokens('"', '\n', '#', tokenIdent, 0);
+    includeTokens->addTokens('"', '<', '\n', '#', tokenIdent, 0);
     includeTokens->addKeyword(codeInclude, "include");
     includeTokens->prepare();
 }

@@ -61,7 +61,7 @@ extern Tokens* fileTokens;
 extern Tokens* headTokens;
 /// One member declaration (the member analysis).
 extern Tokens* memberTokens;
-/// A preprocessor line examined for a quoted include.
+/// A preprocessor line examined for an include (quoted or in angle brackets).
 extern Tokens* includeTokens;
 
 /// The class-definition macros by abstractness (0 abstract, 1 concrete) and

@@ -47,6 +47,13 @@ std::string UnitFiles::extensionOf(const char* name) {
     return dot == std::string::npos ? std::string() : n.substr(dot + 1);
 }
 
+std::string UnitFiles::stem(const char* name) {
+    const std::string n = name != nullptr ? name : "";
+    const std::size_t from = lastComponent(n);
+    const std::size_t dot = n.find('.', from);
+    return n.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+}
+
 std::string UnitFiles::configuredName(const char* name, Kind kind) {
     File scratch(name);
     const char* extension = settings == nullptr ? (kind == header ? "h" : "cpp")

@@ -37,6 +37,10 @@ public:
     /// "" when it has none.
     static std::string extensionOf(const char* name);
 
+    /// The unit a name stands for: its last component without extension
+    /// ("src/list.h" is "list"), as units and include names are matched.
+    static std::string stem(const char* name);
+
     /// The name a unit's file gets where no name was recorded: the last
     /// component of `name` with its extension replaced by the configured
     /// extension of `kind` ("list.h", "list.cpp").

@@ -71,7 +71,8 @@ public:
     OrdCollect* subClasses = nullptr;
     Thunk* headerSkeleton = nullptr;
     Thunk* sourceSkeleton = nullptr;
-    /// Include names of quoted includes, in file order (`String`s, owned).
+    /// Include names of quoted includes, and of includes in angle brackets
+    /// of units of the environment, in file order (`String`s, owned).
     OrdCollect headerIncludes;
     OrdCollect sourceIncludes;
     /// Names of the friend functions of the class body (owned).
@@ -87,6 +88,12 @@ public:
     /// for a unit without source).
     String headerFile;
     String sourceFile;
+    /// Which of the files end their lines in a carriage return alone: the
+    /// parse read those as line feeds, and a restore writes them back so.
+    /// Archived with the state bits, as `headerCarriageReturns` << 16 and
+    /// `sourceCarriageReturns` << 16.
+    enum : uint8_t { headerCarriageReturns = 1, sourceCarriageReturns = 2 };
+    uint8_t carriageReturns = 0;
 
     BrowseFile();
     BrowseFile(const BrowseFile&) = delete;
@@ -104,7 +111,17 @@ public:
     void readFrom(Archiver& archiver) override;
 
     // Parsing.
+    /// Why the last `parseHeader` failed.
+    enum HeaderFault : uint8_t {
+        noFault = 0,
+        headerUnreadable, ///< no header file could be opened
+        noClassInHeader,  ///< it holds no class or struct head
+        headDisagrees,    ///< its class or bases differ from those known
+    };
+    HeaderFault headerFault = noFault;
+
     /// Splits the header's class into member records and the header skeleton.
+    /// 0 on failure, with `headerFault` saying why.
     int parseHeader();
     /// Reads the class head text (name and bases; with `isStruct` a base
     /// without an access word is public); 1 when it agrees with what the
@@ -123,7 +140,9 @@ public:
     /// lines stay in the skeleton.
     void beginIncludes(const char* tagName, OrdCollect& list);
     /// Examines the preprocessor line `stream` just read: the name of a
-    /// quoted include is recorded; the line stays in the skeleton.
+    /// quoted include is recorded, and so is that of an include in angle
+    /// brackets that names a unit of the environment; the line stays in the
+    /// skeleton.
     void takeDirective(TokenStream& stream);
     /// Destroys the parse results; with `withClassData` also the class data.
     void releaseParse(int withClassData);
@@ -203,7 +222,8 @@ private:
     /// Finds the unit's class in the header (`ClassHead::find`), reads the
     /// skeleton through its opening brace and reads its head
     /// (`parseClassHead`); the head stays in the skeleton as written. 0 when
-    /// there is no class or its head fails; `isStruct` tells a struct.
+    /// there is no class or its head fails (`headerFault` says which);
+    /// `isStruct` tells a struct.
     int findClassHead(Thunk& skeleton, bool& isStruct);
     /// Splits the class body, which the skeleton stands in, into member
     /// records and tags, through the closing brace (`endClassBody`); the

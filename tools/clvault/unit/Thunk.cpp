@@ -80,6 +80,9 @@ void copyText(String& to, const String& from) {
     to.length = n;
 }
 
+/// The room made at once for the echo of a plainly read input.
+constexpr int64_t echoAhead = 1 << 20;
+
 int32_t readNumber(Archiver& archiver) {
     int32_t value = 0;
     archiver.readLong(value);
@@ -132,6 +135,7 @@ void Thunk::readFrom(Archiver& archiver) {
     TokenStream::readFrom(archiver);
     commentLength = 0;
     lastFolded = false;
+    releaseTokenRoom();
 }
 
 Stream* Thunk::split(int32_t at) {
@@ -260,6 +264,13 @@ void Thunk::escapeDollars() {
     Stream::seek(0);
     Stream::setLength(0);
     Stream::write(out.data(), static_cast<uint32_t>(out.size()));
+}
+
+void Thunk::releaseTokenRoom() {
+    // A member's records are many and each token buffer outweighs a short
+    // member's text.
+    tag.Container::clear();
+    tag.length = 0;
 }
 
 void Thunk::compact() {
@@ -568,10 +579,12 @@ int Thunk::skipBalanced(int open, int close) {
 void Thunk::readPlainly(Stream* input) {
     plainInput = input;
     // The echo of what is left of the input finds its room made at once,
-    // rather than growing by halves (each time cleared and moved).
+    // rather than growing by halves (each time cleared and moved); of a
+    // large input only the first megabyte's, as the records split off keep
+    // the skeleton far smaller than the input.
     if (input != nullptr && input == from && to == nullptr) {
         const int64_t left = int64_t(input->size()) - input->tell();
-        const int64_t need = int64_t(position) + (left > 0 ? left : 0);
+        const int64_t need = int64_t(position) + (left > 0 ? std::min<int64_t>(left, echoAhead) : 0);
         if (need > capacity && need <= int64_t(ReadWindow::maxWindow))
             resizeUncleared(static_cast<uint32_t>(need));
     }

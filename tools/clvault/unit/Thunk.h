@@ -98,6 +98,9 @@ public:
     int setLength(int32_t n) override;
     /// Gives back the room beyond the text.
     void compact();
+    /// Gives back the token buffer (`tag`) of a record that is read no
+    /// further for now; the next `nextToken` makes it again.
+    void releaseTokenRoom();
 
     /// Vouches that `input` (null: none) reads its window as a plain stream
     /// does, so that the reader may take its bytes directly while it is

@@ -41,9 +41,11 @@ struct Fixture {
         std::vector<Stream> inputs(docs.size());
         for (size_t i = 0; i < docs.size(); ++i)
             fill(inputs[i], docs[i]);
-        if (defs.needsPage())
+        if (defs.needsPage()) {
             for (size_t i = 0; i < docs.size(); ++i)
                 formatter.scanStream(tokens, inputs[i], static_cast<uint32_t>(i));
+            formatter.finishScan();
+        }
         output.clear();
         formatter.writeFrame(defs.preambleText);
         for (size_t i = 0; i < docs.size(); ++i)
@@ -259,4 +261,84 @@ TEST(Formatter, ManyReplaceWordsCostLinearTime) {
         [&](uint32_t keys) { sizes[keys].read->format(sizes[keys].document); }, 5000, 20000);
     EXPECT_LT(read4, 8 * read1 + 0.05) << read1 << " " << read4;
     EXPECT_LT(format4, 8 * format1 + 0.05) << format1 << " " << format4;
+}
+
+namespace {
+// A structured page in few characters: every directive of one and the
+// words its templates know.
+const char* const structuredDefinitions =
+    "MEMBERS|TREE\n"
+    "preamble\n"
+    "tagid \"Class\"c-CLASSNAME\"\n"
+    "tag \"Class\"[QUALIFIEDNAME TEMPLATEHEAD ABSTRACT: BRIEF]\"\n"
+    "tag \"Namespace\"\" tag \"Template\"\" tag \"Abstract\"\" tag \"Brief\"\"\n"
+    "tag \"Super Classes\"{...}SUMMARY INHERITED\"\n"
+    "summaryentry \"\"<ANCHOR ...: BRIEF>\"\n"
+    "summarygroup \"public functions\"PF(...)\"\n"
+    "summarygroup \"private data\"PD(...)\"\n"
+    "inheritedgroup \"\"IN[CLASSNAME ...]\"\n"
+    "inheritedentry \"\"<ANCHOR ...>\"\n"
+    "tag \"Access\"\" tagid \"Id\"CLASSNAME-...\" tag \"Id\"#ANCHOR\"\n"
+    "tag \"Declaration\"D(...)\" tagxref \"Declaration\"<ANCHOR ...>\"\n"
+    "tag \"Description\"...\" tagmarkup \"Description\"\"\n"
+    "tagrun \"param, tparam\"T(...)\" tag \"param\"HEAD=REST;\" tag \"tparam\"t:HEAD;\"\n"
+    "tag \"see\"S(...)\" tagxref \"see\"<ANCHOR ...>\"\n"
+    "textmarkup \"paragraph\"P(...)\" textmarkup \"list\"L(...)\" textmarkup \"item\"I(...)\"\n"
+    "textmarkup \"numbered\"N(...)\" textmarkup \"code\"C(...)\" textmarkup \"span\"`...`\"\n"
+    "replace \"<\"&lt;\"\n"
+    "memberindex \"MEMBERS\"{... CLASSNAME ANCHOR}\"\n"
+    "classtree \"TREE\"(...CHILDREN)\" classtreelist \"\"[...]\"\n"
+    "postamble\n";
+} // namespace
+
+TEST(Formatter, StructuredPage) {
+    Fixture s(structuredDefinitions);
+    const std::string base = "$Class$Base\f$Super Classes$None\f"
+                             "$Access$public\f$Declaration$void run(Shape* s)\f$Id$run\f"
+                             "$Description$Runs it.\f"
+                             "$Access$private\f$Declaration$int n;\f$Id$n\f";
+    const std::string shape =
+        "$Class$Shape\f$Super Classes$Base\f$Namespace$sf\f$Template$template <int N>\f"
+        "$Abstract$abstract\f$Brief$A shape.\f$Description$A shape.\n\nMore.\f"
+        "$Access$public\f$Declaration$int area(const Base& b) const\f$Id$area\f"
+        "$Brief$The area.\f$Description$The area.\n\n- one\n- two `x<y`\n\n1. first\n\n```\ncode<\n```\f"
+        "$param$b the base\f$tparam$N the count\f$see$`run`, Base::run, area, `none`\f"
+        "$Declaration$int area(const Base& b) const\f$Id$area\f$Description$Defined.\f";
+    const std::string page = s.page({base, shape});
+    EXPECT_EQ(page,
+              // The member index (sorted, with each member's class) and the hierarchy.
+              "{area Shape Shape-area}{n Base Base-n}{run Base Base-run}|(Base[(Shape)])\n"
+              // Base: its summary, and its members; "Shape" names no class yet linked.
+              "[Base  : ]{None}PF(<Base-run run: Runs it.>)PD(<Base-n n: >) "
+              "D(void run(<c-Shape Shape>* s))#Base-runP(Runs it.)D(int n;)#Base-n"
+              // Shape: qualified, template head, abstract mark and brief; what it
+              // inherits from Base; a definition's records go to the same member;
+              // "see also" names members of the class and of its bases.
+              "[sf::Shape template &lt;int N> abstract: A shape.]{Base}PF(<Shape-area area: The "
+              "area.>) IN[Base <Base-run run>]P(A shape.)P(More.)"
+              "D(int area(const <c-Base Base>& b) const)#Shape-areaP(The area.)"
+              "L(I(one)I(two `x&lt;y`))N(I(first))C(code&lt;)T(b=the base;t:N;)"
+              "S(<Base-run run>, <Base-run Base::run>, <Shape-area area>, `none`)"
+              "D(int area(const <c-Base Base>& b) const)#Shape-area-2P(Defined.)\n");
+}
+
+TEST(Formatter, OldDefinitionsIgnoreTheWordsOfAStructuredPage) {
+    // Without a directive of a structured page the new words are text, and
+    // runs, blocks and links are not made.
+    Fixture s("preamble tagid \"Id\"CLASSNAME-...\" tag \"Id\"<ANCHOR HEAD REST SUMMARY>\" "
+              "tag \"Description\"(...)\" postamble");
+    EXPECT_EQ(s.format("$Class$A\f$Id$f\f$Description$One.\n\n- two\f"),
+              "$Class$A\f<A-f HEAD REST SUMMARY>(One.\n\n- two)");
+}
+
+TEST(Formatter, ClassRunWrapsAClassAfterTheNamedSection) {
+    // The run opens after the section its key names and closes before the
+    // next class, or at the end of the file; a run of sections inside it
+    // closes first.
+    Fixture s("preamble tag \"Class\"<CLASSNAME>\" tag \"Super Classes\"b\" tag \"param\"p\" "
+              "tag \"Id\"i\" tagrun \"param\"[...]\" classrun \"Super Classes\"{QUALIFIEDNAME ...}\" "
+              "postamble");
+    EXPECT_EQ(s.page({"$Class$A\f$Super Classes$None\f$Id$f\f$param$x\f$Class$B\f$Id$g\f",
+                      "$Class$C\f$Super Classes$A\f$param$y\f"}),
+              "<A>b{A i[p]}<B>i<C>b{C [p]}");
 }

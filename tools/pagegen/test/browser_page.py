@@ -7,11 +7,20 @@ base class, subclass and class used that has a section is a link to it.
     browser_page.py example <examples/classes/run.sh> <tools dir> <work> <screenshot.png>
     browser_page.py docs <pagegen> <html.def> <docs dir> <work>
     browser_page.py corpus <clvault> <pagegen> <html.def> <corpus dir> <work>
+    browser_page.py reader <node> <page_checks.js> <node_modules> <examples/classes/run.sh>
+                    <tools dir> <work> <screenshot.png>
+    browser_page.py thousand <node> <page_checks.js> <node_modules> <clvault> <pagegen>
+                    <html.def> <work>
 
 example runs the example project's script (clvault -d -m -e, then pagegen
 with html.def) and also writes a screenshot of its page; docs formats the
 given documentation files; corpus documents every header/source pair under
 the corpus folder with clvault -d -m -e in an environment clvault made.
+reader uses the example project's page as a reader would, through
+page_checks.js (puppeteer-core from <node_modules>): a documented parameter in
+its parameters table, a member found by the search box, a screenshot of one
+class; thousand makes a project of 1,000 documented classes and checks that
+its page loads in under 2 s.
 Chromium is the one on PATH (chromium, chromium-browser) or the program
 named by ZQ_CHROMIUM. Ends with 77 (skipped) when no browser can be run or
 the corpus is absent.
@@ -114,11 +123,14 @@ class Dom(HTMLParser):
         if "id" in a:
             self.ids[a["id"]] = self.ids.get(a["id"], 0) + 1
         classes = (a.get("class") or "").split()
-        in_index = any(t == "nav" for t, _ in self.stack)
+        # The index of classes (ul#classes of the page, or a nav's list).
+        in_index = any(i == "classes" for _, _, i in self.stack) or (
+            any(t == "nav" for t, _, _ in self.stack) and
+            not any(i in ("members",) or "tree" in c for _, c, i in self.stack))
         if tag == "a" and "href" in a:
             self.links.append(a["href"])
             self.link = [a["href"], "", in_index]
-        if tag == "h2" and not in_index:
+        if tag == "h2" and not any(t == "nav" for t, _, _ in self.stack):
             self.heading = {"name": "", "id": a.get("id"), "lists": {}}
             self.sections.append(self.heading)
         if tag == "p" and "facts" in classes and self.sections:
@@ -127,11 +139,11 @@ class Dom(HTMLParser):
                     self.list_kind = kind
                     self.sections[-1]["lists"][kind] = []
         if tag not in ("meta", "link", "br", "hr", "img", "input", "wbr"):
-            self.stack.append((tag, classes))
+            self.stack.append((tag, classes, a.get("id")))
 
     def handle_endtag(self, tag):
         while self.stack:
-            open_tag, _ = self.stack.pop()
+            open_tag, _, _ = self.stack.pop()
             if open_tag == tag:
                 break
         if tag == "h2":
@@ -229,6 +241,9 @@ def check(page, docs):
     dom.feed(text)
     dom.close()
     errors = []
+    # A heading may name the class with its namespaces (sf::Shape).
+    for s in dom.sections:
+        s["name"] = s["name"].strip().rsplit("::", 1)[-1]
 
     for ident, count in sorted(dom.ids.items()):
         if count > 1:
@@ -322,8 +337,71 @@ def html_page(pagegen, definition, folders, work):
     return page
 
 
+def reader_checks(node, script, modules, page, *checks):
+    """page_checks.js on `page`; 77 when puppeteer-core is not installed."""
+    if not os.path.isdir(os.path.join(modules, "puppeteer-core")):
+        skip("puppeteer-core is not in %s (install it with: npm ci --prefix %s)" % (
+            modules, os.path.dirname(modules)))
+    result = subprocess.run([node, script, page] + list(checks), capture_output=True, timeout=600,
+                            env=dict(os.environ, NODE_PATH=modules))
+    sys.stdout.write(result.stdout.decode("utf-8", "replace"))
+    return result.returncode
+
+
+def thousand_classes(clvault, work, count=1000):
+    """A project of `count` classes, each under the one of a tenth of its
+    number, with twenty-one documented members, about 110 records per class
+    (two and a half times the real-code corpus's average): briefs, details,
+    parameters, returns, "see also" names, lists and an enumeration."""
+    names = ["Widget%04d" % i for i in range(count)]
+    for i, name in enumerate(names):
+        base = names[i // 10] if i > 0 else None
+        lines = ["// %s.h" % name.lower(), '#include "%s.h"' % base.lower() if base else "",
+                 "/// A widget of the test page, number %d." % i, "///",
+                 "/// It has - of course - twenty-one members.",
+                 "class %s%s {" % (name, " : public " + base if base else ""), "public:"]
+        for k in range(10):
+            # Every other setter in full; the rest of the members in a line.
+            lines += ["    /// Sets part %d of the widget." % k]
+            if k % 2 == 0:
+                lines += ["    ///", "    /// Details of part %d:" % k, "    /// - the first point",
+                          "    /// - the second point", "    /// \\param value the new value",
+                          "    /// \\param flags how it is set", "    /// \\return whether it changed",
+                          "    /// \\see part%d, part%d" % (k, (k + 1) % 10)]
+            lines += ["    bool setPart%d(int value, unsigned flags = 0);" % k,
+                      "    /// Part %d." % k, "    int part%d() const;" % k]
+        lines += ["    /// The kinds.", "    enum Kind { Small, ///< small", "        Large ///< large", "    };",
+                  "};", ""]
+        with open(os.path.join(work, name.lower() + ".h"), "w") as f:
+            f.write("\n".join(lines))
+    with open(os.path.join(work, "page.env"), "w") as f:
+        f.write("".join(n.lower() + "\n" for n in names))
+    run([clvault, "page"], cwd=work)
+    run([clvault, "-j8", "-d", "-m", "-e", "page"], cwd=work)
+
+
 def main():
     mode, args = sys.argv[1], [os.path.abspath(a) for a in sys.argv[2:]]
+    if mode == "reader":
+        node, script, modules, run_sh, tools, work, picture = args
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        run(["bash", run_sh, work], env=dict(os.environ, ZQ_BIN=tools))
+        page = os.path.join(work, "clvault", "classes.html")
+        return reader_checks(node, script, modules, page, "--param", "Checking-setOverdraft", "limit",
+                             "--search", "setOverd", "Checking-setOverdraft",
+                             "--screenshot", "class-Checking", picture)
+    if mode == "thousand":
+        node, script, modules, clvault, pagegen, definition, work = args
+        if not os.path.isdir(os.path.join(modules, "puppeteer-core")):
+            reader_checks(node, script, modules, "")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        thousand_classes(clvault, work)
+        page = html_page(pagegen, definition, [work], work)
+        return reader_checks(node, script, modules, page, "--load-limit", "2",
+                             "--param", "Widget0500-setPart4", "flags",
+                             "--search", "setPart9", "Widget0999-setPart9")
     if mode == "example":
         script, tools, work, picture = args
         shutil.rmtree(work, ignore_errors=True)

@@ -8,7 +8,7 @@ Every *.doc of the given folders is formatted in a temporary directory; the
 page must parse with every element known to HTML, every element closed in
 order, no stray "<" in the text, known entities only, no block inside a
 paragraph, and one heading per class in name order (headings of the index,
-inside <nav>, aside).
+inside <nav>, aside; a heading may name the class with its namespaces).
 """
 import html.entities
 import os
@@ -27,7 +27,8 @@ BLOCK = {"address", "article", "aside", "blockquote", "div", "dl", "fieldset", "
          "p", "pre", "section", "table", "ul"}
 KNOWN = VOID | BLOCK | {"html", "head", "body", "title", "style", "span", "code", "a", "em",
                         "strong", "b", "i", "small", "li", "dt", "dd", "tr", "td", "th",
-                        "thead", "tbody", "sup", "sub", "kbd", "var", "samp", "q"}
+                        "thead", "tbody", "sup", "sub", "kbd", "var", "samp", "q", "details",
+                        "summary", "script"}
 
 
 class StrictParser(HTMLParser):
@@ -104,8 +105,11 @@ def main():
                 if name.endswith(".doc"):
                     with open(os.path.join(folder, name), encoding="latin-1") as f:
                         text = f.read()
-                    if text.startswith("$Class$"):
-                        classes.append((name.lower(), text[7:text.index("\f")]))
+                    # Every class section of the file, in its order (a header's
+                    # other classes follow the unit's).
+                    for k, record in enumerate(text.split("\f")):
+                        if record.startswith("$Class$"):
+                            classes.append(((name.lower(), k), record[7:]))
         run, page = format_docs(program, definition, folders, work)
         if page is None:
             return 1
@@ -123,7 +127,9 @@ def main():
         if [t for t in parser.seen if t in ("html", "head", "body")] != ["html", "head", "body"]:
             errors.append("the page is not html, head, body in this order")
         expected = [c for _, c in sorted(classes)]
-        if parser.headings != expected:
+        # sf::Shape heads the section of the class Shape.
+        headings = [h.strip().rsplit("::", 1)[-1] for h in parser.headings]
+        if headings != expected:
             errors.append("class headings %r, expected %r" % (parser.headings, expected))
         for e in errors:
             print(e)

@@ -2,7 +2,9 @@
 #include "DialogReader.h"
 #include "ControlDef.h"
 #include "KeywordTables.h"
+#include "MacroTable.h"
 #include "ScriptLines.h"
+#include "ScriptTokens.h"
 
 #include "containers/String.h"
 #include "streams/Stream.h"
@@ -97,8 +99,9 @@ public:
     }
 
     Stream input;
-    TokenStream tokens;
+    ScriptTokens tokens;
     ScriptLines lines{input};
+    MacroTable macros;
     ControlDef* control = nullptr;
     std::string printed;
 };
@@ -197,6 +200,117 @@ TEST(DialogReaderTest, ValidStatements) {
         EXPECT_STREQ(control->varName.text(), row.varName);
         EXPECT_EQ(reader.next(), nullptr);
     }
+}
+
+// Coordinates, ids, texts, classes and styles written with macros and
+// expressions, as real scripts write them, used to make the statement
+// invalid (or, for an id plus a number, to drop it).
+TEST(DialogReaderTest, StatementsWithMacrosAndExpressions) {
+    struct Row {
+        const char* statement;
+        uint16_t type;
+        int32_t style;
+        const char* id;
+        int32_t numericId;
+        const char* label;
+        int16_t rect[4];
+        const char* varName;
+    };
+    const Row rows[] = {
+        {"LTEXT \"x\", IDC_A, m, m + 12, xc / 2, 0x8\n", KT::textBoxType, 0x2040, "IDC_A", 0, "x",
+         {8, 20, 72, 8}, "pIdcA"},
+        {"LTEXT \"\", IDC_LINE + 1, (m + 12) * 2 - 4, 2, 3, 4\n", KT::textBoxType, 0x2040,
+         "(IDC_LINE + 1)", 0, "", {36, 2, 3, 4}, "pIdcLine1"},
+        {"PUSHBUTTON \"b\", (IDC_BASE+2), 1, 2, 3, 4\n", KT::pushButtonType, 0, "(IDC_BASE+2)", 0,
+         "b", {1, 2, 3, 4}, "pIdcBase2"},
+        // The minus of an id still begins no token; that of a coordinate is one.
+        {"LTEXT \"c\", -1, -m, 2, 3, 4\n", KT::textBoxType, 0x2040, "1", 1, "c", {-8, 2, 3, 4},
+         "pText1"},
+        {"LTEXT TITLE, IDC_T, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "IDC_T", 0, "Made here",
+         {1, 2, 3, 4}, "pIdcT"},
+        {"COMBOBOX IDC_K, 1, 2, 3, 4, MY_COMBO\n", KT::comboBoxType, 0x24C0, "IDC_K", 0, "",
+         {1, 2, 3, 4}, "pIdcK"},
+        {"CONTROL \"k\", IDC_K, MY_CHECKBOX, 1, 2, 3, 4\n", KT::checkBoxType, 0x2080, "IDC_K", 0,
+         "k", {1, 2, 3, 4}, "pIdcK"},
+        {"CONTROL \"\", IDC_W, L\"msctls_progress32\", 0, 1, 2, 3, 4\n", KT::progressBarType, 0,
+         "IDC_W", 0, "", {1, 2, 3, 4}, "pIdcW"},
+        {"CONTROL \"\", IDC_R, RICH, ES_MULTILINE, 1, 2, 3, 4\n", KT::richEditType, 0, "IDC_R", 0,
+         "", {1, 2, 3, 4}, "pIdcR"},
+        // A data block after a control is passed over without a word.
+        {"LTEXT \"d\", IDC_D, 1, 2, 3, 4 { 1, 2 }\n", KT::textBoxType, 0x2040, "IDC_D", 0, "d",
+         {1, 2, 3, 4}, "pIdcD"},
+    };
+    const char* const directives[] = {
+        "#define m 8",
+        "#define xc 144",
+        "#define TITLE \"Made here\"",
+        "#define MY_COMBO CBS_DROPDOWNLIST | WS_VSCROLL",
+        "#define MY_CHECKBOX \"Button\", BS_AUTOCHECKBOX | WS_TABSTOP",
+        "#define RICH \"RichEdit20W\"",
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.statement);
+        StatementReader reader(row.statement);
+        std::string ignored;
+        for (const char* directive : directives)
+            reader.macros.noteDirective(0, directive, ignored);
+        reader.tokens.macros = &reader.macros;
+        ControlDef* control = reader.next();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(reader.printed, "");
+        EXPECT_EQ(control->status, ControlDef::valid);
+        EXPECT_EQ(control->type, row.type);
+        EXPECT_EQ(control->style, row.style);
+        EXPECT_STREQ(control->id.text(), row.id);
+        EXPECT_EQ(control->numericId, row.numericId);
+        EXPECT_STREQ(control->label.text(), row.label);
+        EXPECT_EQ(control->x, row.rect[0]);
+        EXPECT_EQ(control->y, row.rect[1]);
+        EXPECT_EQ(control->width, row.rect[2]);
+        EXPECT_EQ(control->height, row.rect[3]);
+        EXPECT_STREQ(control->varName.text(), row.varName);
+        EXPECT_EQ(reader.next(), nullptr);
+        EXPECT_EQ(reader.printed, "");
+    }
+}
+
+// Statements written as macros: one of plain statements is read as them; a
+// macro with parameters is passed over whole, its arguments on later lines
+// too; a coordinate that names nothing defined is reported with the line.
+TEST(DialogReaderTest, StatementMacros) {
+    StatementReader reader("\nOK_CANCEL\n"
+                           "CHECK(\"Show\",\n"
+                           "      IDC_SHOW, 1, 2)\n"
+                           "LTEXT \"lost\", IDC_LOST, 1, lost_y, 3, 4\n"
+                           "LTEXT \"next\", IDC_NEXT, 1, 2, 3, 4\n");
+    std::string ignored;
+    reader.macros.noteDirective(0, "#define OK_CANCEL\n DEFPUSHBUTTON \"OK\", IDOK, 1, 2, 3, 4\n"
+                                   " PUSHBUTTON \"Cancel\", IDCANCEL, 5, 6, 7, 8", ignored);
+    reader.macros.noteDirective(0, "#define CHECK(t, i, x, y) CONTROL t, i, \"Button\", "
+                                   "BS_AUTOCHECKBOX, x, y, 60, 10", ignored);
+    reader.tokens.macros = &reader.macros;
+    reader.tokens.lines = &reader.lines;
+    reader.tokens.dialogName = "D";
+    ControlDef* control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->id.text(), "IDOK");
+    EXPECT_EQ(control->type, KT::pushButtonType);
+    control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->id.text(), "IDCANCEL");
+    EXPECT_EQ(control->x, 5);
+    EXPECT_EQ(reader.printed, "");
+    control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(reader.printed, "warning: dialog `D', line 3: `CHECK' is a macro with parameters, "
+                              "which are not expanded: passed over\n"
+                              "warning: dialog `D', line 5: `lost_y' is not defined\n"
+                              "Invalid control specification for type `TextBox' ");
+    EXPECT_EQ(control->status, ControlDef::invalid);
+    control = reader.next();
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->id.text(), "IDC_NEXT");
+    EXPECT_EQ(reader.next(), nullptr);
 }
 
 TEST(DialogReaderTest, InvalidStatementsSkipTheirLine) {

@@ -342,6 +342,25 @@ TEST(ScriptTextTest, CleanKeepsLinesAndJoinsStatements) {
         {"A\n  NOT B\n", "A   NOT B\n\n"},
         {"A\nNOTE\n", "A\nNOTE\n"},
         {"A,", "A,"},
+        // NOT at the end of a line, a comma at the start of the next.
+        {"A | NOT\n B\n", "A | NOT  B\n\n"},
+        {"A \"t\"\n ,B\n", "A \"t\"  ,B\n\n"},
+        // A text alone at the end of its line, its id on the next: the line
+        // end is the comma; a next line of another kind is not joined.
+        {"CTEXT \"t\"\n  IDC_S, 1\n", "CTEXT \"t\",  IDC_S, 1\n\n"},
+        {"CAPTION \"t\"\nFONT 8, \"x\"\n", "CAPTION \"t\"\nFONT 8, \"x\"\n"},
+        // A backslash before a quote escapes it when every text of the line
+        // then closes (written as two quotes, which stand for one); its
+        // comment markers are text.
+        {"A \"x \\\"y\\\" z\", B\n", "A \"x \"\"y\"\" z\", B\n"},
+        {"\"see \\\"http://x\\\"\", B // c\n", "\"see \"\"http://x\"\"\", B     \n"},
+        {"\"a\\\\\", B\n", "\"a\\\\\", B\n"},
+        // Otherwise the backslash is a character of the text.
+        {"LTEXT \"C:\\\", B, 1\n", "LTEXT \"C:\\\", B, 1\n"},
+        {"CONTROL \"C:\\\", I, \"Button\", S\n", "CONTROL \"C:\\\", I, \"Button\", S\n"},
+        // The conditional suffix of dialog editors after a name.
+        {"IDD_A$(SYM) DIALOG\n", "IDD_A       DIALOG\n"},
+        {"A $(B) \"$(C)\"\n", "A $(B) \"$(C)\"\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -387,6 +406,46 @@ TEST(ScriptTextTest, Decode) {
         EXPECT_EQ(ScriptText::decode(row.bytes, text), row.readable);
         EXPECT_EQ(text, row.text);
     }
+}
+
+// Coordinates and sizes are macros of headers that the script includes with
+// quotes, looked for beside the script, and beside each header for its own
+// includes; a missing header is no error and headers that include each
+// other are read once.
+TEST_F(PanelgenRun, MacrosOfIncludedHeaders) {
+    scratch.makeDir("proj/inc");
+    scratch.write("proj/app.dlg", "#include \"inc/layout.h\"\n"
+                                  "#include \"missing.h\"\n"
+                                  "#include <windows.h>\n"
+                                  "IDD_A DIALOG 0, 0, W, 50\n"
+                                  "BEGIN\n"
+                                  "  LTEXT \"x\", IDC_X, X0, 10, 20, 10\n"
+                                  "END\n");
+    scratch.write("proj/inc/layout.h", "#include \"../common.h\"\n"
+                                       "#include \"layout.h\"\n"
+                                       "#define W (X0 * 10) // the width\n");
+    scratch.write("proj/common.h", "#include \"inc/layout.h\"\n#define X0 10\n");
+    EXPECT_EQ(run({"proj/app"}), 0);
+    EXPECT_EQ(printed.find("warning"), std::string::npos) << printed;
+    std::string source = scratch.read("idda.cpp");
+    EXPECT_NE(source.find("Dialog(/*`args``*/0, 0, 100, 50/*`*/)"), std::string::npos) << source;
+    EXPECT_NE(source.find("new TextBox(0.100000F,0.200000F,"), std::string::npos) << source;
+
+    // Headers nested deeper than 16: the first one not read is named, once.
+    std::string chain;
+    for (int i = 0; i < 20; ++i)
+        scratch.write("h" + std::to_string(i) + ".h",
+                      "#define D" + std::to_string(i) + " " + std::to_string(i) +
+                          "\n#include \"h" + std::to_string(i + 1) + ".h\"\n");
+    scratch.write("deep.dlg", "#include \"h0.h\"\nIDD_D DIALOG 0, 0, D15, D16\nBEGIN\nEND\n");
+    EXPECT_EQ(run({"deep"}), 0);
+    EXPECT_TRUE(printedLine("warning: deep.dlg: `h16.h' is not read: too many headers, or nested "
+                            "too deeply"))
+        << printed;
+    EXPECT_TRUE(printedLine("warning: dialog `IddD', line 2: `D16' is not defined: the dialog's "
+                            "rectangle is not read whole"))
+        << printed;
+    EXPECT_NE(scratch.read("iddd.cpp").find("0, 0, 15, 0"), std::string::npos);
 }
 
 // A caption or label of a megabyte was copied into its literal one byte at

@@ -11,7 +11,9 @@ Two figures over every *.dlg of CORPUS_DIR:
       against the stand-in window header, in both modes.
 The statements are counted here, independently of panelgen's reader: after
 removing comments and preprocessor lines, a statement is a line of a dialog's
-block whose first word is a control statement keyword.
+block whose first word is a control statement keyword. Those of a dialog
+defined again under a name the script used before are counted, and reported
+apart, since panelgen converts such a dialog from its first definition.
 
 With --check the exit status is 1 when either figure is below 95%. Exits 77
 (skipped) when the corpus is not there.
@@ -67,26 +69,27 @@ def strip_comments(text):
     return "".join(out)
 
 
-def count_statements(path):
-    """Control statements inside DIALOG and DIALOGEX blocks, per dialog."""
+def dialog_statements(path):
+    """Control statements inside DIALOG and DIALOGEX blocks: the name and the
+    count of each dialog, in script order."""
     lines = [l for l in strip_comments(script_text(path)).splitlines()
              if not l.lstrip().startswith("#")]
-    depth, dialog_next, in_dialog = 0, False, False
-    counts = []
+    depth, name, in_dialog = 0, None, False
+    dialogs = []
     for line in lines:
         words = re.findall(r'[A-Za-z_0-9]+|[{}]', line)
         if not words:
             continue
         first = words[0].upper()
         if depth == 0 and len(words) > 1 and words[1].upper() in ("DIALOG", "DIALOGEX"):
-            dialog_next = True
+            name = words[0]
             continue
         if first in ("BEGIN", "{"):
             if depth == 0:
-                in_dialog = dialog_next
-                dialog_next = False
+                in_dialog = name is not None
                 if in_dialog:
-                    counts.append(0)
+                    dialogs.append([name, 0])
+                name = None
             depth += 1
             continue
         if first in ("END", "}"):
@@ -95,8 +98,25 @@ def count_statements(path):
                 in_dialog = False
             continue
         if in_dialog and depth == 1 and first in STATEMENTS:
-            counts[-1] += 1
-    return counts
+            dialogs[-1][1] += 1
+    return dialogs
+
+
+def count_statements(path):
+    """Control statements inside DIALOG and DIALOGEX blocks, per dialog."""
+    return [count for _, count in dialog_statements(path)]
+
+
+def second_definitions(path):
+    """Statements of the dialogs that a script defines again under a name it
+    used before (branches of conditionals, language sections): panelgen
+    converts such a dialog once, from its first definition."""
+    seen, count = set(), 0
+    for name, statements in dialog_statements(path):
+        if name in seen:
+            count += statements
+        seen.add(name)
+    return count
 
 
 def declarations(header):
@@ -168,7 +188,7 @@ def main(argv):
         print("no scripts in " + corpus)
         return 77
 
-    total_statements = total_controls = 0
+    total_statements = total_controls = repeated = 0
     jobs = []
     for script in scripts:
         path = os.path.join(corpus, script)
@@ -179,6 +199,7 @@ def main(argv):
         controls = sum(declarations(os.path.join(base, f + ".h")) for f in coordinates)
         total_statements += statements
         total_controls += min(controls, statements)
+        repeated += second_definitions(path)
         print("%-60s %4d statements %4d controls %3d dialogs" %
               (script, statements, controls, len(coordinates)))
         prepare_compile(base)
@@ -201,6 +222,9 @@ def main(argv):
     compile_share = 100.0 * sum(results) / len(results) if results else 0.0
     print("control statements that become controls: %d of %d (%.1f%%)" %
           (total_controls, total_statements, controls_share))
+    if repeated:
+        print("  of them in second definitions of a dialog (converted from the first): %d" %
+              repeated)
     print("generated dialogs that compile in both modes: %d of %d (%.1f%%)" %
           (sum(results), len(results), compile_share))
     if check and (controls_share < TARGET or compile_share < TARGET):

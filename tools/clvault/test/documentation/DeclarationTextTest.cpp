@@ -113,3 +113,22 @@ TEST(DeclarationText, ValuesOfAnEnumeration) {
         EXPECT_EQ(got, c.values);
     }
 }
+
+TEST(DeclarationText, NamesAfterANestedTypesBody) {
+    struct Case {
+        const char* text;
+        const char* names;
+    } cases[] = {
+        {"union ValueHolder { int i; double d; } value_;", "value_"},
+        {"struct { unsigned a : 8; } bits_, *more;", "bits_|more"},
+        {"struct Item { int a; };", ""},
+        {"enum Kind : int;", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        EXPECT_EQ(joined(DeclarationText::namesAfterBody(reinterpret_cast<const uint8_t*>(text.data()),
+                                                         static_cast<uint32_t>(text.size()), 0)),
+                  c.names);
+    }
+}

@@ -364,7 +364,8 @@ TEST_F(BuiltUnit, ListingEveryMember) {
 
 // The time of the documentation file grows with the member count, not with
 // its square: every member is found by its tag and its definition by its
-// name and signature, also when thousands of overloads share one name.
+// name and signature, also when thousands of overloads share one name or
+// thousands of members one signature.
 TEST_F(DocFiles, DocumentationTimeIsLinearInTheMembers) {
     struct Shape {
         const char* what;
@@ -384,6 +385,11 @@ TEST_F(DocFiles, DocumentationTimeIsLinearInTheMembers) {
          [](const std::string& n) { return "    /// Member " + n + ".\n    int f(T" + n + " a);\n"; },
          [](const std::string& n) {
              return "/// Defined " + n + ".\nint List::f(T" + n + " a)\n{\n    return 0;\n}\n";
+         }},
+        {"one signature shared by every member",
+         [](const std::string& n) { return "    /// Member " + n + ".\n    int f();\n"; },
+         [](const std::string& n) {
+             return "/// Defined " + n + ".\nint List::f()\n{\n    return 0;\n}\n";
          }},
     };
     for (const Shape& shape : shapes) {
@@ -752,14 +758,14 @@ namespace {
 // The records after record 5 of list.h documented with every member.
 class ClassSections : public DocFiles {
 protected:
-    std::string after(const std::string& header, const std::string& source = "") {
+    std::string after(const std::string& header, int listMembers = 0) {
         dir.write("list.h", header);
-        dir.write("list.cpp", source);
+        dir.write("list.cpp", "");
         BrowseFile unit;
         unit.name.put("list");
         EXPECT_EQ(unit.parseHeader(), 1);
         unit.parseSource();
-        EXPECT_EQ(unit.writeDocumentation(), 1);
+        EXPECT_EQ(unit.writeDocumentation(listMembers), 1);
         std::string doc = dir.read("list.doc");
         const std::size_t header5 = doc.find("list.h\f");
         return header5 == std::string::npos ? doc : doc.substr(header5 + 7);
@@ -777,12 +783,15 @@ TEST_F(ClassSections, TheClassAndWhatStandsAroundIt) {
          "public:\n    virtual int f() = 0;\n};\n} }\n",
          record("Namespace", "a::b") + record("Template", "template <typename T, int N = 2>") +
              record("Abstract", "abstract")},
-        {"another class's member comments are not the unit's class's",
+        {"another class's member comments are not the unit's class's, but its own section's",
          "class Other {\n    /// Other's.\n    int x;\n    void f() { /// a body's\n    }\n};\n"
          "/// The list.\nclass List {\npublic:\n    /// Mine.\n    int n;\n};\n"
          "inline void g() {\n    /// g's body.\n}\n",
          record("Description", "The list.") + record("Declaration", "int n;") + record("Id", "n") +
-             record("Description", "Mine.")},
+             record("Description", "Mine.") + record("Class", "Other") +
+             record("Super Classes", "None") + record("Sub Classes", "None") +
+             record("Classes Used", "None") + documentIdLine + "list.h\f" +
+             record("Declaration", "int x;") + record("Id", "x") + record("Description", "Other's.")},
         {"a \\class comment of the class is its description, before the members",
          "/// Brief of the list.\nclass List {\npublic:\n    /// Mine.\n    int n;\n};\n"
          "/// \\class ns::List list.h\n/// The details.\n/// \\class Other\n/// Not mine.\n",
@@ -803,11 +812,12 @@ TEST_F(ClassSections, TheClassAndWhatStandsAroundIt) {
              record("Declaration", "int far()") + record("Id", "far") + record("see", "Far::away")},
         {"an enumeration's values with their comments, and every name of a data member",
          "class List {\npublic:\n    /// Kinds.\n    enum Kind {\n        Plain, ///< not sorted\n"
-         "        /// kept in order\n        Sorted = 2\n    };\n    /// Sizes.\n"
+         "        /// kept in order\n        Sorted = 2,\n        Last\n    };\n    /// Sizes.\n"
          "    int width, height;\n};\n",
          record("Declaration", "enum Kind") + record("Id", "Kind") + record("Description", "Kinds.") +
              record("Enumerator", "Plain") + record("Enumerator Text", "not sorted") +
              record("Enumerator", "Sorted = 2") + record("Enumerator Text", "kept in order") +
+             record("Enumerator", "Last") + record("Enumerator Text", "") +
              record("Declaration", "int width, height;") + record("Id", "width") +
              record("Id", "height") + record("Description", "Sizes.")},
     };
@@ -815,5 +825,33 @@ TEST_F(ClassSections, TheClassAndWhatStandsAroundIt) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(after(c.header), c.records);
     }
+}
+TEST_F(ClassSections, OtherClassesOfTheHeaderHaveSectionsOfTheirOwn) {
+    // Every member with -m: a struct's are public until a label, a class's
+    // private; the comments before a class's head are its description.
+    const std::string header =
+        "namespace ns {\n/// A helper.\ntemplate <typename T>\nstruct DLL_API Helper final : public Base<T>, "
+        "private ns::Mixin {\n    int a, b; ///< Two.\n    /// Runs.\n    /// \\param n how often\n"
+        "    void run(int n) const { if (n) { } }\n    enum Kind { One };\nprotected:\n"
+        "    friend bool operator==(const Helper&, const Helper&);\n};\n}\n"
+        "class List {\npublic:\n    int n;\n};\nclass Tail {\n    typedef int Size;\n};\n";
+    const std::string other = documentIdLine + std::string("list.h\f");
+    EXPECT_EQ(after(header, 1),
+              record("Access", "public") + record("Declaration", "int n;") + record("Id", "n") +
+                  record("Class", "Helper") + record("Super Classes", "Base, Mixin") +
+                  record("Sub Classes", "None") + record("Classes Used", "None") + other +
+                  record("Namespace", "ns") + record("Template", "template <typename T>") +
+                  record("Description", "A helper.") + record("Access", "public") +
+                  record("Declaration", "int a, b;") + record("Id", "a") + record("Id", "b") +
+                  record("Description", "Two.") + record("Access", "public") +
+                  record("Declaration", "void run(int n) const") + record("Id", "run") +
+                  record("Description", "Runs.") + record("param", "n how often") +
+                  record("Access", "public") + record("Declaration", "enum Kind") +
+                  record("Id", "Kind") + record("Access", "friend") +
+                  record("Declaration", "friend bool operator==(const Helper&, const Helper&)") +
+                  record("Id", "operator==") + record("Class", "Tail") +
+                  record("Super Classes", "None") + record("Sub Classes", "None") +
+                  record("Classes Used", "None") + other + record("Access", "private") +
+                  record("Declaration", "typedef int Size;") + record("Id", "Size"));
 }
 } // namespace

@@ -41,13 +41,19 @@ TEST(OptionsTest, Table) {
     const Case cases[] = {
         {{"list"}, Options::update, 0, false, nullptr, 1, Options::run},
         {{"-a", "list", "-u"}, Options::archive, 0, false, nullptr, 2, Options::run},
-        {{"-abc", "/d", "x"}, Options::document, 0, false, nullptr, 3, Options::run},
+        {{"-dbc", "-abc", "x"}, Options::archive, 0, false, nullptr, 3, Options::run},
+        // Only '-' begins an option: a name may be an absolute path.
+        {{"-a", "/usr/src/x", "account"}, Options::archive, 0, false, nullptr, 2, Options::run},
+        {{"/u", "list"}, Options::update, 0, false, nullptr, 1, Options::run},
         {{"-h", "-u", "list"}, Options::unarchive, 1, false, nullptr, 3, Options::run},
         {{"-h", "-h", "-a"}, Options::archive, 2, false, nullptr, 4, Options::run},
         {{"-z", "-A", "list"}, Options::update, 0, false, nullptr, 3, Options::run},
         {{"-e", "proj", "-a"}, Options::archive, 0, true, "proj", 4, Options::run},
         {{"-a", "-e"}, Options::archive, 0, true, nullptr, 3, Options::run},
-        {{"-e", "-a"}, Options::update, 0, true, "-a", 3, Options::run},
+        // An option after -e is no environment name.
+        {{"-e", "-a"}, Options::update, 0, true, nullptr, 2, Options::misuse},
+        {{"-e", "-odoc", "proj"}, Options::update, 0, true, nullptr, 2, Options::misuse},
+        {{"-e", "/abs/proj", "-d"}, Options::document, 0, true, "/abs/proj", 4, Options::run},
         {{"-a", "--help", "list"}, Options::archive, 0, false, nullptr, 2, Options::help},
         {{"--version"}, Options::update, 0, false, nullptr, 1, Options::version},
         {{"--x", "list"}, Options::update, 0, false, nullptr, 2, Options::run},
@@ -61,6 +67,7 @@ TEST(OptionsTest, Table) {
         expectText(options.environmentName, c.environmentName);
         EXPECT_EQ(options.firstName, c.firstName);
         EXPECT_EQ(options.request, c.request);
+        EXPECT_EQ(options.misuseText.empty(), c.request != Options::misuse);
     }
 }
 
@@ -77,7 +84,7 @@ TEST(OptionsTest, AttachedValues) {
     const Attached cases[] = {
         {{"-a", "list"}, 1, nullptr, 2},
         {{"-j8", "-a", "list"}, 8, nullptr, 3},
-        {{"/j3", "list"}, 3, nullptr, 2},
+        {{"/j3", "list"}, 1, nullptr, 1},
         {{"-j", "list"}, processors, nullptr, 2},
         {{"-j0", "list"}, processors, nullptr, 2},
         {{"-jx", "list"}, processors, nullptr, 2},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -57,15 +58,31 @@ TEST_F(EnvironmentLineTest, ClassLinesOfTheQuickScan) {
         {"class D\n  : public B,\n    protected C\n{\n", "D|<t>|B C |"},
         {"class D : virtual B, protected C {\r\n", "D|<t>|B C |"},
         {"class D : public ns::B<T, U>, std::C {\n", "D|<t>|B C |"},
-        {"class D;\r\n", "|<t>||"},
+        // A struct names the unit as a class does.
+        {"struct P : B {\n", "P|<t>|B |"},
+        {"struct Helper {};\nclass D : B {\n", "D|<t>|B |"},
+        // Neither: the unit cannot be listed (its line would make the file
+        // no environment).
+        {"class D;\r\n", nullptr},
+        {"// class Old { in a comment\r\n", nullptr},
         {"class A {};\r\nclass D : B {\r\n", "A|<t>||"}, // the first class head
         {"class A { class Inner {}; };\nclass Unit : A {\n", "Unit|<t>|A |"}, // named as the file
         {"class A {\n  class Inner : public B {\n  };\n};\n", "A|<t>||"},     // not the nested head
         {"\tclass\tD\t:\tB\t{\r\n", "D|<t>|B |"},
-        {"// class Old { in a comment\r\n", "|<t>||"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
+        if (c.classAndBases == nullptr) {
+            dir.write("unit.h", c.header);
+            dir.write("unit.cpp", "");
+            EnvironmentLine env;
+            String line;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(env.scanLine("unit", line), 0);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                      "no class or struct in header file `unit.h'\n");
+            continue;
+        }
         std::string line = lineFor(c.header);
         std::string expected = std::string("unit|") + c.classAndBases + "|unit |\n";
         expected.replace(expected.find("<t>"), 3, stamp("unit.cpp"));
@@ -82,6 +99,18 @@ TEST_F(EnvironmentLineTest, QuotedIncludesOnly) {
                                "class A {\r\n");
     EXPECT_EQ(line, "unit|A|" + stamp("unit.cpp") +
                         "||base LinearMath/btVector3 config v1.2/Item.inl |unit |\n");
+}
+
+TEST_F(EnvironmentLineTest, AngleIncludesOfListedUnitsCount) {
+    dir.write("unit.h", "#include <lib/Texture.hpp>\n#include <vector>\n#include \"base.h\"\n"
+                        "#include <Other.h>\nclass A {\n");
+    dir.write("unit.cpp", "#include <unit.h>\n#include <cstdio>\n");
+    const std::unordered_set<std::string> units = {"Texture", "unit", "base"};
+    EnvironmentLine env;
+    env.unitNames = &units;
+    String line;
+    ASSERT_EQ(env.scanLine("unit", line), 1);
+    EXPECT_EQ(textOf(line), "unit|A|" + stamp("unit.cpp") + "||lib/Texture base |unit |\n");
 }
 
 TEST_F(EnvironmentLineTest, NoLimitOnBasesIncludesOrLineLength) {

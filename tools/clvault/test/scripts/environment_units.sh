@@ -38,7 +38,9 @@ for listed in list.h list.x; do
 done
 
 # 2. The source moved away after an archive run: -d -e documents what it can
-#    and keeps the archive; -a -e keeps it too; the archive still restores.
+#    and keeps the archive; -a -e keeps it too; both report the unit as not
+#    done (status 1); the archive still restores. The unit is no unit
+#    without source while its archive holds one.
 fresh partial
 printf 'list\n' >p.env
 "$clvault" p >/dev/null && "$clvault" -a -e p >/dev/null || fail "partial: the first runs failed"
@@ -47,7 +49,7 @@ mv list.cpp list.cpp.away
 for action in "-d -e p" "-a -e p"; do
     out=$("$clvault" $action)
     status=$?
-    [ "$status" -eq 0 ] || fail "partial, $action: status $status"
+    [ "$status" -eq 1 ] || fail "partial, $action: status $status"
     echo "$out" | grep -qF "cannot read source file \`list.cpp'" || fail "partial, $action: no message: $out"
     cmp -s list.arc archive.good || fail "partial, $action: the archive was replaced"
 done

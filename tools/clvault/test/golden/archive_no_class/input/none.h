@@ -1,0 +1,3 @@
+// Helpers, no class of their own
+class Forward;
+int helper(struct stat* s);

@@ -1,0 +1,6 @@
+#include "pt.h"
+
+int Pt::norm() const
+{
+    return x + y;
+}

@@ -1,0 +1,8 @@
+#include "base.h"
+// A point
+struct Pt : Base {
+    int x, y;
+    int norm() const;
+private:
+    int cache;
+};  

@@ -1,0 +1,4 @@
+class Texture {
+public:
+    int width;
+};

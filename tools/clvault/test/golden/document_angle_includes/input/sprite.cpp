@@ -1,0 +1,2 @@
+#include "sprite.h"
+const Texture* Sprite::texture() const { return nullptr; }

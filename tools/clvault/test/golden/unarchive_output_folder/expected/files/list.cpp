@@ -1,0 +1,6 @@
+#include "list.h"
+defineClass(List,Base)
+int List::size(int n)
+{
+    return n;
+}

@@ -1,0 +1,9 @@
+#include "base.h"
+#include <stdio.h>
+// A list
+class List : public Base {
+public:
+    int count;
+    /* number of items */
+    int size(int n);
+};

@@ -1,0 +1,34 @@
+// The blocks and code spans that the texts of documentation files mark.
+#ifndef ZQ_PAGEGEN_TEXTMARKUP_H
+#define ZQ_PAGEGEN_TEXTMARKUP_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Reads the plain markers that clvault writes into the texts of comment
+/// records: paragraphs apart by an empty line, a list item a line after
+/// "- " (a numbered one after "1."), a code block between two lines "```"
+/// (a formula when the first is "```math"), and code spans between
+/// backquotes. Any text reads as blocks: a text without markers is one
+/// paragraph.
+class TextMarkup {
+public:
+    struct Block {
+        enum Type : uint8_t { paragraph, item, numbered, code, math } type;
+        /// The text: a paragraph's lines joined by line feeds, an item's
+        /// text after its marker, a code block's lines without the fences.
+        std::string text;
+    };
+    struct Span {
+        bool code;
+        std::string text;
+    };
+
+    /// The blocks of `n` bytes of `text`, in order.
+    static std::vector<Block> blocks(const char* text, uint32_t n);
+    /// The pieces of running text: plain text and code spans, in order.
+    static std::vector<Span> spans(const std::string& text);
+};
+
+#endif

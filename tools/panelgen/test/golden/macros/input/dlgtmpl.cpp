@@ -1,0 +1,4 @@
+/*`includes`*/
+`dialog`::`dialog`() : Dialog(/*`args`*/) {
+/*`source`*/
+}

@@ -1,0 +1,5 @@
+// `file`.h
+/*`classes`*/
+class `dialog` {
+/*`controls`*/
+};

@@ -1,0 +1,10 @@
+#define IDC_LINE 1001
+#define IDC_KIND 1002
+#define IDC_KEEP 1003
+#define IDC_WIDE 1004
+#define IDC_LINK 1005
+#define IDC_NOTE 1006
+#define IDC_LOST 1007
+#define IDC_PATH 1008
+#define IDC_SHOW 1009
+#define IDC_MODE 1010
