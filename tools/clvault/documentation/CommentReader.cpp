@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 /// What a command does to the comment.
@@ -35,8 +36,8 @@ struct Command {
     const char* end;
 };
 
-// Sorted by name (byte order): looked up by binary search.
-constexpr Command commands[] = {
+// Looked up by binary search in a copy sorted by name once.
+constexpr Command commandTable[] = {
     {"a", Kind::plainWord, nullptr},
     {"addtogroup", Kind::dropLine, nullptr},
     {"anchor", Kind::dropWord, nullptr},
@@ -161,11 +162,17 @@ constexpr Command commands[] = {
 };
 
 const Command* findCommand(const std::string& name) {
-    const Command* end = commands + sizeof commands / sizeof commands[0];
-    const Command* at = std::lower_bound(commands, end, name, [](const Command& c, const std::string& n) {
-        return std::strcmp(c.name, n.c_str()) < 0;
-    });
-    return at != end && name == at->name ? at : nullptr;
+    static const std::vector<Command> sorted = [] {
+        std::vector<Command> table(std::begin(commandTable), std::end(commandTable));
+        std::sort(table.begin(), table.end(),
+                  [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+        return table;
+    }();
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), name,
+                                     [](const Command& c, const std::string& n) {
+                                         return std::strcmp(c.name, n.c_str()) < 0;
+                                     });
+    return at != sorted.end() && name == at->name ? &*at : nullptr;
 }
 
 bool isBlankChar(char c) {

@@ -52,7 +52,7 @@ TEST(CommentReader, CommandsAreRecordsOfTheirOwn) {
          " \\class sf::Shape Shape.hpp\n \\relates Shape\n A shape. @copydoc Other::get()",
          "class: sf::Shape | relates: Shape | Description: A shape. | copydoc: Other::get()"},
         {"group marks and commands for other tools give nothing",
-         " @{\n \\ingroup graphics audio\n \\internal\n @}", ""},
+         " @{\n \\ingroup graphics audio\n \\internal\n @}\n @file list.h\n \\fn int f()", ""},
         {"an email address and a path hold no command", " Mail a@b.org, see c:\\dir",
          "Description: Mail a@b.org, see c:\\dir"},
         {"escapes stay as they are", " a \\< b \\$ c \\\\ d", "Description: a \\< b \\$ c \\\\ d"},
