@@ -130,6 +130,18 @@ def norm(decl, qualifiers):
     return re.sub(r"\s+", "", d)
 
 
+def list_starts(text):
+    """The lists in the record texts: each item line after no item, or
+    after an item less indented (a list inside an item)."""
+    count, previous = 0, None
+    for line in text.split("\n"):
+        m = re.match(r"( *)(?:- |1\. )", line)
+        if m and (previous is None or len(m.group(1)) > previous):
+            count += 1
+        previous = len(m.group(1)) if m else None
+    return count
+
+
 def text_of(e):
     return "".join(e.itertext()) if e is not None else ""
 
@@ -294,7 +306,7 @@ def main():
             c["values found"] += len(set(values) & set(t["values"]))
             texts = "\n".join(text for _, text in m["records"])
             c["lists"] += t["lists"]
-            c["lists kept"] += min(t["lists"], len(re.findall(r"(?:^|\n\n)(?:- |1\. )", texts)))
+            c["lists kept"] += min(t["lists"], list_starts(texts))
             c["code"] += t["code"]
             c["code kept"] += min(t["code"], texts.count("```") // 2)
 
