@@ -956,8 +956,19 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
         std::size_t itemFrom = i, itemTo = j;
         if (itemFrom > 0 && text[itemFrom - 1] == '`')
             --itemFrom;
-        if (itemTo + 1 < text.size() + 1 && text.compare(itemTo, 2, "()") == 0)
-            itemTo += 2;
+        // A name with its parameters (f(int, char)) is still the item's name.
+        if (itemTo < text.size() && text[itemTo] == '(') {
+            int depth = 0;
+            std::size_t k = itemTo;
+            for (; k < text.size(); ++k) {
+                if (text[k] == '(')
+                    ++depth;
+                else if (text[k] == ')' && --depth == 0)
+                    break;
+            }
+            if (k < text.size())
+                itemTo = k + 1;
+        }
         if (itemTo < text.size() && text[itemTo] == '`')
             ++itemTo;
         const bool wholeItem =

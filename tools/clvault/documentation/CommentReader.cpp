@@ -618,6 +618,11 @@ void Reader::text(const std::string& t, std::size_t i) {
                 continue;
             }
         }
+        // "%word" keeps a word from being taken for a link: the word alone.
+        if (c == '%' && i + 1 < t.size() && isWordChar(t[i + 1]) && (i == 0 || !isWordChar(t[i - 1]))) {
+            ++i;
+            continue;
+        }
         if (c == '<') {
             std::size_t at = i;
             if (html(t, at)) {

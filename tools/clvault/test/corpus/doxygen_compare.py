@@ -79,15 +79,17 @@ def records_of(path):
     return out
 
 
-def doc_members(records):
-    """The members of a documentation file written with -m: the records from
-    each $Access$ (a definition's records join the member before them)."""
-    cls, members, current = None, [], None
+def doc_sections(records):
+    """The class sections of a documentation file written with -m, each
+    (class, members): the records from each $Access$ (a definition's records
+    join the member before them)."""
+    sections, members, current = [], None, None
     for tag, text in records:
-        if tag == "Class" and cls is None:
-            cls = text
-        elif tag == "Class":
-            break  # another class's section
+        if tag == "Class":
+            members, current = [], None
+            sections.append((text, members))
+        elif members is None:
+            continue
         elif tag == "Access":
             current = {"access": text, "declaration": None, "names": [], "records": []}
             members.append(current)
@@ -101,12 +103,12 @@ def doc_members(records):
                 current["names"].append(text)
         else:
             current["records"].append((tag, text))
-    return cls, members
+    return sections
 
 
 def norm(decl, qualifiers):
     d = re.sub(r"\[\[.*?\]\]", "", decl or "")
-    # Macros (AI_FORCE_INLINE, SFML_GRAPHICS_API): Doxygen takes some from
+    # Macros (FORCE_INLINE, LIB_API): Doxygen takes some from
     # the definitions after the class.
     d = re.sub(r"\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\b", "", d)
     # Specifiers that Doxygen keeps as attributes of a member, not in its
@@ -240,13 +242,8 @@ def main():
     kinds = collections.Counter()
     kinds_found = collections.Counter()
     detail = []
-    for unit in units:
-        path = os.path.join(src, unit + ".doc")
-        if not os.path.isfile(path):
-            detail.append("%s: no documentation file" % unit)
-            continue
-        cls, ours = doc_members(records_of(path))
-        theirs = [m for m in dox.get(cls, []) if m["kind"] != "friend" or True]
+    def compare_class(cls, ours):
+        theirs = dox.get(cls, [])
         qualifiers = [quals.get(cls, cls), cls] + quals.get(cls, cls).split("::")[:-1]
         by_name = collections.defaultdict(list)
         for m in ours:
@@ -300,6 +297,14 @@ def main():
             c["lists kept"] += min(t["lists"], len(re.findall(r"(?:^|\n\n)(?:- |1\. )", texts)))
             c["code"] += t["code"]
             c["code kept"] += min(t["code"], texts.count("```") // 2)
+
+    for unit in units:
+        path = os.path.join(src, unit + ".doc")
+        if not os.path.isfile(path):
+            detail.append("%s: no documentation file" % unit)
+            continue
+        for cls, ours in doc_sections(records_of(path)):
+            compare_class(cls, ours)
 
     def share(a, b):
         return 100.0 * c[a] / c[b] if c[b] else 100.0

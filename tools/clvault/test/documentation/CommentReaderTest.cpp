@@ -56,6 +56,8 @@ TEST(CommentReader, CommandsAreRecordsOfTheirOwn) {
         {"an email address and a path hold no command", " Mail a@b.org, see c:\\dir",
          "Description: Mail a@b.org, see c:\\dir"},
         {"escapes stay as they are", " a \\< b \\$ c \\\\ d", "Description: a \\< b \\$ c \\\\ d"},
+        {"a word kept from being a link loses its mark, a percentage stays", " %Vertex shader, 5 %, a%b",
+         "Description: Vertex shader, 5 %, a%b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
