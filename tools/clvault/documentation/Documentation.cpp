@@ -1096,7 +1096,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
     writeRecord(out, "Super Classes", bases.length != 0 ? bases.text() : "None");
 
     String subs;
-    if (subClasses != nullptr) {
+    if (subclassList() != nullptr) {
         Iterator walk(*subClasses);
         while (BrowseFile* unit = kindCast<BrowseFile>(walk.next())) {
             if (subs.length != 0)
@@ -1440,6 +1440,8 @@ Thunk* BrowseFile::findDefinition(Thunk& member) {
 int BrowseFile::collectSubclass(BrowseFile* candidate, uint32_t& counter) {
     if (candidate == nullptr || candidate == this)
         return 0;
+    // An environment's links come first, as they did when it was loaded.
+    subclassList();
     // Each unit is met once per offer, so the walk ends on any link graph
     // (a damaged environment can link a unit under itself).
     if (offerVisited != nullptr && offerVisited->add(this) == nullptr)
