@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Throughput of clvault on real code, in the case users meet: the outputs
 # are already there from a run before. Copies the header/source pairs of the
-# corpus, flattened into one folder (bench/corpus.sh), until they reach each
-# size (10 and 40 MB), makes the outputs once (archives, an environment
-# proj.env, documentation files, restored files), and then times, in
-# alternating rounds:
+# corpus, flattened into one folder (bench/corpus.sh: each copy with class
+# names of its own, so that all units form one environment), until they
+# reach each size (10 and 40 MB), makes the outputs once (archives, an
+# environment proj.env, documentation files, restored files), and then
+# times, in alternating rounds:
 #   token scan          bench/token_scan.cpp over the same files: each read
 #                       with one open, one status query and one read, its
 #                       tokens counted in one pass (the floor)
@@ -87,7 +88,8 @@ fi
 declare -A per_mb
 for size in $sizes; do
   dir="$work/$size"
-  bytes=$(corpus_fill "$dir/src" $((size * 1000 * 1000)))
+  corpus_fill "$dir/src" $((size * 1000 * 1000)) >/dev/null
+  bytes=$(corpus_distinct "$dir/src" "$program")
   mb=$(echo "$bytes / 1000000" | bc -l)
   count=$(wc -l <"$dir/src/names")
   mapfile -t names <"$dir/src/names"
@@ -156,28 +158,23 @@ for size in $sizes; do
   # header (each once: Ninja's own steps).
   if [ "$size" = "${sizes%% *}" ] && [ -z "${1:-}" ] && command -v ninja >/dev/null; then
     cmake --install "$root/build/default" --prefix "$work/prefix" >/dev/null
-    # The package takes units of name.h and name.cpp.
-    package=()
-    for name in "${names[@]}"; do
-      [ -f "$dir/src/$name.h" ] && [ -f "$dir/src/$name.cpp" ] && package+=("$name")
-    done
     {
       echo 'cmake_minimum_required(VERSION 3.21)'
       echo 'project(bench NONE)'
       echo 'find_package(zq REQUIRED)'
-      echo "zq_class_archive(TARGET docs ENVIRONMENT project HTML classes.html UNITS ${package[*]/#/src/})"
+      echo "zq_class_archive(TARGET docs ENVIRONMENT project HTML classes.html UNITS ${names[*]/#/src/})"
     } >"$dir/CMakeLists.txt"
     cmake -S "$dir" -B "$dir/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
     : >"$work/package.times"
     timed package "$dir" ninja -C build
     timed package "$dir" ninja -C build
-    touch "$dir/src/${package[$((${#package[@]} / 2))]}.h"
+    touch "$dir/src/${files[$((count / 2 * 2))]}"
     timed package "$dir" ninja -C build
     read -r full _ < <(sed -n 1p "$work/package.times")
     read -r none _ < <(sed -n 2p "$work/package.times")
     read -r touched _ < <(sed -n 3p "$work/package.times")
-    printf '  CMake package (Ninja, the %d units of .h and .cpp): full build %.3fs, nothing changed %.3fs, one header touched %.3fs\n' \
-      "${#package[@]}" "$full" "$none" "$touched"
+    printf '  CMake package (Ninja): full build %.3fs, nothing changed %.3fs, one header touched %.3fs\n' \
+      "$full" "$none" "$touched"
   fi
   rm -rf "$dir"
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instruction counts of clvault on real code (valgrind's callgrind, which
 # counts repeatably where times are noisy): the corpus flattened and copied
-# to one size (bench/corpus.sh, 10 MB), every output already there from a
+# to one size (bench/corpus.sh, 10 MB; each copy with class names of its
+# own), every output already there from a
 # run before, as bench/clvault.sh times it. Counts the token scan of
 # bench/token_scan.cpp over the same files (the floor), `clvault -a` over all
 # units and `clvault -d -m -e` over the environment of the same units, and
@@ -41,7 +42,8 @@ scanner="$work/token_scan"
 "${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -o "$scanner" "$root/bench/token_scan.cpp"
 
 dir="$work/src"
-bytes=$(corpus_fill "$dir" $((size * 1000 * 1000)))
+corpus_fill "$dir" $((size * 1000 * 1000)) >/dev/null
+bytes=$(corpus_distinct "$dir" "$program")
 mapfile -t names <"$dir/names"
 mapfile -t files <"$dir/files"
 (cd "$dir" && "$program" -a "${names[@]}" >/dev/null)

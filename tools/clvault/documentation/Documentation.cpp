@@ -733,10 +733,42 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
 }
 
 /// Whether only blanks stand in `text` from `from` up to `to`.
-bool blankBetween(const Stream& text, uint32_t from, uint32_t to) {
-    for (; from < to && from < text.length; ++from)
-        if (!isBlank(text.data[from]))
+/// Whether only blanks and lines of macros in capitals (`LIB_DEPRECATED("x")`,
+/// `Q_INVOKABLE`), which the parser leaves in the skeleton, stand in `text`
+/// from `from` up to `to`: a comment before them is the next member's.
+bool blanksOrMacrosBetween(const Stream& text, uint32_t from, uint32_t to) {
+    const uint8_t* t = text.data;
+    to = to < text.length ? to : text.length;
+    while (from < to) {
+        if (isBlank(t[from])) {
+            ++from;
+            continue;
+        }
+        const uint32_t word = from;
+        while (from < to && ((t[from] >= 'A' && t[from] <= 'Z') || (t[from] >= '0' && t[from] <= '9') ||
+                             t[from] == '_'))
+            ++from;
+        if (from - word < 2 || (from < to && isWordCharacter(t[from])))
             return false;
+        uint32_t k = from;
+        while (k < to && (t[k] == ' ' || t[k] == '\t'))
+            ++k;
+        if (k < to && t[k] == '(') {
+            int depth = 0;
+            for (; k < to; ++k) {
+                if (t[k] == '"' || t[k] == '\'') {
+                    k = literalEnd(t, to, k) - 1;
+                } else if (t[k] == '(') {
+                    ++depth;
+                } else if (t[k] == ')' && --depth == 0) {
+                    break;
+                }
+            }
+            if (k >= to)
+                return false;
+            from = k + 1;
+        }
+    }
     return true;
 }
 
@@ -1064,7 +1096,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
     writeRecord(out, "Super Classes", bases.length != 0 ? bases.text() : "None");
 
     String subs;
-    if (subClasses != nullptr) {
+    if (subclassList() != nullptr) {
         Iterator walk(*subClasses);
         while (BrowseFile* unit = kindCast<BrowseFile>(walk.next())) {
             if (subs.length != 0)
@@ -1182,10 +1214,14 @@ void BrowseFile::documentText(Thunk& thunk) {
     // Comments of the skeleton that only blanks part from a member's tag
     // wait for the tag: if it is a member's, they are the member's.
     std::vector<DocComment> pending;
+    // Where the tag that pending comments wait for stands, plus one (0: not
+    // yet decided, 1: none).
+    uint32_t pendingTag = 0;
     auto flushPending = [&]() {
         for (const DocComment& c : pending)
             writeDocComment(thunk, c, true, true, records, *docFile);
         pending.clear();
+        pendingTag = 0;
     };
     if (current != nullptr && current->pending != nullptr && !skeleton) {
         for (const DocComment& c : *current->pending)
@@ -1210,6 +1246,7 @@ void BrowseFile::documentText(Thunk& thunk) {
                     // none of this class's.
                 } else if (skeleton && !c.after) {
                     pending.push_back(c);
+                    pendingTag = 0;
                 } else if (!skeleton && c.inBody && !values.empty()) {
                     valueComment(c);
                 } else if (skeleton || !c.inBody) {
@@ -1226,8 +1263,24 @@ void BrowseFile::documentText(Thunk& thunk) {
             if (inside)
                 continue;
         }
-        if (!pending.empty() && !(type == docTag && blankBetween(thunk, pending.back().end, at)))
-            flushPending();
+        if (!pending.empty()) {
+            // The comments wait for the next tag across blanks and lines of
+            // macros (decided once, where they end).
+            if (pendingTag == 0) {
+                const uint32_t from = pending.back().end;
+                const void* dollar = type == docTag || at >= thunk.length
+                                         ? nullptr
+                                         : std::memchr(thunk.data + at, '$', thunk.length - at);
+                const uint32_t tag = type == docTag ? at
+                                     : dollar != nullptr
+                                         ? static_cast<uint32_t>(static_cast<const uint8_t*>(dollar) - thunk.data)
+                                         : UINT32_MAX;
+                pendingTag = tag != UINT32_MAX && blanksOrMacrosBetween(thunk, from, tag) ? tag + 1 : 1;
+            }
+            const bool waits = pendingTag > 1 && (type == docTag ? at == pendingTag - 1 : at < pendingTag - 1);
+            if (!waits || type == tokenEnd)
+                flushPending();
+        }
         if (type == tokenEnd)
             break;
         if (type == docCommentStart) {
@@ -1387,6 +1440,8 @@ Thunk* BrowseFile::findDefinition(Thunk& member) {
 int BrowseFile::collectSubclass(BrowseFile* candidate, uint32_t& counter) {
     if (candidate == nullptr || candidate == this)
         return 0;
+    // An environment's links come first, as they did when it was loaded.
+    subclassList();
     // Each unit is met once per offer, so the walk ends on any link graph
     // (a damaged environment can link a unit under itself).
     if (offerVisited != nullptr && offerVisited->add(this) == nullptr)

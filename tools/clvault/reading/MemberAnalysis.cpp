@@ -1,6 +1,7 @@
 // The member analysis: a declaration's name, normalised signature and kind.
 #include "unit/BrowseFile.h"
 #include "unit/Thunk.h"
+#include "reading/FoldedReader.h"
 #include "reading/TokenTables.h"
 
 #include "streams/Tokens.h"
@@ -76,14 +77,17 @@ void appendText(std::string& out, const char* text, size_t n) {
 // brackets are matched in one pass afterwards.
 class Reader {
 public:
-    Reader(Thunk& m, const String& cls) : member(m), className(cls) {}
+    Reader(Thunk& m, const String& cls)
+        : member(m), className(cls), text(m.data, m.data != nullptr ? m.length : 0, false) {
+        text.tokens = memberTokens;
+    }
 
     void readAll() {
         tokens.clear();
         spelled.clear();
         firstTokenAt = member.length;
-        for (int t = member.nextToken(); t != tokenEnd; t = member.nextToken()) {
-            Token k{t, static_cast<uint32_t>(member.tagInPos), member.tag.length, none, false};
+        for (int t = text.nextToken(); t != tokenEnd; t = text.nextToken()) {
+            Token k{t, static_cast<uint32_t>(text.tagInPos), text.tokenLength(), none, false};
             if (tokens.empty())
                 firstTokenAt = k.at;
             if (t == tokenIdent || t == tokenInteger || t == codeClassName) {
@@ -107,9 +111,9 @@ public:
                 if (member.hasBody != 0 && depth == 0 && seenParameters)
                     break;
                 const uint32_t open = static_cast<uint32_t>(tokens.size() - 1);
-                if (member.skipBalanced('{', '}') == 0)
+                if (text.skipBalanced('{', '}') == 0)
                     continue;
-                const uint32_t close = static_cast<uint32_t>(member.tell()) - 1;
+                const uint32_t close = static_cast<uint32_t>(text.tell()) - 1;
                 tokens[open].match = open + 1;
                 tokens.push_back(Token{'}', close, 1, open, false});
                 continue;
@@ -126,6 +130,8 @@ public:
 private:
     Thunk& member;
     const String& className;
+    // The member's text, read as the record reads its own.
+    FoldedReader text;
     // Brackets open, and whether a bracket pair closed at the top level.
     int depth = 0;
     bool seenParameters = false;
@@ -137,7 +143,7 @@ private:
         const size_t first = spelled.size();
         bool blank = true;
         for (;;) {
-            int c = member.getChar();
+            int c = text.getChar();
             if (c == -1)
                 return;
             // Blanks, line ends and folded comments separate words only.
@@ -149,7 +155,7 @@ private:
             const bool closesCall = c == ')' && spelled.back() == '(';
             if (c >= 127 || c == '$' || c == ';' || c == '{' || c == '}' ||
                 (started && (c == '(' || c == ',' || (c == ')' && !closesCall)))) {
-                member.ungetChar(c);
+                text.ungetChar(c);
                 return;
             }
             if (blank && isWordCharacter(static_cast<uint8_t>(c)) &&
@@ -982,18 +988,15 @@ void BrowseFile::beginLineCount() {
 }
 
 uint32_t BrowseFile::lineAt(int32_t offset) {
-    if (offset < 0)
+    if (offset < 0 || scanned == nullptr || static_cast<uint32_t>(offset) > scanned->textSize())
         return 0;
     if (offset < countedOffset) {
         countedOffset = 0;
         countedLine = 1;
     }
-    // Counted in the file's window, which holds the whole file while it is
-    // scanned unless the file is very large.
-    if (countedOffset < bufferStart || offset - bufferStart > static_cast<int32_t>(length))
-        return 0;
-    const uint8_t* from = data + (countedOffset - bufferStart);
-    const uint8_t* to = data + (offset - bufferStart);
+    // Counted in the text being scanned, from the last line asked for.
+    const uint8_t* from = scanned->text() + countedOffset;
+    const uint8_t* to = scanned->text() + offset;
     for (const uint8_t* p = from; p < to; ++p) {
         p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(to - p)));
         if (p == nullptr)
@@ -1012,7 +1015,7 @@ void BrowseFile::reportMember(const char* message, const Thunk& member, uint32_t
     while (end < member.length && member.data[end] != '\n' && member.data[end] != '\r')
         ++end;
     uint32_t line = 0;
-    if (memberOffset >= 0 && handle >= 0) {
+    if (memberOffset >= 0 && scanned != nullptr) {
         line = lineAt(memberOffset);
         if (line != 0)
             for (uint32_t k = 0; k < at; ++k)

@@ -16,28 +16,7 @@
 ZQ_DEFINE_CLASS(Thunk, TokenStream)
 
 namespace {
-// A byte table built at compile time from a test of one byte.
-template <class Test> struct ByteTable {
-    uint8_t value[256] = {};
-    constexpr explicit ByteTable(Test test) {
-        for (int c = 0; c < 256; ++c)
-            value[c] = test(static_cast<uint8_t>(c)) ? 1 : 0;
-    }
-    constexpr uint8_t operator[](uint8_t c) const { return value[c]; }
-};
-
-// The bytes the folding reader returns as they are: all but those that may
-// begin folded or dropped text (a control character among them stands for
-// itself alone).
-constexpr ByteTable returnedAsIs([](uint8_t b) {
-    return b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/');
-});
-
 constexpr ByteTable anyByte([](uint8_t) { return true; });
-
-constexpr ByteTable wordByte([](uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-});
 
 // How many of the `n` bytes at `p` come before the first that `accept`
 // refuses.
@@ -466,43 +445,6 @@ int Thunk::skipTo(int c) {
     }
 }
 
-namespace {
-enum class Conditional { none, opens, opensFalse, branch, closes };
-
-/// What the preprocessor line of `n` bytes at `text` does to conditionals:
-/// "#if", "#ifdef", "#ifndef" open one ("#if 0" one whose first branch is
-/// never compiled), "#elif..." and "#else" begin another branch, "#endif"
-/// closes it.
-Conditional conditionalOf(const uint8_t* text, uint32_t n) {
-    uint32_t k = 0;
-    if (k >= n || text[k] != '#')
-        return Conditional::none;
-    ++k;
-    while (k < n && (text[k] == ' ' || text[k] == '\t'))
-        ++k;
-    const uint32_t word = k;
-    while (k < n && text[k] >= 'a' && text[k] <= 'z')
-        ++k;
-    auto is = [&](const char* w) {
-        const std::size_t length = std::strlen(w);
-        return k - word == length && std::memcmp(text + word, w, length) == 0;
-    };
-    if (is("if")) {
-        while (k < n && (text[k] == ' ' || text[k] == '\t'))
-            ++k;
-        const bool zero = k < n && text[k] == '0' &&
-                          (k + 1 == n || !(wordByte[text[k + 1]] != 0 || text[k + 1] == '.'));
-        return zero ? Conditional::opensFalse : Conditional::opens;
-    }
-    if (is("ifdef") || is("ifndef"))
-        return Conditional::opens;
-    if (is("else") || is("elif") || is("elifdef") || is("elifndef"))
-        return Conditional::branch;
-    if (is("endif"))
-        return Conditional::closes;
-    return Conditional::none;
-}
-} // namespace
 
 int Thunk::skipBalanced(int open, int close) {
     uint8_t taken[256];

@@ -301,7 +301,7 @@ TEST(Formatter, StructuredPage) {
         "$Class$Shape\f$Super Classes$Base\f$Namespace$sf\f$Template$template <int N>\f"
         "$Abstract$abstract\f$Brief$A shape.\f$Description$A shape.\n\nMore.\f"
         "$Access$public\f$Declaration$int area(const Base& b) const\f$Id$area\f"
-        "$Brief$The area.\f$Description$The area.\n\n- one\n- two `x<y`\n\n1. first\n\n```\ncode<\n```\f"
+        "$Brief$The area.\f$Description$The area.\n\n- one\n  - inside\n- two `x<y`\n\n1. first\n\n```\ncode<\n```\f"
         "$param$b the base\f$tparam$N the count\f$see$`run`, Base::run, area(const Base&), `none`\f"
         "$Declaration$int area(const Base& b) const\f$Id$area\f$Description$Defined.\f";
     const std::string page = s.page({base, shape});
@@ -317,7 +317,7 @@ TEST(Formatter, StructuredPage) {
               "[sf::Shape template &lt;int N> abstract: A shape.]{Base}PF(<Shape-area area: The "
               "area.>) IN[Base <Base-run run>]P(A shape.)P(More.)"
               "D(int area(const <c-Base Base>& b) const)#Shape-areaP(The area.)"
-              "L(I(one)I(two `x&lt;y`))N(I(first))C(code&lt;)T(b=the base;t:N;)"
+              "L(I(oneL(I(inside)))I(two `x&lt;y`))N(I(first))C(code&lt;)T(b=the base;t:N;)"
               "S(<Base-run run>, <Base-run Base::run>, <Shape-area area>(const <c-Base Base>&), `none`)"
               "D(int area(const <c-Base Base>& b) const)#Shape-area-2P(Defined.)\n");
 }

@@ -194,6 +194,11 @@ TEST_F(DocFiles, CommonCommentForms) {
          record("Declaration", "friend int f(List& a)") + record("Description", "Other.") +
              record("Declaration", "friend int g(List& a)") + record("Id", "g") +
              record("Method", "Friend.")},
+        {"a line of a macro in capitals between a comment and its member; another call stands apart",
+         "    /// Old.\n    LIB_DEPRECATED(\"use g(\")\n    int f();\n    /// Own.\n    lower_case(x)\n"
+         "    int g();\n",
+         record("Declaration", "int f()") + record("Id", "f") + record("Description", "Old.") +
+             record("Description", "Own.")},
         {"comments inside an inline body document nothing",
          "    int get() { /// not this\n        /** nor this */ return 1; }\n", ""},
     };

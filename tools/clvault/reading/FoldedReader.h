@@ -1,0 +1,181 @@
+// Reading a header's or source's bytes, or a record's text, as a member
+// record's folding reader reads them, without the record.
+#ifndef ZQ_CLVAULT_READING_FOLDEDREADER_H
+#define ZQ_CLVAULT_READING_FOLDEDREADER_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Thunk;
+class Tokens;
+
+/// Reads the bytes of a text in place, as a `Thunk` with `skipComments` set
+/// reads them: comments fold into `Thunk::commentMark`, preprocessor lines
+/// into `Thunk::directiveMark`, literals are dropped, and tokens come by a
+/// `Tokens` set as `TokenStream::nextToken` makes them. Every step has the
+/// results, positions and state of the record's reader, so a scanner written
+/// against a record reads the same with this one.
+///
+/// A reader made to keep a skeleton stands for a skeleton record reading a
+/// file through `from` into its own buffer: every byte read is kept, and the
+/// output side (its position, length and bytes) is the record's. The bytes
+/// kept are not copied as they are read: the skeleton is the bytes written
+/// (tags and what came before them) followed by a run of the text read
+/// since, which is copied only when something is written after it, and
+/// which `takeText` hands over without a copy when it is cut off at the end.
+/// A reader that keeps nothing reads the text as a record reads its own: the
+/// input and the output are the text itself.
+class FoldedReader {
+public:
+    /// Reads the `n` bytes at `text`, which outlive the reader; with `keep`,
+    /// keeping a skeleton of what it reads.
+    FoldedReader(const uint8_t* text, uint32_t n, bool keep);
+    FoldedReader(const FoldedReader&) = delete;
+    FoldedReader& operator=(const FoldedReader&) = delete;
+    ~FoldedReader();
+
+    /// The token set in use (not owned); `prepare`d by its owner.
+    Tokens* tokens = nullptr;
+    /// Where the last token began in the output and in the input.
+    int32_t tagOutPos = 0;
+    int32_t tagInPos = 0;
+    /// The length of the comment or line the last marker stood for.
+    uint32_t commentLength = 0;
+
+    /// The next token and its type, as `TokenStream::nextToken` gives it
+    /// (words are kept whole); 0 at the end.
+    int nextToken();
+    /// The text of the last token.
+    const uint8_t* tokenText() const { return word.empty() ? in + textAt : wordBytes(); }
+    uint32_t tokenLength() const { return textLength; }
+    /// Whether the last token's text is `text`.
+    bool tokenIs(const char* text) const;
+
+    /// The folding reader's next character (0-255, a marker, or -1).
+    int getChar();
+    /// `Thunk::ungetChar`.
+    void ungetChar(int c);
+    /// `Thunk::skipTo` and `Thunk::skipBalanced`.
+    int skipTo(int c);
+    int skipBalanced(int open, int close);
+    /// Seeks the output and the input back to where the last token began.
+    void backToTag();
+
+    /// The output side: its position, its length and its bytes (of the text
+    /// itself when nothing is kept).
+    int32_t tell() const { return static_cast<int32_t>(keep ? out : at); }
+    uint32_t length() const { return keep ? outLength : n; }
+    uint8_t byteAt(uint32_t p) const;
+    /// The input side's position.
+    int32_t inputTell() const { return static_cast<int32_t>(at); }
+    /// Seeks the output (cut to its length), or the input (cut to the text).
+    void seek(int32_t p);
+    void seekInput(int32_t p);
+    /// The output's length becomes the position, or `n`; the position
+    /// follows when it lies beyond.
+    void truncate() { setLength(static_cast<int32_t>(out)); }
+    void setLength(int32_t n);
+    /// Writes `text` at the output's position.
+    void put(const char* text);
+    void put(const uint8_t* bytes, uint32_t count);
+    /// Writes `name` as a tag (`$name$`) and remembers where it stands.
+    void writeTag(const char* name);
+
+    /// The kept bytes from `from` to the end, which leave the skeleton (its
+    /// position follows when it lies beyond), as `Thunk::split` cuts them.
+    /// When they all come from the text read, `text` points at them there
+    /// (no copy is made); otherwise they are copied into `copy`.
+    struct Cut {
+        const uint8_t* text = nullptr;
+        uint32_t length = 0;
+        /// The offset of the first byte in the text read, -1 for a copy.
+        int32_t inputAt = -1;
+    };
+    Cut takeText(int32_t from, std::string& copy);
+
+    /// The skeleton as the record's buffer would hold it, with the dollar
+    /// signs of its text escaped (`Thunk::escapeDollars`), into `skeleton`'s
+    /// own text, positioned at 0. The reader keeps nothing afterwards.
+    void finish(Thunk& skeleton);
+
+    /// The bytes read.
+    const uint8_t* text() const { return in; }
+    uint32_t textSize() const { return n; }
+
+private:
+    const uint8_t* wordBytes() const { return reinterpret_cast<const uint8_t*>(word.data()); }
+    /// The plain reader: the next byte of the input, kept as read.
+    int rawChar() {
+        if (at >= n)
+            return -1;
+        const uint8_t c = in[at++];
+        if (keep)
+            keepByte(c);
+        return c;
+    }
+    /// Keeps the byte just read at the output's position.
+    void keepByte(uint8_t c) {
+        if (out >= written && (outLength > written ? at - 1 - runFrom == out - written : out == written)) {
+            if (outLength == written)
+                runFrom = at - 1;
+            if (++out > outLength)
+                outLength = out;
+            return;
+        }
+        keepSlowly(c);
+    }
+    void keepSlowly(uint8_t c);
+    /// Takes the next `k` bytes of the input (all returned as they are) at
+    /// once, keeping them.
+    void take(uint32_t k);
+    /// Copies the run read since the last write into the written bytes.
+    void settle();
+    /// Writes `count` bytes at the output's position.
+    void writeBytes(const uint8_t* bytes, uint32_t count);
+    /// `ToFromStream::ungetChar` of a character just read.
+    void unread(int c);
+    /// `Thunk::giveBack`.
+    void giveBack(int c);
+    /// The peek of `TokenStream::nextToken` ('-' before a number).
+    int peekChar();
+    /// The next byte when reading it and giving it back would change
+    /// nothing but the reader's state (which it then has), else -2.
+    int readAndGiveBack();
+    /// Reads on after the opening quote of a raw string literal.
+    bool readRawString();
+    /// `opensRawString` of the output's bytes before the quote at `quote`.
+    bool rawStringAt(uint32_t quote) const;
+    /// Takes the bytes at the input from which `accept` takes each (no more
+    /// than `most`), updating the reader's state as the folding reader would
+    /// for each; answers how many.
+    template <class Accept> uint32_t takeReturned(Accept accept, uint32_t most = UINT32_MAX);
+    template <class Accept> uint32_t takePlain(Accept accept, uint32_t most = UINT32_MAX);
+
+    const uint8_t* in;
+    uint32_t n;
+    /// The input's position.
+    uint32_t at = 0;
+    /// Whether a skeleton is kept.
+    bool keep;
+    /// The output: its position and length; the first `written` bytes are
+    /// those in `kept`, the rest the run of the input from `runFrom`.
+    uint32_t out = 0;
+    uint32_t outLength = 0;
+    uint32_t written = 0;
+    uint32_t runFrom = 0;
+    uint8_t* kept = nullptr;
+    uint32_t keptRoom = 0;
+    /// Where `writeTag` wrote tags: start and end (the closing delimiter).
+    std::vector<std::pair<uint32_t, uint32_t>> tags;
+    /// The last character returned was a marker for folded text.
+    bool lastFolded = false;
+    /// The last token's text: `textLength` bytes at `textAt` of the input,
+    /// or in `word` when it is not one run of the input.
+    uint32_t textAt = 0;
+    uint32_t textLength = 0;
+    std::string word;
+};
+
+#endif
