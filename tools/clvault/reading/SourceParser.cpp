@@ -329,7 +329,8 @@ int BrowseFile::parseSource() {
             return;
         const int32_t begin = clampTo(start, sk);
         memberOffset = sk.inputTell() - (sk.tell() - begin);
-        Thunk* definition = cutRecord(sk, begin, *sourceSkeleton);
+        int32_t inputAt = -1;
+        Thunk* definition = cutRecord(sk, begin, *sourceSkeleton, inputAt);
         if (definition == nullptr)
             return;
         definition->memberKind = Thunk::memberFunction;
@@ -534,8 +535,14 @@ void BrowseFile::takeDirective(FoldedReader& scan) {
         if (at >= size)
             return tokenEnd;
         const uint32_t start = at++;
-        if (!isWordCharacter(text[start]))
+        if (!isWordCharacter(text[start])) {
+            // A character of the set alone; a record reading it takes the
+            // byte after it too when that is the comment marker, which it
+            // never gives back.
+            if (at < size && text[at] == Thunk::commentMark)
+                ++at;
             return set.textCode(text + start, 1) != 0 ? int(text[start]) : int(tokenEnd);
+        }
         while (at < size && isWordCharacter(text[at]))
             ++at;
         const int code = set.textCode(text + start, at - start);
