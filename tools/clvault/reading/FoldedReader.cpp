@@ -46,6 +46,23 @@ uint32_t spanOf(AllBut accept, const uint8_t* p, uint32_t n) {
     return hit != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - p) : n;
 }
 
+// Runs the folding reader returns as they are, for `takeReturned`: 1 for a
+// byte taken, 2 for a control character taken, 0 where a run stops. Within
+// a block, runs stop at its braces; on the way to a character, at it and at
+// a backslash.
+struct RunTable {
+    uint8_t value[256] = {};
+    constexpr RunTable(int stop1, int stop2) {
+        for (int b = 0; b < 256; ++b)
+            value[b] = static_cast<uint8_t>(
+                returnedAsIs[static_cast<uint8_t>(b)] && b != stop1 && b != stop2 ? (b < 32 ? 2 : 1)
+                                                                                   : 0);
+    }
+};
+constexpr RunTable inBlock('{', '}');
+constexpr RunTable toLineEnd('\n', '\\');
+constexpr RunTable toNul(0, '\\');
+
 uint32_t clampTo(int32_t p, uint32_t most) {
     if (p < 0)
         return 0;
@@ -132,7 +149,9 @@ struct FoldedReader::Tables {
     /// the one set), `singleStart` punctuation returned as it is that both
     /// read as a run (a '-' only without numbers), `lineStart` a control
     /// character returned as it is that the set reads; 0 for the general path.
-    enum : uint8_t { general = 0, wordStart, singleStart, lineStart };
+    /// `wordOther` a letter or '_' that begins a word of the other set only
+    /// (the set reads the word from a later character, or not at all).
+    enum : uint8_t { general = 0, wordStart, singleStart, lineStart, wordOther };
     uint8_t shape[256] = {};
     /// Whether a byte after a word or a run of one character ends it as the
     /// general path ends it, given back at once: returned as it is, not 0xFF
@@ -178,6 +197,8 @@ struct FoldedReader::Tables {
             shape[b] = general;
             if (wordByte[c] && !isDigit(b) && inFirst && (second == nullptr || inSecond))
                 shape[b] = wordStart;
+            else if (wordByte[c] && !isDigit(b) && !inFirst && inSecond)
+                shape[b] = wordOther;
             else if (punctByte[c] && !wordByte[c] && returnedAsIs[c] && (inFirst || inSecond) &&
                      !(b == '-' && (numbers || ownNumbers)))
                 shape[b] = singleStart;
@@ -563,18 +584,19 @@ template <class Accept> uint32_t FoldedReader::takePlain(Accept accept, uint32_t
     return k;
 }
 
-template <class Accept> uint32_t FoldedReader::takeReturned(Accept accept, uint32_t most) {
-    const uint32_t from = at;
-    const uint32_t k = takePlain(accept, most);
-    if (k == 0)
+uint32_t FoldedReader::takeReturned(const uint8_t* table) {
+    uint32_t k = at;
+    uint8_t seen = 0;
+    while (k < n && table[in[k]] != 0)
+        seen |= table[in[k++]];
+    if (k == at)
         return 0;
+    const uint32_t taken = k - at;
+    take(taken);
     lastFolded = false;
-    for (uint32_t i = from; i < from + k; ++i)
-        if (in[i] < 32) {
-            commentLength = 1;
-            break;
-        }
-    return k;
+    if (seen & 2)
+        commentLength = 1;
+    return taken;
 }
 
 int FoldedReader::foldedChar() {
@@ -751,9 +773,10 @@ bool FoldedReader::readRawString() {
 int FoldedReader::skipTo(int c) {
     // Bytes of a run are neither `c` nor a backslash: each just becomes the
     // previous character.
+    const RunTable runs = c == '\n' ? toLineEnd : c == 0 ? toNul : RunTable(c, '\\');
     int previous = -1;
     for (;;) {
-        if (takeReturned([c](uint8_t b) { return returnedAsIs[b] && b != c && b != '\\'; }) != 0)
+        if (takeReturned(runs.value) != 0)
             previous = in[at - 1];
         const int ch = getChar();
         if (ch < 0)
@@ -785,12 +808,7 @@ int FoldedReader::skipBalanced(int open, int close) {
 }
 
 int FoldedReader::skipBlock(int open, int close) {
-    uint8_t taken[256];
-    std::memcpy(taken, returnedAsIs.value, sizeof taken);
-    if (open >= 0 && open < 256)
-        taken[open] = 0;
-    if (close >= 0 && close < 256)
-        taken[close] = 0;
+    const RunTable taken = open == '{' && close == '}' ? inBlock : RunTable(open, close);
     uint32_t depth = 0;
     // Only one branch of a conditional counts: the first, or the one after
     // "#if 0" (see `Thunk::skipBalanced`).
@@ -798,7 +816,7 @@ int FoldedReader::skipBlock(int open, int close) {
     int32_t ignoring = -1;
     uint64_t branchRead = 1;
     for (;;) {
-        takeReturned([&taken](uint8_t b) { return taken[b] != 0; });
+        takeReturned(taken.value);
         const int ch = getChar();
         if (ch < 0)
             return 0;
@@ -1161,8 +1179,8 @@ int FoldedReader::nextPair() {
                 }
             }
             if (recordedCode != 0)
-                recorded.push_back(
-                    {recordedCode, static_cast<uint32_t>(startIn), textLength, at, notSkipped});
+                recorded.push_back({recordedCode, static_cast<uint32_t>(startIn), textLength, at,
+                                    notSkipped, word.empty()});
             recordedThrough = at;
             if (answer != 0)
                 return answer;
@@ -1189,8 +1207,8 @@ int FoldedReader::nextPair() {
                 recordedCode = tokenIdent;
         }
         if (recordedCode != 0)
-            recorded.push_back(
-                {recordedCode, static_cast<uint32_t>(startIn), textLength, at, notSkipped});
+            recorded.push_back({recordedCode, static_cast<uint32_t>(startIn), textLength, at,
+                                notSkipped, word.empty()});
         recordedThrough = at;
         // `tokens` reads the word from its first character that begins a
         // token there: a sign before digits is a run of its own, and what it
@@ -1260,7 +1278,7 @@ int FoldedReader::quickToken(Tokens& set, Tokens* other) {
     if (shape == Tables::general)
         return notQuick;
     uint32_t end = at + 1;
-    if (shape == Tables::wordStart) {
+    if (shape == Tables::wordStart || shape == Tables::wordOther) {
         while (end < n && wordByte[in[end]] != 0)
             ++end;
         if (end < n && t.endsWord[in[end]] == 0)
@@ -1289,6 +1307,29 @@ int FoldedReader::quickToken(Tokens& set, Tokens* other) {
     }
     int answer = 0;
     int recordedCode = 0;
+    if (shape == Tables::wordOther) {
+        // The other set's word; the set reads it from its first character
+        // that begins a token there, up to its end, if any does.
+        recordedCode = lookUp(*other);
+        if (recordedCode == 0 && (other->classes & Tokens::identBit) != 0)
+            recordedCode = tokenIdent;
+        if (recordedCode != 0)
+            recorded.push_back({recordedCode, from, textLength, at, notSkipped, true});
+        recordedThrough = at;
+        uint32_t first = from + 1;
+        while (first < end && set.charTable[in[first]] == 0)
+            ++first;
+        if (first == end)
+            return 0;
+        tagInPos = static_cast<int32_t>(first);
+        tagOutPos += static_cast<int32_t>(first - from);
+        textAt = first;
+        textLength = end - first;
+        answer = lookUp(set);
+        if (answer == 0 && (set.classes & Tokens::identBit) != 0)
+            answer = tokenIdent;
+        return answer;
+    }
     if (shape == Tables::singleStart) {
         answer = t.single[b];
         recordedCode = t.singleOther[b];
@@ -1310,7 +1351,7 @@ int FoldedReader::quickToken(Tokens& set, Tokens* other) {
     }
     if (other != nullptr) {
         if (recordedCode != 0)
-            recorded.push_back({recordedCode, from, textLength, at, notSkipped});
+            recorded.push_back({recordedCode, from, textLength, at, notSkipped, true});
         recordedThrough = at;
     }
     return answer;

@@ -58,6 +58,8 @@ public:
         uint32_t length;
         uint32_t end;
         uint32_t match;
+        /// The text is the bytes of the input from `at` on, none dropped.
+        bool whole;
     };
     enum : uint32_t { notSkipped = 0xFFFFFFFFu, unclosed = 0xFFFFFFFEu };
     /// While `recording` is set, `nextToken` reads the tokens of that set
@@ -248,10 +250,12 @@ private:
     bool readRawString();
     /// `opensRawString` of the output's bytes before the quote at `quote`.
     bool rawStringAt(uint32_t quote) const;
-    /// Takes the bytes at the input from which `accept` takes each (no more
-    /// than `most`), updating the reader's state as the folding reader would
-    /// for each; answers how many.
-    template <class Accept> uint32_t takeReturned(Accept accept, uint32_t most = UINT32_MAX);
+    /// Takes the bytes at the input from which `table` takes each (1, or 2
+    /// for a control character), updating the state as the folding reader
+    /// would for each; answers how many.
+    uint32_t takeReturned(const uint8_t* table);
+    /// Takes the bytes at the input that `accept` takes (no more than
+    /// `most`), as the plain reader would one by one; answers how many.
     template <class Accept> uint32_t takePlain(Accept accept, uint32_t most = UINT32_MAX);
 
     const uint8_t* in;

@@ -106,7 +106,7 @@ public:
                 }
                 if (r.code == codeOperator)
                     text.seekInput(static_cast<int32_t>(r.end - from));
-                if (!take(r.code, at, r.length, r.match, resume)) {
+                if (!take(r.code, at, r.length, r.match, resume, r.whole)) {
                     matchBrackets();
                     return;
                 }
@@ -120,7 +120,7 @@ public:
         for (int t = text.nextToken(); t != tokenEnd; t = text.nextToken()) {
             uint32_t next = 0;
             if (!take(t, static_cast<uint32_t>(text.tagInPos), text.tokenLength(),
-                      FoldedReader::notSkipped, next))
+                      FoldedReader::notSkipped, next, false))
                 break;
             if (next > static_cast<uint32_t>(text.inputTell()))
                 text.seekInput(static_cast<int32_t>(next));
@@ -143,16 +143,20 @@ private:
     // characters; for a brace, `match` says where the scan found its closing
     // brace (or that it did not look). `next` is where reading goes on when
     // the token took more of the text. False when reading ends here.
-    bool take(int t, uint32_t at, uint32_t length, uint32_t match, uint32_t& next) {
+    // With `whole`, the token's text is the bytes at `at`.
+    bool take(int t, uint32_t at, uint32_t length, uint32_t match, uint32_t& next, bool whole) {
         Token k{t, at, length, none, false};
         if (tokens.empty())
             firstTokenAt = k.at;
         if (t == tokenIdent || t == tokenInteger || t == codeClassName) {
-            // The word's own extent: a token keeps only its first characters.
-            uint32_t end = k.at;
-            while (end < member.length && isWordCharacter(member.data[end]))
-                ++end;
-            k.length = end - k.at;
+            // The word's own extent in the text (a sign before a number is
+            // none of it, nor are characters after dropped ones).
+            if (!whole || !isWordCharacter(member.data[at])) {
+                uint32_t end = k.at;
+                while (end < member.length && isWordCharacter(member.data[end]))
+                    ++end;
+                k.length = end - k.at;
+            }
             if (t == tokenIdent && k.length == className.length && k.length != 0 &&
                 std::memcmp(member.data + k.at, className.data, k.length) == 0)
                 k.code = codeClassName;

@@ -278,6 +278,12 @@ int BrowseFile::parseSource() {
     const uint8_t* text = ReadWindow::wholeText(*this, copy, size);
     FoldedReader sk(text, size, true);
     sk.tokens = fileTokens;
+    // The definitions' tokens are read with the scan's, once.
+    if (memberTokens != nullptr) {
+        memberTokens->prepare();
+        if (FoldedReader::recordable(*fileTokens, *memberTokens))
+            sk.recording = memberTokens;
+    }
     scanned = &sk;
 
     int32_t start = 0;
@@ -338,7 +344,7 @@ int BrowseFile::parseSource() {
         // The analysis reads up to the body only; a definition's record
         // carries no inline-body mark.
         definition->hasBody = 1;
-        analyseMember(*definition);
+        analyseMember(*definition, &sk, inputAt);
         definition->hasBody = 0;
         writeTagLine(sk, definition->signature.text(), lineEndAt(*definition, definition->length));
         sourceMembers->add(definition);
