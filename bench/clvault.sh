@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Throughput of clvault on real code, in the case users meet: the outputs
 # are already there from a run before. Copies the header/source pairs of the
-# corpus, flattened into one folder (bench/corpus.sh), until they reach each
-# size (10 and 40 MB), makes the outputs once (archives, an environment
-# proj.env, documentation files, restored files), and then times, in
-# alternating rounds:
+# corpus, flattened into one folder (bench/corpus.sh: each copy with class
+# names of its own, so that all units form one environment), until they
+# reach each size (10 and 40 MB), makes the outputs once (archives, an
+# environment proj.env, documentation files, restored files), and then
+# times, in alternating rounds:
 #   token scan          bench/token_scan.cpp over the same files: each read
 #                       with one open, one status query and one read, its
 #                       tokens counted in one pass (the floor)
@@ -87,28 +88,37 @@ fi
 declare -A per_mb
 for size in $sizes; do
   dir="$work/$size"
-  bytes=$(corpus_fill "$dir/src" $((size * 1000 * 1000)))
+  corpus_fill "$dir/src" $((size * 1000 * 1000)) >/dev/null
+  bytes=$(corpus_distinct "$dir/src" "$program")
   mb=$(echo "$bytes / 1000000" | bc -l)
   count=$(wc -l <"$dir/src/names")
   mapfile -t names <"$dir/src/names"
   mapfile -t files <"$dir/src/files"
-  # The outputs of a run before: archives, the environment and the
-  # documentation files beside the sources, and a folder holding the
-  # archives and the files restored from them.
+  # The outputs of a run before, each mode in a folder of its own (with an
+  # environment, angle-bracket includes of its units count, so -a and -d -e
+  # write archives that differ): the archives of -a beside the sources; a
+  # copy of the sources with the environment, its documentation files and
+  # the archives -d -e writes; a folder of the archives and the files
+  # restored from them.
   (cd "$dir/src" && "$program" -a "${names[@]}" >/dev/null)
-  cp "$dir/src/names" "$dir/src/proj.env"
-  (cd "$dir/src" && "$program" proj >/dev/null && "$program" -d -m -e proj >/dev/null)
-  mkdir -p "$dir/restore"
+  mkdir -p "$dir/doc" "$dir/restore"
+  cp "$dir"/src/* "$dir/doc/"
+  cp "$dir/src/names" "$dir/doc/proj.env"
+  (cd "$dir/doc" && "$program" proj >/dev/null && "$program" -d -m -e proj >/dev/null)
   cp "$dir"/src/*.arc "$dir/restore/"
   (cd "$dir/restore" && "$program" -u "${names[@]}" >/dev/null)
   archives=$(ls "$dir"/src/*.arc | wc -l)
+  # The rounds must find their outputs as they leave them: a mode that
+  # rewrites another's files would be timed writing them.
+  outputs() { (cd "$dir" && ls -l --time-style=+%s src/*.arc doc/*.arc doc/*.doc restore/*.h*); }
+  before=$(outputs | md5sum)
   rm -f "$work"/*.times
   for ((round = 0; round < rounds; round++)); do
     timed scan "$dir/src" "$scanner" "${files[@]}"
     timed a "$dir/src" "$program" -a "${names[@]}"
     timed aN "$dir/src" "$program" "-j$jobs" -a "${names[@]}"
-    timed d "$dir/src" "$program" -d -m -e proj
-    timed dN "$dir/src" "$program" "-j$jobs" -d -m -e proj
+    timed d "$dir/doc" "$program" -d -m -e proj
+    timed dN "$dir/doc" "$program" "-j$jobs" -d -m -e proj
     timed u "$dir/restore" "$program" -u "${names[@]}"
     timed uN "$dir/restore" "$program" "-j$jobs" -u "${names[@]}"
     if [ "$have_ctags" -eq 1 ]; then
@@ -119,6 +129,7 @@ for size in $sizes; do
 
   printf '%d MB (%d units, %d archives), medians of %d alternating rounds\n' \
     "$size" "$count" "$archives" "$rounds"
+  [ "$(outputs | md5sum)" = "$before" ] || echo "  (outputs were written again during the rounds: not the case users meet)"
   printf '  %-20s %8s %8s %8s %8s %9s %s\n' "" wall user sys cpu MB/s "throughput / ctags"
   ctags_wall=""
   [ "$have_ctags" -eq 1 ] && ctags_wall=$(median ctags 1)
@@ -156,28 +167,23 @@ for size in $sizes; do
   # header (each once: Ninja's own steps).
   if [ "$size" = "${sizes%% *}" ] && [ -z "${1:-}" ] && command -v ninja >/dev/null; then
     cmake --install "$root/build/default" --prefix "$work/prefix" >/dev/null
-    # The package takes units of name.h and name.cpp.
-    package=()
-    for name in "${names[@]}"; do
-      [ -f "$dir/src/$name.h" ] && [ -f "$dir/src/$name.cpp" ] && package+=("$name")
-    done
     {
       echo 'cmake_minimum_required(VERSION 3.21)'
       echo 'project(bench NONE)'
       echo 'find_package(zq REQUIRED)'
-      echo "zq_class_archive(TARGET docs ENVIRONMENT project HTML classes.html UNITS ${package[*]/#/src/})"
+      echo "zq_class_archive(TARGET docs ENVIRONMENT project HTML classes.html UNITS ${names[*]/#/src/})"
     } >"$dir/CMakeLists.txt"
     cmake -S "$dir" -B "$dir/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
     : >"$work/package.times"
     timed package "$dir" ninja -C build
     timed package "$dir" ninja -C build
-    touch "$dir/src/${package[$((${#package[@]} / 2))]}.h"
+    touch "$dir/src/${files[$((count / 2 * 2))]}"
     timed package "$dir" ninja -C build
     read -r full _ < <(sed -n 1p "$work/package.times")
     read -r none _ < <(sed -n 2p "$work/package.times")
     read -r touched _ < <(sed -n 3p "$work/package.times")
-    printf '  CMake package (Ninja, the %d units of .h and .cpp): full build %.3fs, nothing changed %.3fs, one header touched %.3fs\n' \
-      "${#package[@]}" "$full" "$none" "$touched"
+    printf '  CMake package (Ninja): full build %.3fs, nothing changed %.3fs, one header touched %.3fs\n' \
+      "$full" "$none" "$touched"
   fi
   rm -rf "$dir"
 done

@@ -13,8 +13,8 @@
 #              its header after the load); one run
 # and prints the wall time, the peak resident memory (GNU time, where
 # installed) and the memory per unit of each. The time per unit of the
-# one-unit run at the largest size must stay within 2 times that at the
-# smallest (linear cost); the script fails otherwise.
+# one-unit run at each size must stay within 2 times that at the size before
+# (linear cost); the script fails otherwise.
 #
 #   bash bench/clvault_environment.sh [path of clvault] [sizes...]
 set -euo pipefail
@@ -38,17 +38,17 @@ calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 # measure <folder> <command...>: prints "seconds peak-KB" of one run (the
 # peak is 0 without GNU time).
 measure() {
-  local folder=$1 start end
+  local folder=$1 start end peak=0
   shift
+  start=$(date +%s.%N)
   if [ -n "$gnu_time" ]; then
-    (cd "$folder" && "$gnu_time" -f '%e %M' -o "$work/time.txt" "$@" >/dev/null) || true
-    cat "$work/time.txt"
+    (cd "$folder" && "$gnu_time" -f '%M' -o "$work/time.txt" "$@" >/dev/null) || true
+    peak=$(tail -n 1 "$work/time.txt")
   else
-    start=$(date +%s.%N)
     (cd "$folder" && "$@" >/dev/null) || true
-    end=$(date +%s.%N)
-    echo "$(calc "$end - $start") 0"
   fi
+  end=$(date +%s.%N)
+  echo "$(calc "$end - $start") $peak"
 }
 
 # report <title> <count> <seconds> <peak-KB>
@@ -62,7 +62,7 @@ report() {
     "$(calc "$3 * 1000000 / $2")" "$peak" "$per"
 }
 
-first="" firstCount=""
+previous="" previousCount="" linear=1
 for count in "${sizes[@]}"; do
   dir="$work/$count"
   mkdir -p "$dir"
@@ -108,17 +108,20 @@ PY
   median=$(printf '%s\n' "${times[@]}" | sort -g | sed -n 2p)
   peak=$(printf '%s\n' "${peaks[@]}" | sort -g | sed -n 2p)
   report "one unit" "$count" "$median" "$peak"
+  if [ "$count" = 1000000 ]; then
+    goal="met"
+    [ "$(calc "$median < 10 && $peak * 1024 < 1e9")" = "1.000000" ] || goal="not met"
+    [ "$peak" != 0 ] || goal="not measured (no GNU time)"
+    printf '  goal: one unit of 1,000,000 under 10 s and 1 GB: %s\n' "$goal"
+  fi
   read -r seconds peak < <(measure "$dir" "$program" -a -e proj)
   report "all units" "$count" "$seconds" "$peak"
-  if [ -z "$first" ]; then first=$median firstCount=$count; fi
-  last=$median lastCount=$count
+  if [ -n "$previous" ]; then
+    ratio=$(calc "($median / $count) / ($previous / $previousCount)")
+    printf '  time per unit of one unit against %d units: %.3f (limit 2)\n' "$previousCount" "$ratio"
+    [ "$(calc "$ratio <= 2")" = "1.000000" ] || linear=0
+  fi
+  previous=$median previousCount=$count
   rm -rf "$dir"
 done
-if [ "$lastCount" = 1000000 ]; then
-  printf 'goal at 1000000 units: one unit under 10 s and 1 GB\n'
-fi
-if [ "$lastCount" != "$firstCount" ]; then
-  ratio=$(calc "($last / $lastCount) / ($first / $firstCount)")
-  printf 'time per unit of one unit at %d / at %d: %.3f (limit 2)\n' "$lastCount" "$firstCount" "$ratio"
-  [ "$(calc "$ratio <= 2")" = "1.000000" ]
-fi
+[ "$linear" -eq 1 ]

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instruction counts of clvault on real code (valgrind's callgrind, which
 # counts repeatably where times are noisy): the corpus flattened and copied
-# to one size (bench/corpus.sh, 10 MB), every output already there from a
+# to one size (bench/corpus.sh, 10 MB; each copy with class names of its
+# own), every output already there from a
 # run before, as bench/clvault.sh times it. Counts the token scan of
 # bench/token_scan.cpp over the same files (the floor), `clvault -a` over all
 # units and `clvault -d -m -e` over the environment of the same units, and
@@ -41,18 +42,24 @@ scanner="$work/token_scan"
 "${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -o "$scanner" "$root/bench/token_scan.cpp"
 
 dir="$work/src"
-bytes=$(corpus_fill "$dir" $((size * 1000 * 1000)))
+corpus_fill "$dir" $((size * 1000 * 1000)) >/dev/null
+bytes=$(corpus_distinct "$dir" "$program")
 mapfile -t names <"$dir/names"
 mapfile -t files <"$dir/files"
+# Each mode's outputs from a run before, in a folder of its own (-a and
+# -d -e write archives that differ where angle-bracket includes name units).
 (cd "$dir" && "$program" -a "${names[@]}" >/dev/null)
-cp "$dir/names" "$dir/proj.env"
-(cd "$dir" && "$program" proj >/dev/null && "$program" -d -m -e proj >/dev/null)
+mkdir -p "$work/doc"
+cp "$dir"/* "$work/doc/"
+cp "$dir/names" "$work/doc/proj.env"
+(cd "$work/doc" && "$program" proj >/dev/null && "$program" -d -m -e proj >/dev/null)
 
-# profile <label> <title> <command...>: counts one run and prints its figures.
+# profile <label> <title> <folder> <command...>: counts one run and prints
+# its figures.
 profile() {
-  local label=$1 title=$2
-  shift 2
-  (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$work/$label.out" "$@" \
+  local label=$1 title=$2 folder=$3
+  shift 3
+  (cd "$folder" && valgrind --tool=callgrind --callgrind-out-file="$work/$label.out" "$@" \
     >/dev/null 2>"$work/$label.log")
   local total
   total=$(awk '/^summary:|^totals:/ { print $2; exit }' "$work/$label.out")
@@ -85,6 +92,6 @@ profile() {
 }
 
 printf '%d MB (%d units, %d bytes), every output already there\n' "$size" "${#names[@]}" "$bytes"
-profile scan "token scan" "$scanner" "${files[@]}"
-profile a "clvault -a" "$program" -a "${names[@]}"
-profile d "clvault -d -m -e" "$program" -d -m -e proj
+profile scan "token scan" "$dir" "$scanner" "${files[@]}"
+profile a "clvault -a" "$dir" "$program" -a "${names[@]}"
+profile d "clvault -d -m -e" "$work/doc" "$program" -d -m -e proj

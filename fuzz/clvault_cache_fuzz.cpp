@@ -31,7 +31,7 @@ void writeEnvironment() {
 // Walks everything a loaded environment links, one step at a time.
 void lookThrough(BrowseApp& app) {
     app.unitForFile("");
-    Iterator it(app.units);
+    Iterator it(app.allUnits());
     while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
         if (app.unitForClass(unit->className.text()) != unit)
             std::abort();
@@ -40,20 +40,20 @@ void lookThrough(BrowseApp& app) {
         if (unit->environment != &app)
             std::abort();
         unit->writeUsedClasses(unit->headerIncludes);
-        if (unit->subClasses != nullptr) {
+        if (unit->subclassList() != nullptr) {
             Iterator subs(*unit->subClasses);
             while (Object* sub = subs.next())
-                if (kindCast<BrowseFile>(sub) == nullptr || app.units.find(*sub) != sub)
+                if (kindCast<BrowseFile>(sub) == nullptr || app.allUnits().find(*sub) != sub)
                     std::abort();
         }
     }
-    Iterator roots(app.rootUnits);
+    Iterator roots(app.roots());
     while (Object* root = roots.next())
-        if (app.units.find(*root) != root)
+        if (app.allUnits().find(*root) != root)
             std::abort();
     BrowseFile stranger;
     stranger.className.put("Stranger");
-    Iterator again(app.units);
+    Iterator again(app.allUnits());
     while (BrowseFile* unit = kindCast<BrowseFile>(again.next())) {
         uint32_t counter = 0;
         unit->collectSubclass(&stranger, counter);
@@ -77,11 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status != BrowseApp::loaded)
         std::abort();
     lookThrough(*app);
-    bool fromText = app->units.count() == 3 && app->unitForClass("A") != nullptr &&
+    bool fromText = app->unitCount() == 3 && app->unitForClass("A") != nullptr &&
                     app->unitForClass("A")->changeTime == 1 && app->dollarNames.count() == 1;
     if (!fromText) {
         // Taken from the cache: writing it again must give the same units.
-        uint32_t count = app->units.count();
+        uint32_t count = app->unitCount();
         {
             Archiver cache("c.arc");
             if (cache.open(File::fileCreate)) {
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         app->destroy();
         status = BrowseApp::malformed;
         app = new BrowseApp("c", status);
-        if (status != BrowseApp::loaded || app->units.count() != count)
+        if (status != BrowseApp::loaded || app->unitCount() != count)
             std::abort();
         lookThrough(*app);
     }

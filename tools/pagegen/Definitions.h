@@ -178,9 +178,12 @@ public:
                           : extended ? extendedTemplateKeywords : templateKeywords;
     }
     /// 1 when the page must be known before it is written: an index, links
-    /// to classes or a structured page are defined.
+    /// to classes, anchor ids (classes take theirs before any member, so a
+    /// member named like a later class never takes its id) or a structured
+    /// page are defined.
     int needsPage() const {
-        return indexTemplates.count() != 0 || tagLinks.count() != 0 || structured;
+        return indexTemplates.count() != 0 || tagLinks.count() != 0 || tagIds.count() != 0 ||
+               structured;
     }
     /// A template of a table keyed by name (null: none).
     static Stream* lookup(Dictionary& table, const char* name);

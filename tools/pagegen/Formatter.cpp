@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace {
 constexpr int formFeed = '\f';
@@ -893,22 +894,33 @@ std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
         values.className = &currentClass;
         return filled(t, values);
     };
+    const bool numberedItems =
+        Definitions::lookup(definitions.markupTemplates, "numbered item") != nullptr;
+    auto isItem = [&](std::size_t k) {
+        return k < blocks.size() && (blocks[k].type == TextMarkup::Block::item ||
+                                     blocks[k].type == TextMarkup::Block::numbered);
+    };
+    // The list that begins at block `k`: its items of one kind and level,
+    // each with the lists inside it (the items after it at a deeper level).
+    std::function<std::string(std::size_t&)> list = [&](std::size_t& k) {
+        const TextMarkup::Block::Type type = blocks[k].type;
+        const uint32_t level = blocks[k].level;
+        const char* item = type == TextMarkup::Block::numbered && numberedItems ? "numbered item" : "item";
+        std::string items;
+        while (isItem(k) && blocks[k].type == type && blocks[k].level == level) {
+            std::string inner = inlineText(blocks[k].text);
+            ++k;
+            while (isItem(k) && blocks[k].level > level)
+                inner += list(k);
+            items += one(item, inner);
+        }
+        return one(type == TextMarkup::Block::item ? "list" : "numbered", items);
+    };
     std::string out;
     for (std::size_t k = 0; k < blocks.size();) {
         const TextMarkup::Block& b = blocks[k];
-        if (b.type == TextMarkup::Block::item || b.type == TextMarkup::Block::numbered) {
-            std::string items;
-            std::size_t j = k;
-            // A numbered list's items may have a template of their own.
-            const char* item = b.type == TextMarkup::Block::numbered &&
-                                       Definitions::lookup(definitions.markupTemplates,
-                                                           "numbered item") != nullptr
-                                   ? "numbered item"
-                                   : "item";
-            for (; j < blocks.size() && blocks[j].type == b.type; ++j)
-                items += one(item, inlineText(blocks[j].text));
-            out += one(b.type == TextMarkup::Block::item ? "list" : "numbered", items);
-            k = j;
+        if (isItem(k)) {
+            out += list(k);
             continue;
         }
         if (b.type == TextMarkup::Block::code)
@@ -956,8 +968,19 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
         std::size_t itemFrom = i, itemTo = j;
         if (itemFrom > 0 && text[itemFrom - 1] == '`')
             --itemFrom;
-        if (itemTo + 1 < text.size() + 1 && text.compare(itemTo, 2, "()") == 0)
-            itemTo += 2;
+        // A name with its parameters (f(int, char)) is still the item's name.
+        if (itemTo < text.size() && text[itemTo] == '(') {
+            int depth = 0;
+            std::size_t k = itemTo;
+            for (; k < text.size(); ++k) {
+                if (text[k] == '(')
+                    ++depth;
+                else if (text[k] == ')' && --depth == 0)
+                    break;
+            }
+            if (k < text.size())
+                itemTo = k + 1;
+        }
         if (itemTo < text.size() && text[itemTo] == '`')
             ++itemTo;
         const bool wholeItem =

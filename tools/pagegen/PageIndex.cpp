@@ -133,8 +133,11 @@ std::string PageIndex::nextSection() {
 const PageIndex::Member* PageIndex::memberNamed(uint32_t owner, const std::string& name) const {
     if (owner >= classes.size())
         return nullptr;
-    for (uint32_t m : classes[owner].memberList)
-        if (members[m].name == name)
-            return &members[m];
-    return nullptr;
+    // Members added since the last lookup join the table: each is looked at once.
+    for (; memberIndexed < members.size(); ++memberIndexed) {
+        const Member& m = members[memberIndexed];
+        memberIndex.emplace(std::to_string(m.owner) + '\n' + m.name, static_cast<uint32_t>(memberIndexed));
+    }
+    auto found = memberIndex.find(std::to_string(owner) + '\n' + name);
+    return found == memberIndex.end() ? nullptr : &members[found->second];
 }

@@ -118,6 +118,9 @@ private:
     uint32_t cursor = 0;
     uint32_t cursorFile = 0;
     std::unordered_set<std::string> ids;
+    /// The members by class and name (first of a name), made on first use.
+    mutable std::unordered_map<std::string, uint32_t> memberIndex;
+    mutable std::size_t memberIndexed = 0;
     std::vector<std::string> sectionBases;
     std::vector<std::string> sectionIds;
     std::size_t sectionCursor = 0;

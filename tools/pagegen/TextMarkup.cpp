@@ -1,6 +1,8 @@
 // Blocks and code spans of the texts of documentation files.
 #include "TextMarkup.h"
 
+#include <algorithm>
+
 namespace {
 /// The length of a list item's marker at the head of `line`, 0 when none.
 std::size_t itemMarker(const std::string& line, bool& numbered) {
@@ -47,23 +49,28 @@ std::vector<TextMarkup::Block> TextMarkup::blocks(const char* text, uint32_t n) 
             continue;
         }
         if (line.compare(0, 3, "```") == 0) {
-            out.push_back(Block{line.compare(3, 4, "math") == 0 ? Block::math : Block::code, ""});
+            out.push_back(Block{line.compare(3, 4, "math") == 0 ? Block::math : Block::code, "", 0});
             inCode = true;
             firstCodeLine = true;
         } else if (line.find_first_not_of(" \t") == std::string::npos) {
             open = false;
         } else {
             bool numbered = false;
-            std::size_t marker = itemMarker(line, numbered);
+            const std::size_t indent = line.find_first_not_of(' ');
+            std::size_t marker = itemMarker(line.substr(indent), numbered);
             if (marker != 0) {
-                out.push_back(Block{numbered ? Block::numbered : Block::item, line.substr(marker)});
+                // Lists nest at most `deepestList` deep: a hostile text cannot
+                // nest them without bound.
+                const uint32_t level = static_cast<uint32_t>(std::min<std::size_t>(indent / 2, deepestList));
+                out.push_back(Block{numbered ? Block::numbered : Block::item,
+                                    line.substr(indent + marker), level});
                 open = true;
             } else if (open) {
                 Block& b = out.back();
                 b.text += b.type == Block::paragraph ? "\n" : " ";
                 b.text += line;
             } else {
-                out.push_back(Block{Block::paragraph, line});
+                out.push_back(Block{Block::paragraph, line, 0});
                 open = true;
             }
         }

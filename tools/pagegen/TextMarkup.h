@@ -8,7 +8,8 @@
 
 /// Reads the plain markers that clvault writes into the texts of comment
 /// records: paragraphs apart by an empty line, a list item a line after
-/// "- " (a numbered one after "1."), a code block between two lines "```"
+/// "- " (a numbered one after "1."; two blanks before it per list it is
+/// inside), a code block between two lines "```"
 /// (a formula when the first is "```math"), and code spans between
 /// backquotes. Any text reads as blocks: a text without markers is one
 /// paragraph.
@@ -19,11 +20,16 @@ public:
         /// The text: a paragraph's lines joined by line feeds, an item's
         /// text after its marker, a code block's lines without the fences.
         std::string text;
+        /// A list item's depth: two blanks before its marker per list it is in.
+        uint32_t level = 0;
     };
     struct Span {
         bool code;
         std::string text;
     };
+
+    /// Items nested deeper than this count at this depth.
+    static constexpr uint32_t deepestList = 8;
 
     /// The blocks of `n` bytes of `text`, in order.
     static std::vector<Block> blocks(const char* text, uint32_t n);

@@ -6,6 +6,7 @@
 #include "FileNames.h"
 #include "KeywordTables.h"
 #include "MacroTable.h"
+#include "ScriptChars.h"
 #include "ScriptExpression.h"
 #include "ScriptLines.h"
 #include "ScriptTokens.h"
@@ -41,12 +42,6 @@ void useTable(TokenStream& tokens, Tokens& table) {
 bool isVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
 char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-bool isWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_';
-}
 
 // The DIALOG rectangle: up to four numbers or expressions, each optionally
 // followed by a comma; a token that is none ends it and is left to be read
@@ -85,7 +80,7 @@ void readDialogRectangle(DialogDef& dialog) {
 void reachRectangle(ScriptTokens& tokens) {
     for (;;) {
         int c = tokens.peekChar();
-        while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+        while (isSpace(c)) {
             tokens.getChar();
             c = tokens.peekChar();
         }
@@ -266,16 +261,34 @@ std::string nameOfId(const char* id) {
     return name;
 }
 
+// Whether the macro `name` gives a text: its replacement begins with a
+// quote, or is the name of a macro that gives one (followed as deep as
+// expansions nest).
+bool givesText(ScriptTokens& tokens, std::string name) {
+    for (int depth = 0; depth < 64; ++depth) {
+        const MacroTable::Macro* macro = tokens.macro(name.c_str());
+        if (macro == nullptr)
+            return false;
+        const std::string& body = macro->body;
+        if (!body.empty() && (body[0] == '"' || (body.size() > 1 && body[0] == 'L' && body[1] == '"')))
+            return true;
+        size_t end = 0;
+        while (end < body.size() && isWordChar(body[end]))
+            ++end;
+        if (end == 0 || end != body.size() || !isWordStart(body[0]))
+            return false;
+        name = body;
+    }
+    return false;
+}
+
 // Reads the macro that the current word is in its place when it gives a
-// text (its replacement begins with a quote); in class mode, any macro.
+// text; in class mode, any macro.
 bool expandsToText(ScriptTokens& tokens, bool classMode) {
-    const MacroTable::Macro* macro = tokens.macro(tokens.tag.text());
-    if (macro == nullptr)
+    const char* name = tokens.tag.text();
+    if (tokens.macro(name) == nullptr || !(classMode || givesText(tokens, name)))
         return false;
-    const std::string& body = macro->body;
-    bool text = !body.empty() && (body[0] == '"' || (body.size() > 1 && body[0] == 'L' &&
-                                                     body[1] == '"'));
-    return (classMode || text) && tokens.expand(tokens.tag.text()) > 0;
+    return tokens.expand(name) > 0;
 }
 
 // Passes over the arguments of a macro call, from its parenthesis (after
@@ -283,7 +296,7 @@ bool expandsToText(ScriptTokens& tokens, bool classMode) {
 // included.
 void skipArguments(ScriptTokens& tokens) {
     int c = tokens.peekChar();
-    while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+    while (isSpace(c)) {
         tokens.getChar();
         c = tokens.peekChar();
     }
@@ -372,8 +385,7 @@ int DialogReader::readDialog(DialogDef& dialog, Stream& script, ScriptLines* lin
         case KT::captionKeyword: {
             // A caption given by a macro of a text is read from it.
             tokens.skipBlanks();
-            int c = tokens.peekChar();
-            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+            if (isWordStart(tokens.peekChar())) {
                 int word = tokens.nextToken();
                 if (!(word == tokenIdent && expandsToText(tokens, false)))
                     pushBack(tokens, word);
@@ -556,7 +568,7 @@ ControlDef* DialogReader::readControl(ScriptTokens& tokens, const char* dialogNa
             control->destroy();
             return nullptr;
         }
-        bool first = firstOfLine(tokens);
+        bool first = (type == '{' || type == tokenIdent) && firstOfLine(tokens);
         if (type == '{' && !first) {
             // The data block of the control before it on the line (as
             // DIALOGEX controls may carry one): passed over.

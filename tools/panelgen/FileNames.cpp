@@ -3,33 +3,14 @@
 
 #include "DialogDef.h"
 #include "DialogReader.h"
+#include "ScriptChars.h"
+#include "ScriptText.h"
 
-#include "streams/File.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-bool isWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The whole of the file `name`; false when it cannot be read.
-bool readWhole(const std::string& name, std::string& into) {
-    File file(name.c_str());
-    if (!file.open(File::fileRead))
-        return false;
-    char buffer[8192];
-    for (;;) {
-        int32_t got = file.read(buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        into.append(buffer, static_cast<size_t>(got));
-    }
-    file.close();
-    return true;
-}
 
 // `base` with the number `n` in the last places, in at most eight characters.
 std::string numbered(const std::string& base, unsigned long n) {
@@ -111,7 +92,7 @@ bool FileNames::refuses(const std::string& base, const std::string& className) {
         if (known == namedClasses.end()) {
             known = namedClasses.emplace(name, std::unordered_set<std::string>()).first;
             std::string text;
-            if (readWhole(name, text)) {
+            if (ScriptText::readFile(name.c_str(), text)) {
                 for (size_t i = 0; i < text.size();) {
                     if (!isWordChar(text[i])) {
                         ++i;

@@ -1,21 +1,13 @@
 // The #define constants of a script, by name and position.
 #include "MacroTable.h"
 
+#include "ScriptChars.h"
+
 #include <algorithm>
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
-bool isWordStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool isWordChar(char c) { return isWordStart(c) || (c >= '0' && c <= '9'); }
-
-// Blanks and the line ends of continuation lines.
-bool isSpace(char c) { return isBlank(c) || c == '\n'; }
-
+// Blanks and the line ends of continuation lines are skipped alike.
 size_t skipSpace(const std::string& text, size_t i) {
     while (i < text.size() && isSpace(text[i]))
         ++i;

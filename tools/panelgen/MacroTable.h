@@ -53,6 +53,10 @@ public:
     uint64_t allowance = 1u << 20;
     /// Set once a warning said that the allowance or the nesting ran out.
     bool warned = false;
+    /// Set for a reading that only lists the dialogs of a script (it is read
+    /// again to be converted): its headers and its expansions print no
+    /// warnings.
+    bool quiet = false;
 
 private:
     void add(const std::string& name, Macro macro);

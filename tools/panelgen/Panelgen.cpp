@@ -71,6 +71,7 @@ int Panelgen::run(int argc, const char* const* argv) {
             break;
         Stream text;
         MacroTable macros;
+        macros.quiet = true;
         int readable = ScriptText::load(script, text, &macros, script.name.text());
         script.close();
         if (readable)

@@ -1,19 +1,12 @@
 // Integer expressions of numeric fields, computed or kept as written.
 #include "ScriptExpression.h"
 
+#include "ScriptChars.h"
 #include "ScriptTokens.h"
 
 namespace {
 
 constexpr unsigned deepest = 256;
-
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-bool isWordStart(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-
-bool isWordChar(int c) { return isWordStart(c) || isDigit(c); }
 
 int digitValue(int c) {
     if (isDigit(c))

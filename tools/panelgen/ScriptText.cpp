@@ -2,6 +2,7 @@
 #include "ScriptText.h"
 
 #include "MacroTable.h"
+#include "ScriptChars.h"
 
 #include "streams/File.h"
 #include "streams/Stream.h"
@@ -30,14 +31,6 @@ void putUtf8(std::string& out, uint32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool isWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // Where a quoted text that opens at `open` ends when a backslash escapes
@@ -87,11 +80,30 @@ bool escapesClose(const std::string& text, size_t i) {
     return true;
 }
 
+// Copies the quoted text from `open` to `close` (its quotes), read with
+// escapes, to `out`: an escaped quote becomes two quotes, which the reader
+// takes for one, and keeps the length.
+void copyEscaped(const std::string& text, size_t open, size_t close, std::string& out) {
+    for (size_t j = open; j <= close; ++j) {
+        if (text[j] == '\\' && j + 1 < close && text[j + 1] == '"') {
+            out += "\"\"";
+            ++j;
+        } else if (text[j] == '\\' && j + 1 < close) {
+            out += text[j];
+            out += text[++j];
+        } else {
+            out += text[j];
+        }
+    }
+}
+
 // The text of a directive as the macro table takes it: continuation lines
-// joined by their line feeds, comments removed.
+// joined by their line feeds, comments removed, escaped quotes of texts as
+// on the other lines.
 std::string directiveText(const std::string& raw) {
     std::string out;
     size_t n = raw.size();
+    bool escapes = escapesClose(raw, 0);
     for (size_t i = 0; i < n; ++i) {
         char c = raw[i];
         if (c == '\\' && i + 1 < n && raw[i + 1] == '\n') {
@@ -100,6 +112,10 @@ std::string directiveText(const std::string& raw) {
         } else if (c == '\\' && i + 2 < n && raw[i + 1] == '\r' && raw[i + 2] == '\n') {
             out += '\n';
             i += 2;
+        } else if (c == '"' && escapes && escapedEnd(raw, i) != std::string::npos) {
+            size_t close = escapedEnd(raw, i);
+            copyEscaped(raw, i, close, out);
+            i = close;
         } else if (c == '"') {
             size_t close = raw.find('"', i + 1);
             size_t end = close == std::string::npos ? n : close + 1;
@@ -156,17 +172,7 @@ std::string uncommented(const std::string& text,
         if (c == '"') {
             size_t close = escapes ? escapedEnd(text, i) : std::string::npos;
             if (close != std::string::npos) {
-                for (size_t j = i; j <= close; ++j) {
-                    if (text[j] == '\\' && j + 1 < close && text[j + 1] == '"') {
-                        out += "\"\"";
-                        ++j;
-                    } else if (text[j] == '\\' && j + 1 < close) {
-                        out += text[j];
-                        out += text[++j];
-                    } else {
-                        out += text[j];
-                    }
-                }
+                copyEscaped(text, i, close, out);
                 i = close + 1;
                 lineStart = false;
                 continue;
@@ -308,20 +314,6 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Reads every byte of `stream` from its start.
-std::string allBytes(Stream& stream) {
-    std::string bytes;
-    char buffer[4096];
-    stream.seek(0);
-    for (;;) {
-        int32_t got = stream.read(buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    return bytes;
-}
-
 // The headers a script includes with quotes, read for their directives.
 // Each is read once; the nesting and the number of headers are bounded, so
 // that headers that include each other end.
@@ -353,19 +345,17 @@ private:
         if (!read.insert(path).second)
             return;
         if (depth > deepest || read.size() > mostHeaders) {
-            if (!warned)
+            if (!warned && !macros.quiet)
                 std::printf("warning: %s: `%s' is not read: too many headers, or nested too "
                             "deeply\n",
                             script.c_str(), path.c_str());
             warned = true;
             return;
         }
-        File header(path.c_str());
+        std::string bytes;
         // A header that is not there (or no regular file) is passed over.
-        if (!header.open(File::fileRead))
+        if (!ScriptText::readFile(path.c_str(), bytes))
             return;
-        std::string bytes = allBytes(header);
-        header.close();
         std::string text;
         if (!ScriptText::decode(bytes, text))
             return;
@@ -471,8 +461,29 @@ void ScriptText::joinLines(const std::string& plain, std::string& out) {
         out += '\n';
 }
 
+void ScriptText::readAll(Stream& stream, std::string& bytes) {
+    char buffer[8192];
+    stream.seek(0);
+    for (;;) {
+        int32_t got = stream.read(buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+int ScriptText::readFile(const char* name, std::string& bytes) {
+    File file(name);
+    if (!file.open(File::fileRead))
+        return 0;
+    readAll(file, bytes);
+    file.close();
+    return 1;
+}
+
 int ScriptText::load(Stream& script, Stream& into, MacroTable* macros, const char* path) {
-    std::string bytes = allBytes(script);
+    std::string bytes;
+    readAll(script, bytes);
     std::string text;
     std::string prepared;
     into.seek(0);

@@ -14,7 +14,8 @@ class Stream;
 /// continued on the next line (a line ending in a comma, a vertical bar, a
 /// backslash or the word NOT, a next line beginning with a vertical bar, a
 /// comma or NOT, or a text alone at the end of its line followed by a line
-/// that begins with an id and its comma) is joined into one line.
+/// that begins with an id and its comma, the line end then standing for the
+/// comma after the text) is joined into one line.
 /// Line numbers are kept, and so is the position of every character that
 /// stays: every line end removed by joining is put back after the joined
 /// statement. Quoted texts are left as they are, but for a backslash before
@@ -44,6 +45,11 @@ public:
     static int decode(const std::string& bytes, std::string& text);
     /// Blanks comments and preprocessor lines and joins continued statements.
     static void clean(const std::string& text, std::string& out);
+    /// Appends every byte of `stream`, read from its start, to `bytes`.
+    static void readAll(Stream& stream, std::string& bytes);
+    /// Appends the whole of the file `name` (a regular file) to `bytes`; 0
+    /// when it cannot be opened.
+    static int readFile(const char* name, std::string& bytes);
     /// Joins the continued statements of `plain`, a text without comments
     /// and preprocessor lines, into `out`.
     static void joinLines(const std::string& plain, std::string& out);

@@ -1,6 +1,7 @@
 // Reading a script with the replacements of its macros in place.
 #include "ScriptTokens.h"
 
+#include "ScriptChars.h"
 #include "ScriptLines.h"
 #include "ScriptText.h"
 
@@ -98,8 +99,7 @@ int ScriptTokens::expand(const char* name, bool keepLines) {
 }
 
 void ScriptTokens::skipBlanks() {
-    for (int c = peekChar(); c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-         c = peekChar())
+    while (isBlank(peekChar()))
         getChar();
 }
 
@@ -143,7 +143,7 @@ void ScriptTokens::warn(const std::string& message) {
 }
 
 void ScriptTokens::refuse(const char* name, const char* why) {
-    if (macros->warned)
+    if (macros->warned || macros->quiet)
         return;
     macros->warned = true;
     warn(std::string("`") + name + "' is not expanded: " + why);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 /// What a command does to the comment.
@@ -35,8 +36,8 @@ struct Command {
     const char* end;
 };
 
-// Sorted by name (byte order): looked up by binary search.
-constexpr Command commands[] = {
+// Looked up by binary search in a copy sorted by name once.
+constexpr Command commandTable[] = {
     {"a", Kind::plainWord, nullptr},
     {"addtogroup", Kind::dropLine, nullptr},
     {"anchor", Kind::dropWord, nullptr},
@@ -161,11 +162,17 @@ constexpr Command commands[] = {
 };
 
 const Command* findCommand(const std::string& name) {
-    const Command* end = commands + sizeof commands / sizeof commands[0];
-    const Command* at = std::lower_bound(commands, end, name, [](const Command& c, const std::string& n) {
-        return std::strcmp(c.name, n.c_str()) < 0;
-    });
-    return at != end && name == at->name ? at : nullptr;
+    static const std::vector<Command> sorted = [] {
+        std::vector<Command> table(std::begin(commandTable), std::end(commandTable));
+        std::sort(table.begin(), table.end(),
+                  [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+        return table;
+    }();
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), name,
+                                     [](const Command& c, const std::string& n) {
+                                         return std::strcmp(c.name, n.c_str()) < 0;
+                                     });
+    return at != sorted.end() && name == at->name ? &*at : nullptr;
 }
 
 bool isBlankChar(char c) {
@@ -190,6 +197,8 @@ std::string trimmed(const std::string& s) {
 struct Block {
     enum Type : uint8_t { paragraph, item, numbered, code } type;
     std::string text;
+    /// A list item's depth: 0 at the outside, 1 inside another item, ...
+    uint32_t level = 0;
 };
 
 struct Pending {
@@ -213,7 +222,9 @@ private:
             pending[static_cast<std::size_t>(current)].closed = true;
         blockOpen = false;
     }
-    void startItem(bool numberedItem);
+    /// `indent`: where the item's marker stands on its line (-1: an item of
+    /// a command or of HTML, at the depth of the list it is in).
+    void startItem(bool numberedItem, int indent = -1);
     void endBlock() { blockOpen = false; }
     void flush();
     void startCode(const char* endWord, const std::string& language, bool kept);
@@ -235,6 +246,8 @@ private:
     std::string piece;
     /// Lists written in HTML: whether the innermost one is numbered.
     std::vector<bool> htmlLists;
+    /// The indentation of the items of the lists open around the line.
+    std::vector<int> itemIndents;
 
     bool inCode = false;
     bool keepCode = true;
@@ -260,10 +273,20 @@ void Reader::startRecord(const std::string& tag) {
     blockOpen = false;
 }
 
-void Reader::startItem(bool numberedItem) {
+void Reader::startItem(bool numberedItem, int indent) {
     flush();
     Pending& p = target();
-    p.blocks.push_back(Block{numberedItem ? Block::numbered : Block::item, std::string()});
+    // An item indented further than the one before it is inside it.
+    uint32_t level = 0;
+    if (indent >= 0) {
+        while (!itemIndents.empty() && indent < itemIndents.back())
+            itemIndents.pop_back();
+        // Lists nest eight deep at most, whatever the indentation says.
+        if (itemIndents.empty() || (indent > itemIndents.back() && itemIndents.size() < 9))
+            itemIndents.push_back(indent);
+        level = static_cast<uint32_t>(itemIndents.size() - 1);
+    }
+    p.blocks.push_back(Block{numberedItem ? Block::numbered : Block::item, std::string(), level});
     blockOpen = true;
     lineStart = false;
 }
@@ -618,6 +641,11 @@ void Reader::text(const std::string& t, std::size_t i) {
                 continue;
             }
         }
+        // "%word" keeps a word from being taken for a link: the word alone.
+        if (c == '%' && i + 1 < t.size() && isWordChar(t[i + 1]) && (i == 0 || !isWordChar(t[i - 1]))) {
+            ++i;
+            continue;
+        }
         if (c == '<') {
             std::size_t at = i;
             if (html(t, at)) {
@@ -662,6 +690,7 @@ void Reader::line(const std::string& raw) {
     lineStart = true;
     if (t.empty()) {
         flush();
+        itemIndents.clear();
         if (current >= 0 && pending[static_cast<std::size_t>(current)].tag != CommentReader::descriptionTag)
             closeRecord();
         endBlock();
@@ -677,7 +706,7 @@ void Reader::line(const std::string& raw) {
     bool numbered = false;
     std::size_t marker = itemMarker(t, numbered);
     if (marker != 0) {
-        startItem(numbered);
+        startItem(numbered, static_cast<int>(raw.find_first_not_of(" \t")));
         t.erase(0, marker);
     }
     text(t, 0);
@@ -695,10 +724,15 @@ void Reader::finish(std::vector<CommentReader::Record>& records) {
             if (b.type != Block::code && b.text.empty())
                 continue;
             if (!text.empty()) {
-                const bool list = (b.type == Block::item || b.type == Block::numbered) && k > 0 &&
-                                  p.blocks[k - 1].type == b.type;
+                const bool isItem = b.type == Block::item || b.type == Block::numbered;
+                const Block& prev = p.blocks[k - 1];
+                const bool prevItem = prev.type == Block::item || prev.type == Block::numbered;
+                // Items of one list, or of lists inside each other, are lines.
+                const bool list = isItem && k > 0 && prevItem && (prev.type == b.type || prev.level != b.level);
                 text += list ? "\n" : "\n\n";
             }
+            if (b.type == Block::item || b.type == Block::numbered)
+                text += std::string(2 * b.level, ' ');
             if (b.type == Block::item)
                 text += "- ";
             else if (b.type == Block::numbered)

@@ -346,6 +346,12 @@ std::string DeclarationText::functionName(const std::string& declaration) {
         std::size_t from = end;
         while (from > 0 && isWord(static_cast<uint8_t>(declaration[from - 1])))
             --from;
+        // A destructor is named with its '~'.
+        std::size_t tilde = from;
+        while (tilde > 0 && declaration[tilde - 1] == ' ')
+            --tilde;
+        if (tilde > 0 && declaration[tilde - 1] == '~')
+            return "~" + declaration.substr(from, end - from);
         return declaration.substr(from, end - from);
     }
     return std::string();
@@ -447,7 +453,8 @@ std::vector<DeclarationText::Member> DeclarationText::members(const uint8_t* tex
     bool isType = false;
     bool hasParameters = false;
     auto finish = [&](uint32_t end) {
-        if (start >= 0) {
+        // A friend class is no member.
+        if (start >= 0 && !(words.compare(0, 7, "friend ") == 0 && !hasParameters)) {
             const bool isFriend = words.compare(0, 7, "friend ") == 0;
             const Shape shape = isType && !isFriend ? type : hasParameters ? function : data;
             out.push_back(Member{static_cast<uint32_t>(start), end, access, shape, isFriend});

@@ -20,6 +20,7 @@
 #include "streams/Stream.h"
 #include "streams/Tokens.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -135,8 +136,6 @@ struct TextScan {
     std::vector<DocComment> comments;
     /// The first word outside comments, literals, directives and braces; -1: none.
     int32_t declaration = -1;
-    /// The same, or the `~` right before it (a destructor).
-    int32_t tilde = -1;
     /// Where the declaration as written begins: its first word, or an
     /// attribute's `[[`, a `~` or a `::` before it; -1: none.
     int32_t start = -1;
@@ -280,10 +279,6 @@ void scanText(const Stream& text, TextScan& scan) {
         if (isWordCharacter(c)) {
             if (scan.declaration < 0 && depth == 0) {
                 scan.declaration = static_cast<int32_t>(i);
-                uint32_t j = i;
-                while (j > 0 && (t[j - 1] == ' ' || t[j - 1] == '\t'))
-                    --j;
-                scan.tilde = static_cast<int32_t>(j > 0 && t[j - 1] == '~' ? j - 1 : i);
             }
             const uint32_t from = i;
             while (i < n && isWordCharacter(t[i]))
@@ -542,7 +537,7 @@ public:
 
     /// Writes the records unless done. `method`: the comment asking for them
     /// is tagged "Method" (a friend function gets a name only then, unless
-    /// listed). `tilde`: a destructor's declaration keeps its `~`.
+    /// listed).
     void declare(bool method) {
         if (!member || declared)
             return;
@@ -578,18 +573,6 @@ public:
             writeRecord(out, "Id", name);
     }
 
-    /// The values of an enumeration, each with the text of its comments.
-    void enumerators(const std::vector<DeclarationText::Enumerator>& values,
-                     const std::vector<std::string>& texts) {
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            const DeclarationText::Enumerator& e = values[k];
-            writeRecord(out, "Enumerator",
-                        recordText(e.value.empty() ? e.name : e.name + " = " + e.value));
-            // Every value has its text, empty when it has no comment, so that
-            // a page can make each value a row of a table.
-            writeRecord(out, "Enumerator Text", recordText(texts[k]));
-        }
-    }
 
     /// A listed member without comments of its own still gets its records.
     void finish() {
@@ -615,6 +598,42 @@ private:
 /// previous member's, and gets no declaration of this one.
 void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
                      MemberRecords& records, Stream& out);
+
+/// Adds the text of comment `c` of `text` (a skeleton when `skeleton`) to
+/// the value of an enumeration it documents: an "after" comment the value's
+/// before it, another the next one's.
+void addValueComment(const Thunk& text, const DocComment& c,
+                     const std::vector<DeclarationText::Enumerator>& values,
+                     std::vector<std::string>& texts, bool skeleton) {
+    const auto next = std::lower_bound(
+        values.begin(), values.end(), c.start,
+        [](const DeclarationText::Enumerator& e, uint32_t at) { return e.at < at; });
+    std::size_t k = static_cast<std::size_t>(next - values.begin());
+    if (c.after)
+        k = k == 0 ? values.size() : k - 1;
+    if (k >= values.size())
+        return;
+    std::vector<CommentReader::Record> found;
+    const uint8_t* data = text.data + c.start;
+    if (!readComment(skeleton ? withDollars(data, c.end - c.start)
+                              : std::string(reinterpret_cast<const char*>(data), c.end - c.start),
+                     c, found))
+        return;
+    std::string& t = texts[k];
+    t += (t.empty() ? "" : "\n\n") + flattened(found);
+}
+
+/// The records of the values of an enumeration, each with its text.
+void writeEnumerators(const std::vector<DeclarationText::Enumerator>& values,
+                      const std::vector<std::string>& texts, Stream& out) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const DeclarationText::Enumerator& e = values[k];
+        writeRecord(out, "Enumerator", recordText(e.value.empty() ? e.name : e.name + " = " + e.value));
+        // Every value has its text, empty when it has no comment, so that
+        // a page can make each value a row of a table.
+        writeRecord(out, "Enumerator Text", recordText(texts[k]));
+    }
+}
 
 /// The records of the comments of the common forms in a member's own text.
 void ownComments(Thunk& member, std::vector<CommentReader::Record>& records) {
@@ -714,10 +733,42 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
 }
 
 /// Whether only blanks stand in `text` from `from` up to `to`.
-bool blankBetween(const Stream& text, uint32_t from, uint32_t to) {
-    for (; from < to && from < text.length; ++from)
-        if (!isBlank(text.data[from]))
+/// Whether only blanks and lines of macros in capitals (`LIB_DEPRECATED("x")`,
+/// `Q_INVOKABLE`), which the parser leaves in the skeleton, stand in `text`
+/// from `from` up to `to`: a comment before them is the next member's.
+bool blanksOrMacrosBetween(const Stream& text, uint32_t from, uint32_t to) {
+    const uint8_t* t = text.data;
+    to = to < text.length ? to : text.length;
+    while (from < to) {
+        if (isBlank(t[from])) {
+            ++from;
+            continue;
+        }
+        const uint32_t word = from;
+        while (from < to && ((t[from] >= 'A' && t[from] <= 'Z') || (t[from] >= '0' && t[from] <= '9') ||
+                             t[from] == '_'))
+            ++from;
+        if (from - word < 2 || (from < to && isWordCharacter(t[from])))
             return false;
+        uint32_t k = from;
+        while (k < to && (t[k] == ' ' || t[k] == '\t'))
+            ++k;
+        if (k < to && t[k] == '(') {
+            int depth = 0;
+            for (; k < to; ++k) {
+                if (t[k] == '"' || t[k] == '\'') {
+                    k = literalEnd(t, to, k) - 1;
+                } else if (t[k] == '(') {
+                    ++depth;
+                } else if (t[k] == ')' && --depth == 0) {
+                    break;
+                }
+            }
+            if (k >= to)
+                return false;
+            from = k + 1;
+        }
+    }
     return true;
 }
 
@@ -920,6 +971,27 @@ void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* head
     if (others.empty())
         return;
     const std::vector<int32_t> owners = headComments(skeleton, scan, others);
+    // The comments of each class, before its head and in its body, gathered
+    // in one pass.
+    std::vector<std::vector<std::size_t>> heads(others.size()), bodies(others.size()),
+        nested(others.size());
+    std::unordered_map<int32_t, std::size_t> byBrace;
+    for (std::size_t k = 0; k < others.size(); ++k)
+        byBrace.emplace(others[k].brace, k);
+    for (std::size_t c = 0; c < scan.comments.size(); ++c) {
+        if (owners[c] >= 0)
+            heads[static_cast<std::size_t>(owners[c])].push_back(c);
+        auto in = byBrace.find(scan.comments[c].brace);
+        if (in != byBrace.end())
+            bodies[in->second].push_back(c);
+        // One brace deeper: a member's braces (an enumeration's).
+        const int32_t b = scan.comments[c].brace;
+        if (b >= 0 && in == byBrace.end()) {
+            auto outer = byBrace.find(scan.braces[static_cast<std::size_t>(b)].parent);
+            if (outer != byBrace.end())
+                nested[outer->second].push_back(c);
+        }
+    }
     static const char* const accessNames[] = {"public", "protected", "private"};
     for (std::size_t k = 0; k < others.size(); ++k) {
         const OtherClass& other = others[k];
@@ -941,22 +1013,26 @@ void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* head
             writeRecord(out, "Namespace", recordText(space));
         if (!other.templateHead.empty())
             writeRecord(out, "Template", recordText(other.templateHead));
-        std::vector<std::size_t> before;
-        for (std::size_t c = 0; c < owners.size(); ++c)
-            if (owners[c] == static_cast<int32_t>(k))
-                before.push_back(c);
-        writeComments(skeleton, scan, before, out);
+        writeComments(skeleton, scan, heads[k], out);
 
         // The comments directly in its body go to its members: an "after"
         // one to the member before it, another to the member after it.
         const std::vector<DeclarationText::Member> members = DeclarationText::members(
             skeleton.data, skeleton.length, b.open + 1, b.close, other.isStruct ? 0 : 2);
         std::vector<std::vector<std::size_t>> own(members.size());
+        // The comments in the braces of a member (an enumeration's values').
+        std::vector<std::vector<std::size_t>> inner(members.size());
+        for (std::size_t c : nested[k]) {
+            const uint32_t at = scan.comments[c].start;
+            const auto in = std::upper_bound(
+                members.begin(), members.end(), at,
+                [](uint32_t p, const DeclarationText::Member& mm) { return p < mm.start; });
+            if (in != members.begin() && at < (in - 1)->end)
+                inner[static_cast<std::size_t>(in - 1 - members.begin())].push_back(c);
+        }
         std::size_t m = 0;
-        for (std::size_t c = 0; c < scan.comments.size(); ++c) {
+        for (std::size_t c : bodies[k]) {
             const DocComment& comment = scan.comments[c];
-            if (comment.brace != other.brace)
-                continue;
             while (m < members.size() && members[m].end <= comment.start &&
                    !(comment.after && (m + 1 >= members.size() || members[m + 1].start > comment.start)))
                 ++m;
@@ -976,8 +1052,17 @@ void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* head
             writeRecord(out, "Declaration", recordText(declaration));
             for (const std::string& name :
                  memberNames(declaration, member.shape, skeleton.data, member.end, member.start))
-                writeRecord(out, "Id", recordText(name));
+                if (!name.empty())
+                    writeRecord(out, "Id", recordText(name));
             writeComments(skeleton, scan, own[i], out);
+            if (member.shape == DeclarationText::type) {
+                const std::vector<DeclarationText::Enumerator> values =
+                    DeclarationText::enumerators(skeleton.data, member.end, member.start);
+                std::vector<std::string> texts(values.size());
+                for (std::size_t c : inner[i])
+                    addValueComment(skeleton, scan.comments[c], values, texts, true);
+                writeEnumerators(values, texts, out);
+            }
         }
     }
 }
@@ -1011,7 +1096,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
     writeRecord(out, "Super Classes", bases.length != 0 ? bases.text() : "None");
 
     String subs;
-    if (subClasses != nullptr) {
+    if (subclassList() != nullptr) {
         Iterator walk(*subClasses);
         while (BrowseFile* unit = kindCast<BrowseFile>(walk.next())) {
             if (subs.length != 0)
@@ -1124,32 +1209,19 @@ void BrowseFile::documentText(Thunk& thunk) {
         valueTexts.resize(values.size());
     }
     auto valueComment = [&](const DocComment& c) {
-        // An "after" comment is the value's before it, another the next one's.
-        std::size_t k = values.size();
-        for (std::size_t v = 0; v < values.size(); ++v) {
-            if (values[v].at < c.start)
-                k = c.after ? v : k;
-            else if (!c.after) {
-                k = v;
-                break;
-            }
-        }
-        if (k >= values.size())
-            return;
-        std::vector<CommentReader::Record> found;
-        if (!readComment(std::string(reinterpret_cast<const char*>(thunk.data + c.start), c.end - c.start),
-                         c, found))
-            return;
-        std::string& text = valueTexts[k];
-        text += (text.empty() ? "" : "\n\n") + flattened(found);
+        addValueComment(thunk, c, values, valueTexts, false);
     };
     // Comments of the skeleton that only blanks part from a member's tag
     // wait for the tag: if it is a member's, they are the member's.
     std::vector<DocComment> pending;
+    // Where the tag that pending comments wait for stands, plus one (0: not
+    // yet decided, 1: none).
+    uint32_t pendingTag = 0;
     auto flushPending = [&]() {
         for (const DocComment& c : pending)
             writeDocComment(thunk, c, true, true, records, *docFile);
         pending.clear();
+        pendingTag = 0;
     };
     if (current != nullptr && current->pending != nullptr && !skeleton) {
         for (const DocComment& c : *current->pending)
@@ -1174,6 +1246,7 @@ void BrowseFile::documentText(Thunk& thunk) {
                     // none of this class's.
                 } else if (skeleton && !c.after) {
                     pending.push_back(c);
+                    pendingTag = 0;
                 } else if (!skeleton && c.inBody && !values.empty()) {
                     valueComment(c);
                 } else if (skeleton || !c.inBody) {
@@ -1190,8 +1263,24 @@ void BrowseFile::documentText(Thunk& thunk) {
             if (inside)
                 continue;
         }
-        if (!pending.empty() && !(type == docTag && blankBetween(thunk, pending.back().end, at)))
-            flushPending();
+        if (!pending.empty()) {
+            // The comments wait for the next tag across blanks and lines of
+            // macros (decided once, where they end).
+            if (pendingTag == 0) {
+                const uint32_t from = pending.back().end;
+                const void* dollar = type == docTag || at >= thunk.length
+                                         ? nullptr
+                                         : std::memchr(thunk.data + at, '$', thunk.length - at);
+                const uint32_t tag = type == docTag ? at
+                                     : dollar != nullptr
+                                         ? static_cast<uint32_t>(static_cast<const uint8_t*>(dollar) - thunk.data)
+                                         : UINT32_MAX;
+                pendingTag = tag != UINT32_MAX && blanksOrMacrosBetween(thunk, from, tag) ? tag + 1 : 1;
+            }
+            const bool waits = pendingTag > 1 && (type == docTag ? at == pendingTag - 1 : at < pendingTag - 1);
+            if (!waits || type == tokenEnd)
+                flushPending();
+        }
         if (type == tokenEnd)
             break;
         if (type == docCommentStart) {
@@ -1277,7 +1366,7 @@ void BrowseFile::documentText(Thunk& thunk) {
         if (commented)
             records.declare(false);
         if (records.isDeclared())
-            records.enumerators(values, valueTexts);
+            writeEnumerators(values, valueTexts, *docFile);
     }
     --documentDepth;
 
@@ -1351,6 +1440,8 @@ Thunk* BrowseFile::findDefinition(Thunk& member) {
 int BrowseFile::collectSubclass(BrowseFile* candidate, uint32_t& counter) {
     if (candidate == nullptr || candidate == this)
         return 0;
+    // An environment's links come first, as they did when it was loaded.
+    subclassList();
     // Each unit is met once per offer, so the walk ends on any link graph
     // (a damaged environment can link a unit under itself).
     if (offerVisited != nullptr && offerVisited->add(this) == nullptr)

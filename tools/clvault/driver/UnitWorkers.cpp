@@ -1,6 +1,14 @@
 // The units of one command, run in worker processes over batches: the
 // batches, the workers' loop and the messages put back in the order of the
 // names.
+//
+// A worker's standard output is a file of its own, which this process reads
+// too. For each unit it does, the worker leaves a record in memory shared
+// with this process (where the unit's messages and result stand in that
+// file, its outcome, then a mark that the record is whole), and once its
+// batch is done it sends the batch's number: one message per batch. A worker
+// that dies leaves the records of the units it did, so only the units it had
+// not done are lost.
 #include "driver/UnitWorkers.h"
 
 #include <algorithm>
@@ -8,9 +16,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,22 +37,37 @@ struct UnitWorkers::Worker {
     pid_t pid = -1;
     /// This process's end of the worker's socket; -1 once it closed.
     int channel = -1;
+    /// The worker's standard output, read here with positioned reads.
+    int capture = -1;
     /// Set once no further batch goes to the worker.
     bool shut = false;
-    /// The batch in progress and how many of its units are not reported.
+    /// The batch in progress, while `busy`.
     std::size_t batch = 0;
-    std::size_t pending = 0;
+    bool busy = false;
     /// Bytes read that do not make a whole report yet.
     std::string inbox;
+};
+
+/// What a worker leaves for one unit it did, in memory shared with this
+/// process: where the unit's output and then its result stand in the
+/// worker's standard output, its outcome, and last `whole`, set once the
+/// rest is written.
+struct UnitWorkers::Record {
+    uint32_t whole;
+    uint32_t ok;
+    uint32_t status;
+    uint32_t unused;
+    uint64_t begin;
+    uint64_t middle;
+    uint64_t end;
 };
 
 namespace {
 
 /// At most this many units go into one batch of units with distinct names.
 constexpr std::size_t maxBatch = 32;
-/// A report: index, ok, the worker's status so far, result length, output
-/// length, then the two texts.
-constexpr std::size_t reportHead = 20;
+/// A report: the number of the batch done.
+constexpr std::size_t reportSize = 4;
 
 /// What two units have alike when they would write the same files: the
 /// last path component up to its first dot, in lower case (a file system
@@ -99,26 +124,49 @@ int receiveAll(int fd, char* into, std::size_t size) {
     return moveAll(size, [&](std::size_t done) { return read(fd, into + done, size - done); });
 }
 
+/// A new file for a worker's standard output, open for reading and
+/// writing, or -1: one in memory where the system has them, else a
+/// temporary file that has no name.
+int captureFile() {
+#ifdef MFD_CLOEXEC
+    int memory = memfd_create("clvault-worker", MFD_CLOEXEC);
+    if (memory >= 0)
+        return memory;
+#endif
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr)
+        return -1;
+    int fd = dup(fileno(file));
+    std::fclose(file);
+    return fd;
+}
+
 /// The batches of `names` for `jobs` workers: units whose output key no
 /// other unit has go in runs of consecutive units, small enough that the
 /// workers share the work evenly; the units of a key that several have go
 /// together in one batch, in their order.
 void makeBatches(const std::vector<std::string>& names, unsigned jobs,
                  std::vector<std::vector<std::size_t>>& batches) {
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
-    std::unordered_map<std::string, std::vector<std::size_t>> byKey;
+    // The keys first, then how many units have each; only keys that several
+    // units have get a list of their units.
+    std::vector<std::string> keys(names.size());
+    std::unordered_map<std::string_view, std::size_t> counts;
+    counts.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        keys.push_back(outputKey(names[i]));
-        byKey[keys.back()].push_back(i);
+        keys[i] = outputKey(names[i]);
+        ++counts[keys[i]];
     }
+    std::unordered_map<std::string_view, std::vector<std::size_t>> byKey;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (counts[keys[i]] > 1)
+            byKey[keys[i]].push_back(i);
     const std::size_t share = jobs * std::size_t{4};
     const std::size_t size =
         std::min(maxBatch, std::max<std::size_t>(1, (names.size() + share - 1) / share));
     std::vector<std::size_t> run;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::vector<std::size_t>& same = byKey[keys[i]];
-        if (same.size() > 1) {
+        if (counts[keys[i]] > 1) {
+            const std::vector<std::size_t>& same = byKey[keys[i]];
             if (same.front() == i)
                 batches.push_back(same);
             continue;
@@ -164,11 +212,11 @@ void UnitWorkers::runHere(std::size_t count) {
     }
 }
 
-void UnitWorkers::serve(int channel, const Batches& batches) {
-    // Standard output is a file of this worker's own: what a unit printed
-    // is read back from where the unit before it ended.
-    off_t reported = 0;
-    char order[4];
+void UnitWorkers::serve(int channel, const Batches& batches, Record* records) {
+    // Standard output is a file of this worker's own: each unit's messages
+    // and result follow the unit before it.
+    uint64_t written = 0;
+    char order[reportSize];
     while (receiveAll(channel, order, sizeof order)) {
         uint32_t b = getNumber(order);
         if (b >= batches.list.size())
@@ -176,28 +224,30 @@ void UnitWorkers::serve(int channel, const Batches& batches) {
         for (std::size_t index : batches.list[b]) {
             std::string result;
             int ok = work(index, result);
-            std::fflush(stdout);
-            std::string output;
-            off_t end = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-            if (end > reported) {
-                output.resize(static_cast<std::size_t>(end - reported));
-                ssize_t got = pread(STDOUT_FILENO, &output[0], output.size(), reported);
-                output.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-                reported = end;
-            }
-            // The status goes with every unit: a worker that dies once its
-            // units are reported takes nothing of them along.
-            std::string report;
-            putNumber(report, index);
-            putNumber(report, ok != 0 ? 1 : 0);
-            putNumber(report, workerStatus() != 0 ? 1 : 0);
-            putNumber(report, result.size());
-            putNumber(report, output.size());
-            report += result;
-            report += output;
-            if (!sendAll(channel, report))
+            if (std::fflush(stdout) != 0)
                 _exit(1);
+            off_t middle = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+            if (middle < 0)
+                _exit(1);
+            if (!result.empty() &&
+                (std::fwrite(result.data(), 1, result.size(), stdout) != result.size() ||
+                 std::fflush(stdout) != 0))
+                _exit(1);
+            Record& record = records[index];
+            record.ok = ok != 0 ? 1 : 0;
+            // The status goes with every unit: a worker that dies once its
+            // units are done takes nothing of them along.
+            record.status = workerStatus() != 0 ? 1 : 0;
+            record.begin = written;
+            record.middle = static_cast<uint64_t>(middle);
+            record.end = record.middle + result.size();
+            written = record.end;
+            __atomic_store_n(&record.whole, 1u, __ATOMIC_RELEASE);
         }
+        std::string report;
+        putNumber(report, b);
+        if (!sendAll(channel, report))
+            _exit(1);
     }
     int status = workerStatus();
     std::fflush(stdout);
@@ -219,41 +269,55 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
         return 0;
     }
 
+    // One record per unit, written by the worker that does the unit.
+    const std::size_t recordBytes = count * sizeof(Record);
+    void* shared =
+        mmap(nullptr, recordBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        runHere(count);
+        return 0;
+    }
+    Record* records = static_cast<Record*>(shared);
+
     // What is buffered now would be printed once more by every worker.
     std::fflush(stdout);
     std::vector<Worker> workers;
     workers.reserve(wanted);
     while (workers.size() < wanted) {
-        std::FILE* capture = std::tmpfile();
-        if (capture == nullptr)
+        int capture = captureFile();
+        if (capture < 0)
             break;
         int pair[2];
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
-            std::fclose(capture);
+            close(capture);
             break;
         }
         pid_t pid = fork();
         if (pid == 0) {
-            for (const Worker& w : workers)
+            for (const Worker& w : workers) {
                 close(w.channel);
+                close(w.capture);
+            }
             close(pair[0]);
-            if (dup2(fileno(capture), STDOUT_FILENO) < 0)
+            if (dup2(capture, STDOUT_FILENO) < 0)
                 _exit(1);
-            std::fclose(capture);
-            serve(pair[1], batches);
+            close(capture);
+            serve(pair[1], batches, records);
         }
         close(pair[1]);
-        std::fclose(capture);
         if (pid < 0) {
             close(pair[0]);
+            close(capture);
             break;
         }
         Worker w;
         w.pid = pid;
         w.channel = pair[0];
+        w.capture = capture;
         workers.push_back(w);
     }
     if (workers.empty()) {
+        munmap(shared, recordBytes);
         runHere(count);
         return 0;
     }
@@ -275,7 +339,7 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
             putNumber(order, nextBatch);
             if (sendAll(w.channel, order)) {
                 w.batch = nextBatch;
-                w.pending = batches.list[nextBatch].size();
+                w.busy = true;
                 ++nextBatch;
                 return;
             }
@@ -312,30 +376,66 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
         }
         failed = 1;
     };
+    // Takes the outcomes of the units of `w`'s batch from their records and
+    // its standard output (with one read); a unit without a whole record,
+    // or whose texts cannot be read, is lost.
+    auto collect = [&](Worker& w) {
+        const std::vector<std::size_t>& units = batches.list[w.batch];
+        uint64_t from = 0;
+        uint64_t to = 0;
+        std::size_t whole = 0;
+        for (std::size_t index : units) {
+            const Record& r = records[index];
+            if (__atomic_load_n(&r.whole, __ATOMIC_ACQUIRE) == 0 || r.begin > r.middle ||
+                r.middle > r.end || (whole != 0 && r.begin != to))
+                break;
+            if (whole == 0)
+                from = r.begin;
+            to = r.end;
+            ++whole;
+        }
+        std::string texts;
+        if (to > from) {
+            texts.resize(static_cast<std::size_t>(to - from));
+            std::size_t got = 0;
+            while (got < texts.size()) {
+                ssize_t n = pread(w.capture, &texts[got], texts.size() - got,
+                                  static_cast<off_t>(from + got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += static_cast<std::size_t>(n);
+            }
+            if (got < texts.size())
+                whole = 0;
+        }
+        for (std::size_t k = 0; k < whole; ++k) {
+            const Record& r = records[units[k]];
+            Outcome& o = outcomes[units[k]];
+            if (r.status != 0)
+                failed = 1;
+            o.done = true;
+            o.ok = static_cast<int>(r.ok);
+            o.output.assign(texts, static_cast<std::size_t>(r.begin - from),
+                            static_cast<std::size_t>(r.middle - r.begin));
+            o.result.assign(texts, static_cast<std::size_t>(r.middle - from),
+                            static_cast<std::size_t>(r.end - r.middle));
+        }
+        if (whole < units.size())
+            loseRest(w.batch);
+        w.busy = false;
+    };
     // Takes the whole reports of `inbox` off its front.
     auto readReports = [&](Worker& w) {
         std::size_t at = 0;
-        while (w.inbox.size() - at >= reportHead) {
-            const char* head = w.inbox.data() + at;
-            uint32_t index = getNumber(head);
-            uint32_t ok = getNumber(head + 4);
-            uint32_t status = getNumber(head + 8);
-            std::size_t resultSize = getNumber(head + 12);
-            std::size_t outputSize = getNumber(head + 16);
-            if (w.inbox.size() - at - reportHead < resultSize + outputSize)
-                break;
-            if (index < count && !outcomes[index].done && w.pending > 0) {
-                Outcome& o = outcomes[index];
-                if (status != 0)
-                    failed = 1;
-                o.done = true;
-                o.ok = static_cast<int>(ok);
-                o.result.assign(head + reportHead, resultSize);
-                o.output.assign(head + reportHead + resultSize, outputSize);
-                if (--w.pending == 0)
-                    dispatch(w);
+        while (w.inbox.size() - at >= reportSize) {
+            uint32_t batch = getNumber(w.inbox.data() + at);
+            at += reportSize;
+            if (w.busy && batch == w.batch) {
+                collect(w);
+                dispatch(w);
             }
-            at += reportHead + resultSize + outputSize;
         }
         w.inbox.erase(0, at);
     };
@@ -372,15 +472,14 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
                 readReports(w);
                 continue;
             }
-            // The worker has gone, with its batch done or not.
+            // The worker has gone, with its batch done or not: what it did
+            // of the batch is in its records.
             close(w.channel);
             w.channel = -1;
             w.shut = true;
             --open;
-            if (w.pending > 0) {
-                loseRest(w.batch);
-                w.pending = 0;
-            }
+            if (w.busy)
+                collect(w);
         }
         printReady();
     }
@@ -390,7 +489,9 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
     for (Worker& w : workers) {
         if (w.channel >= 0)
             close(w.channel);
+        close(w.capture);
     }
+    munmap(shared, recordBytes);
     printReady();
 
     // A worker that died has failed the run through the units it lost, if

@@ -46,10 +46,12 @@ protected:
 private:
     struct Worker;
     struct Batches;
+    struct Record;
     /// The plain loop of one process.
     void runHere(std::size_t count);
-    /// A worker's life: batches from `channel` until it closes, then exit.
-    [[noreturn]] void serve(int channel, const Batches& batches);
+    /// A worker's life: batches from `channel` until it closes, a record in
+    /// `records` for each unit done and a report for each batch, then exit.
+    [[noreturn]] void serve(int channel, const Batches& batches, Record* records);
 };
 
 #endif

@@ -1,8 +1,11 @@
-// The environment: loading an environment file (or its cache), the unit
-// hierarchy, the lookups by file and class name, and the memory handler.
+// The environment: loading an environment file (or its cache), the units
+// made from its lines as they are asked for, the unit hierarchy, the lookups
+// by file and class name, and the memory handler.
 #include "environment/BrowseApp.h"
 
+#include "environment/UnitLines.h"
 #include "unit/BrowseFile.h"
+#include "reading/ReadWindow.h"
 #include "reading/UnitFiles.h"
 #include "containers/Iterator.h"
 #include "containers/String.h"
@@ -26,61 +29,10 @@ struct BrowseApp::Indexes {
 };
 
 namespace {
-constexpr char dollar = '$';
-constexpr char fieldEnd = '|';
-constexpr int unitFields = 6;
 const char* const environmentExtension = "env";
 const char* const cacheExtension = "arc";
 const char* const defaultEnvironment = "zq.env";
 const char* const searchVariable = "BROWSE";
-
-// Words are separated by blanks; a NUL byte counts as one too, since the
-// names made from words are C strings.
-bool isWordGap(char c) {
-    return c == ' ' || c == 0;
-}
-
-// Calls `take(word)` for each word of [begin, end).
-template <class Fn> void forEachWord(const char* begin, const char* end, Fn take) {
-    const char* p = begin;
-    while (p < end) {
-        while (p < end && isWordGap(*p))
-            ++p;
-        const char* start = p;
-        while (p < end && !isWordGap(*p))
-            ++p;
-        if (p > start)
-            take(std::string(start, static_cast<std::size_t>(p - start)));
-    }
-}
-
-// The first word of [begin, end), or "" when there is none.
-std::string firstWord(const char* begin, const char* end) {
-    std::string word;
-    bool found = false;
-    forEachWord(begin, end, [&](const std::string& w) {
-        if (!found)
-            word = w;
-        found = true;
-    });
-    return word;
-}
-
-// Reads one line of any length into `line`, without its line end (every CR
-// and LF at its end stripped, as `getLine` does). 0 at the end of the file.
-int readWholeLine(File& file, std::string& line) {
-    line.clear();
-    int c = file.getChar();
-    if (c < 0)
-        return 0;
-    while (c >= 0 && c != '\n') {
-        line += static_cast<char>(c);
-        c = file.getChar();
-    }
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
-    return 1;
-}
 
 // Sorts the strings of `list` ascending by `String::compare`. The
 // collection's own sort exchanges pairs (quadratic); this one is not.
@@ -165,16 +117,14 @@ BrowseApp::BrowseApp(const char* envName, int& status) {
         fromCache = readCache(cache);
     cache.close();
 
-    if (!fromCache) {
-        if (!readText()) {
-            status = malformed;
-            destroyUnits();
-            close();
-            return;
-        }
-        buildHierarchy();
+    if (!fromCache && !readText()) {
+        status = malformed;
+        destroyUnits();
+        close();
+        return;
     }
-
+    // The units read from the cache are made: the roots lose `restored`
+    // (a unit made from its line later gets its bit as it is made).
     Iterator it(rootUnits);
     while (BrowseFile* unit = kindCast<BrowseFile>(it.next()))
         unit->flags &= static_cast<uint16_t>(~BrowseFile::restored);
@@ -198,7 +148,21 @@ void BrowseApp::destroyUnits() {
     dropIndexes();
     rootUnits.removeAll();
     dollarNames.destroyAll();
-    units.destroyAll();
+    // The units made from lines are owned through the lines, those read
+    // from a cache through the set.
+    if (lines != nullptr) {
+        units.removeAll();
+        for (uint32_t line : madeLines)
+            lineUnits[line]->destroy();
+        delete lines;
+        lines = nullptr;
+    } else {
+        units.destroyAll();
+    }
+    lineUnits.clear();
+    madeLines.clear();
+    whole = false;
+    namesPlain = false;
     keepRoom(units);
     refused.destroyAll();
     for (OrdCollect& list : spareLists)
@@ -213,99 +177,147 @@ void BrowseApp::dropIndexes() {
 }
 
 int BrowseApp::readText() {
-    std::string line;
-    while (readWholeLine(*this, line) && !line.empty()) {
-        const char* begin = line.data();
-        const char* end = begin + line.size();
-        if (line[0] == dollar) {
-            forEachWord(begin + 1, end,
-                        [&](const std::string& w) { dollarNames.add(new String(w.c_str())); });
-            continue;
-        }
-        // Six fields, each ended by '|'; text after the sixth is ignored.
-        const char* fields[unitFields + 1];
-        fields[0] = begin;
-        int found = 0;
-        for (const char* p = begin; p < end && found < unitFields; ++p)
-            if (*p == fieldEnd)
-                fields[++found] = p + 1;
-        if (found < unitFields)
-            return 0;
-        auto fieldEndOf = [&](int i) { return fields[i + 1] - 1; };
-
-        std::string fileName = firstWord(fields[0], fieldEndOf(0));
-        std::string classWord = firstWord(fields[1], fieldEndOf(1));
-        std::string timeWord = firstWord(fields[2], fieldEndOf(2));
-        if (fileName.empty() || classWord.empty() || timeWord.empty())
-            return 0;
-
-        BrowseFile* unit = new BrowseFile();
-        unit->name.put(fileName.c_str());
-        unit->className.put(classWord.c_str());
-        unit->changeTime = String(timeWord.c_str()).toLong();
-        forEachWord(fields[3], fieldEndOf(3), [&](const std::string& w) {
-            String* base = new String(w.c_str());
-            if (unit->baseClasses.add(base) == nullptr)
-                base->destroy(); // named twice
-        });
-        unit->environment = this;
-        unit->flags |= BrowseFile::restored;
-        if (units.add(unit) == nullptr) {
-            unit->destroy(); // a second line for this class
-            return 0;
-        }
-        rootUnits.add(unit);
-        forEachWord(fields[4], fieldEndOf(4),
-                    [&](const std::string& w) { unit->headerIncludes.add(new String(w.c_str())); });
-        forEachWord(fields[5], fieldEndOf(5),
-                    [&](const std::string& w) { unit->sourceIncludes.add(new String(w.c_str())); });
+    // The whole file with one read; its unit lines stay as its text.
+    std::string text;
+    {
+        ReadWindow window(*this);
+        text.resize(size());
+        const int32_t got =
+            text.empty() ? 0 : read(&text[0], static_cast<uint32_t>(text.size()));
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        // Closed before the window goes, the file keeps no copy of itself.
+        close();
     }
+    lines = new UnitLines();
+    std::vector<std::string> words;
+    if (!lines->read(std::move(text), words))
+        return 0;
+    for (const std::string& w : words)
+        dollarNames.add(new String(w.c_str()));
     sortStrings(dollarNames);
+    lineUnits.assign(lines->count(), nullptr);
     return 1;
 }
 
+BrowseFile* BrowseApp::unitOfLine(uint32_t line) {
+    if (lineUnits[line] != nullptr)
+        return lineUnits[line];
+    auto text = [](std::string_view word) { return std::string(word); };
+    BrowseFile* unit = new BrowseFile();
+    unit->name.put(text(lines->firstWord(line, UnitLines::name)).c_str());
+    unit->className.put(text(lines->firstWord(line, UnitLines::className)).c_str());
+    unit->changeTime = String(text(lines->firstWord(line, UnitLines::time)).c_str()).toLong();
+    for (std::string_view word : lines->words(line, UnitLines::bases)) {
+        String* base = new String(text(word).c_str());
+        if (unit->baseClasses.add(base) == nullptr)
+            base->destroy(); // named twice
+    }
+    for (std::string_view word : lines->words(line, UnitLines::headerIncludes))
+        unit->headerIncludes.add(new String(text(word).c_str()));
+    for (std::string_view word : lines->words(line, UnitLines::sourceIncludes))
+        unit->sourceIncludes.add(new String(text(word).c_str()));
+    unit->environment = this;
+    unit->environmentLine = static_cast<int32_t>(line);
+    // Units under others keep `restored`; the roots lose it.
+    if (!lines->isRoot(line))
+        unit->flags |= BrowseFile::restored;
+    if (namesPlain) {
+        unit->setSearchPath(searchVariable);
+        unit->setExtension(nullptr);
+    }
+    lineUnits[line] = unit;
+    madeLines.push_back(line);
+    return unit;
+}
+
+uint32_t BrowseApp::unitCount() const {
+    return lines != nullptr ? lines->count() : units.count();
+}
+
+uint32_t BrowseApp::unitsMade() const {
+    return lines != nullptr ? static_cast<uint32_t>(madeLines.size()) : units.count();
+}
+
+Set& BrowseApp::allUnits() {
+    buildHierarchy();
+    return units;
+}
+
+OrdCollect& BrowseApp::roots() {
+    buildHierarchy();
+    return rootUnits;
+}
+
 void BrowseApp::buildHierarchy() {
+    // Units read from a cache came whole, with their links.
+    if (whole || lines == nullptr)
+        return;
+    whole = true;
+    // Added in file order, the units take the slots of the set that the
+    // order of their subclasses follows.
+    for (uint32_t line = 0; line < lines->count(); ++line) {
+        BrowseFile* unit = unitOfLine(line);
+        units.add(unit);
+        if (lines->isRoot(line))
+            rootUnits.add(unit);
+    }
+    for (uint32_t line = 0; line < lines->count(); ++line)
+        linkSubclasses(*lineUnits[line]);
+}
+
+void BrowseApp::prepareLookups(bool subclasses) {
+    if (lines != nullptr)
+        lines->prepare(subclasses);
+}
+
+void BrowseApp::linkSubclasses(BrowseFile& unit) {
+    if (unit.subclassesLinked)
+        return;
+    unit.subclassesLinked = true;
+    if (lines == nullptr || unit.environment != this || unit.environmentLine < 0 ||
+        static_cast<uint32_t>(unit.environmentLine) >= lines->count() ||
+        lineUnits[static_cast<uint32_t>(unit.environmentLine)] != &unit)
+        return;
     // Each unit goes straight under the unit of each of its bases, found by
-    // class name; a base outside the environment links nothing.
-    Iterator it(units);
-    while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
-        uint32_t counter = 0;
-        Iterator bases(unit->baseClasses);
-        while (String* base = kindCast<String>(bases.next())) {
-            BrowseFile* above = unitForClass(base->text());
-            if (above != nullptr && above != unit)
-                above->collectSubclass(unit, counter);
-        }
+    // class name, in the order of the units' set; a base outside the
+    // environment links nothing.
+    const uint32_t* end = nullptr;
+    const uint32_t* below = lines->subclassLines(static_cast<uint32_t>(unit.environmentLine), end);
+    for (; below != end; ++below) {
+        BrowseFile* subclass = unitOfLine(*below);
+        if (unit.subClasses == nullptr)
+            unit.subClasses = new OrdCollect();
+        unit.subClasses->add(subclass);
     }
-    // The roots are the units that went under none, in file order.
-    std::vector<BrowseFile*> roots;
-    Iterator walk(rootUnits);
-    while (BrowseFile* unit = kindCast<BrowseFile>(walk.next())) {
-        bool attached = false;
-        Iterator bases(unit->baseClasses);
-        while (String* base = kindCast<String>(bases.next())) {
-            BrowseFile* above = unitForClass(base->text());
-            if (above != nullptr && above != unit)
-                attached = true;
-        }
-        if (!attached)
-            roots.push_back(unit);
-    }
-    rootUnits.removeAll();
-    for (BrowseFile* unit : roots)
-        rootUnits.add(unit);
 }
 
 BrowseFile* BrowseApp::unitForFile(const char* fileName) {
     if (fileName == nullptr)
         return nullptr;
+    // The stored names lose their extensions, as a lookup always did; the
+    // first unit of a base name in the set's order wins. A unit found here
+    // is about to be processed: it looks for its files along the search
+    // path, as a unit named on the command line does.
+    if (lines != nullptr) {
+        if (!namesPlain) {
+            namesPlain = true;
+            for (uint32_t line : madeLines) {
+                lineUnits[line]->setSearchPath(searchVariable);
+                lineUnits[line]->setExtension(nullptr);
+            }
+        }
+        // A name given with an extension (list.h) names the unit list, as
+        // on the command line.
+        const int32_t line = lines->lineOfFile(UnitFiles::stem(fileName));
+        if (line < 0)
+            return nullptr;
+        BrowseFile* unit = unitOfLine(static_cast<uint32_t>(line));
+        unit->setExtension(nullptr);
+        return unit;
+    }
     if (indexes == nullptr)
         indexes = new Indexes();
     if (!indexes->filesMade) {
-        // The stored names lose their extensions, as a lookup always did;
-        // the first unit of a base name wins. A unit found here is about to
-        // be processed: it looks for its files along the search path, as a
-        // unit named on the command line does.
         indexes->filesMade = true;
         Iterator it(units);
         while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
@@ -314,8 +326,6 @@ BrowseFile* BrowseApp::unitForFile(const char* fileName) {
             indexes->byFile.emplace(UnitFiles::stem(unit->name.text()), unit);
         }
     }
-    // A name given with an extension (list.h) names the unit list, as on
-    // the command line.
     auto found = indexes->byFile.find(UnitFiles::stem(fileName));
     if (found == indexes->byFile.end())
         return nullptr;
@@ -326,18 +336,25 @@ BrowseFile* BrowseApp::unitForFile(const char* fileName) {
 BrowseFile* BrowseApp::unitForClass(const char* text) {
     if (text == nullptr)
         return nullptr;
-    if (indexes == nullptr)
-        indexes = new Indexes();
-    if (indexes->byClass.empty() && units.count() != 0) {
-        Iterator it(units);
-        while (BrowseFile* unit = kindCast<BrowseFile>(it.next()))
-            indexes->byClass.emplace(unit->className.text(), unit);
+    BrowseFile* unit = nullptr;
+    if (lines != nullptr) {
+        const int32_t line = lines->lineOfClass(text);
+        unit = line >= 0 ? unitOfLine(static_cast<uint32_t>(line)) : nullptr;
+    } else {
+        if (indexes == nullptr)
+            indexes = new Indexes();
+        if (indexes->byClass.empty() && units.count() != 0) {
+            Iterator it(units);
+            while (BrowseFile* each = kindCast<BrowseFile>(it.next()))
+                indexes->byClass.emplace(each->className.text(), each);
+        }
+        auto found = indexes->byClass.find(text);
+        unit = found != indexes->byClass.end() ? found->second : nullptr;
     }
-    auto found = indexes->byClass.find(text);
     // A unit whose archive renamed its class is no longer found by its old name.
-    if (found == indexes->byClass.end() || found->second->className.compareText(text) != 0)
+    if (unit == nullptr || unit->className.compareText(text) != 0)
         return nullptr;
-    return found->second;
+    return unit;
 }
 
 const char* BrowseApp::fileOfClass(const char* text) {
@@ -349,32 +366,52 @@ const char* BrowseApp::fileOfClass(const char* text) {
 }
 
 int BrowseApp::discardOldest(Object* owner) {
-    BrowseApp* app = kindCast<BrowseApp>(owner);
-    if (app == nullptr)
-        return 0;
-    int64_t now = static_cast<int64_t>(std::time(nullptr));
-    BrowseFile* oldest = nullptr;
-    Iterator it(app->units);
-    while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
-        if (unit == app->currentUnit || unit->headerMembers == nullptr || unit->useTime >= now)
-            continue;
-        if (oldest == nullptr || unit->useTime < oldest->useTime)
-            oldest = unit;
-    }
-    // Writing the archive allocates too; a failure inside it cannot be
-    // helped by discarding the same unit again.
+    // Choosing a unit and writing its archive allocate too; running out of
+    // memory inside them cannot be helped by choosing again.
     static bool discarding = false;
-    if (oldest == nullptr || discarding)
+    BrowseApp* app = kindCast<BrowseApp>(owner);
+    if (app == nullptr || discarding)
         return 0;
     discarding = true;
-    oldest->saveArchive(1);
+    int64_t now = static_cast<int64_t>(std::time(nullptr));
+    auto candidate = [&](const BrowseFile* unit) {
+        return unit != app->currentUnit && unit->headerMembers != nullptr && unit->useTime < now;
+    };
+    BrowseFile* oldest = nullptr;
+    if (app->lines != nullptr) {
+        // Only units made can hold parse results; of those used equally
+        // long ago, the first in the set's order goes.
+        uint32_t oldestLine = 0;
+        for (uint32_t line : app->madeLines) {
+            BrowseFile* unit = app->lineUnits[line];
+            if (!candidate(unit))
+                continue;
+            if (oldest == nullptr || unit->useTime < oldest->useTime ||
+                (unit->useTime == oldest->useTime &&
+                 app->lines->rank(line) < app->lines->rank(oldestLine))) {
+                oldest = unit;
+                oldestLine = line;
+            }
+        }
+    } else {
+        Iterator it(app->units);
+        while (BrowseFile* unit = kindCast<BrowseFile>(it.next())) {
+            if (!candidate(unit))
+                continue;
+            if (oldest == nullptr || unit->useTime < oldest->useTime)
+                oldest = unit;
+        }
+    }
+    if (oldest != nullptr)
+        oldest->saveArchive(1);
     discarding = false;
     // A unit whose archive could not be written keeps its results; retrying
     // would only ask again for the same unit.
-    return oldest->headerMembers == nullptr ? 1 : 0;
+    return oldest != nullptr && oldest->headerMembers == nullptr ? 1 : 0;
 }
 
 void BrowseApp::storeOn(Archiver& archiver) {
+    buildHierarchy();
     archiver.storeObject(&rootUnits);
     archiver.storeObject(&units);
     archiver.storeObject(&dollarNames);
@@ -467,8 +504,10 @@ void BrowseApp::readFrom(Archiver& archiver) {
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i]->subClasses = lists[i];
+        order[i]->subclassesLinked = true;
         order[i]->environment = this;
     }
+    whole = true;
     for (OrdCollect& list : spareLists)
         list.removeAll();
     spareUnits[0] = spareUnits[1] = nullptr;

@@ -2,6 +2,7 @@
 #include "unit/BrowseFile.h"
 
 #include "unit/Thunk.h"
+#include "environment/BrowseApp.h"
 #include "reading/TokenTables.h"
 #include "reading/UnitFiles.h"
 
@@ -23,6 +24,9 @@ template <class T> void destroyWithElements(T*& collection) {
 
 BrowseFile::BrowseFile() : File() {
     flags = static_cast<uint16_t>(flags & ~(hasPrivate | hasProtected | hasPublic));
+    // No window until one of the unit's files is opened: an environment
+    // keeps many units that are never read.
+    resize(0);
     buildTokenTables();
 }
 
@@ -42,6 +46,12 @@ uint32_t BrowseFile::hash() const {
 int16_t BrowseFile::compare(const Object& other) const {
     const BrowseFile* that = kindCast<BrowseFile>(&other);
     return that != nullptr ? className.compare(that->className) : className.compare(other);
+}
+
+OrdCollect* BrowseFile::subclassList() {
+    if (environment != nullptr && !subclassesLinked)
+        environment->linkSubclasses(*this);
+    return subClasses;
 }
 
 int BrowseFile::destroy() {

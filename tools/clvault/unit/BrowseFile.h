@@ -68,8 +68,13 @@ public:
     /// of `baseClasses` (never destroyed through these). Made on first use.
     Set* privateBases = nullptr;
     Set* virtualBases = nullptr;
-    /// Units whose class names this class as a base (not owned).
+    /// Units whose class names this class as a base (not owned); for a unit
+    /// of an environment, filled when first asked for (`subclassList`).
     OrdCollect* subClasses = nullptr;
+    /// Set once the environment filled `subClasses`.
+    bool subclassesLinked = false;
+    /// The unit's line in the environment file it was made from, or -1.
+    int32_t environmentLine = -1;
     Thunk* headerSkeleton = nullptr;
     Thunk* sourceSkeleton = nullptr;
     /// Include names of quoted includes, and of includes in angle brackets
@@ -199,6 +204,9 @@ public:
     /// inline body, or null. While the unit's documentation file is
     /// written, a definition is given to one member only.
     Thunk* findDefinition(Thunk& member);
+    /// `subClasses`, filled by the environment first when it has not yet
+    /// (null for none).
+    OrdCollect* subclassList();
     /// Offers `candidate` as a subclass; 1 when it was added here.
     int collectSubclass(BrowseFile* candidate, uint32_t& counter);
 

@@ -195,7 +195,7 @@ TEST(Definitions, FilesWithoutPageDirectivesKeepTheirTemplateKeywords) {
 
     Read page("tagid \"Class\"c\"");
     EXPECT_EQ(&page.defs.templateTokens(), &page.defs.extendedTemplateKeywords);
-    EXPECT_EQ(page.defs.needsPage(), 0) << "ids alone are given out while formatting";
+    EXPECT_EQ(page.defs.needsPage(), 1) << "ids alone: the classes take theirs before any member";
     EXPECT_EQ(Read("taglinks \"L\"x\"").defs.needsPage(), 1);
 }
 

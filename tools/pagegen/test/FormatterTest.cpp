@@ -301,8 +301,8 @@ TEST(Formatter, StructuredPage) {
         "$Class$Shape\f$Super Classes$Base\f$Namespace$sf\f$Template$template <int N>\f"
         "$Abstract$abstract\f$Brief$A shape.\f$Description$A shape.\n\nMore.\f"
         "$Access$public\f$Declaration$int area(const Base& b) const\f$Id$area\f"
-        "$Brief$The area.\f$Description$The area.\n\n- one\n- two `x<y`\n\n1. first\n\n```\ncode<\n```\f"
-        "$param$b the base\f$tparam$N the count\f$see$`run`, Base::run, area, `none`\f"
+        "$Brief$The area.\f$Description$The area.\n\n- one\n  - inside\n- two `x<y`\n\n1. first\n\n```\ncode<\n```\f"
+        "$param$b the base\f$tparam$N the count\f$see$`run`, Base::run, area(const Base&), `none`\f"
         "$Declaration$int area(const Base& b) const\f$Id$area\f$Description$Defined.\f";
     const std::string page = s.page({base, shape});
     EXPECT_EQ(page,
@@ -317,8 +317,8 @@ TEST(Formatter, StructuredPage) {
               "[sf::Shape template &lt;int N> abstract: A shape.]{Base}PF(<Shape-area area: The "
               "area.>) IN[Base <Base-run run>]P(A shape.)P(More.)"
               "D(int area(const <c-Base Base>& b) const)#Shape-areaP(The area.)"
-              "L(I(one)I(two `x&lt;y`))N(I(first))C(code&lt;)T(b=the base;t:N;)"
-              "S(<Base-run run>, <Base-run Base::run>, <Shape-area area>, `none`)"
+              "L(I(oneL(I(inside)))I(two `x&lt;y`))N(I(first))C(code&lt;)T(b=the base;t:N;)"
+              "S(<Base-run run>, <Base-run Base::run>, <Shape-area area>(const <c-Base Base>&), `none`)"
               "D(int area(const <c-Base Base>& b) const)#Shape-area-2P(Defined.)\n");
 }
 
@@ -341,4 +341,12 @@ TEST(Formatter, ClassRunWrapsAClassAfterTheNamedSection) {
     EXPECT_EQ(s.page({"$Class$A\f$Super Classes$None\f$Id$f\f$param$x\f$Class$B\f$Id$g\f",
                       "$Class$C\f$Super Classes$A\f$param$y\f"}),
               "<A>b{A i[p]}<B>i<C>b{C [p]}");
+}
+
+TEST(Formatter, AMemberNamedLikeALaterClassNeverTakesItsId) {
+    // Ids alone, without an index or links: classes still get theirs first.
+    Fixture s("preamble tagid \"Class\"CLASSNAME\" tag \"Class\"<h id=ANCHOR>\" "
+              "tagid \"Id\"...\" tag \"Id\"<i id=ANCHOR>\" postamble");
+    EXPECT_EQ(s.page({"$Class$Alpha\f$Id$Zeta\f", "$Class$Zeta\f$Id$Zeta\f"}),
+              "<h id=Alpha><i id=Zeta-2><h id=Zeta><i id=Zeta-3>");
 }

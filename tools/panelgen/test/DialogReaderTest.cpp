@@ -179,44 +179,9 @@ TEST(DialogReaderTest, ValidStatements) {
         // A label keeps everything between its quotes.
         {"LTEXT \"a, b | \\\", IDC_L, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "IDC_L", 0,
          "a, b | \\", {1, 2, 3, 4}, "pIdcL"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.statement);
-        StatementReader reader(row.statement);
-        ControlDef* control = reader.next();
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(reader.printed, "");
-        EXPECT_EQ(control->status, ControlDef::valid);
-        EXPECT_EQ(control->type, row.type);
-        EXPECT_EQ(control->style, row.style);
-        EXPECT_STREQ(control->id.text(), row.id);
-        EXPECT_EQ(control->numericId, row.numericId);
-        EXPECT_STREQ(control->label.text(), row.label);
-        EXPECT_EQ(control->x, row.rect[0]);
-        EXPECT_EQ(control->y, row.rect[1]);
-        EXPECT_EQ(control->width, row.rect[2]);
-        EXPECT_EQ(control->height, row.rect[3]);
-        EXPECT_EQ(control->typeEntry, KT::typeEntry(row.type));
-        EXPECT_STREQ(control->varName.text(), row.varName);
-        EXPECT_EQ(reader.next(), nullptr);
-    }
-}
-
-// Coordinates, ids, texts, classes and styles written with macros and
-// expressions, as real scripts write them, used to make the statement
-// invalid (or, for an id plus a number, to drop it).
-TEST(DialogReaderTest, StatementsWithMacrosAndExpressions) {
-    struct Row {
-        const char* statement;
-        uint16_t type;
-        int32_t style;
-        const char* id;
-        int32_t numericId;
-        const char* label;
-        int16_t rect[4];
-        const char* varName;
-    };
-    const Row rows[] = {
+        // Coordinates, ids, texts, classes and styles written with the macros
+        // below and expressions, as real scripts write them (they made the
+        // statement invalid, or an id plus a number dropped it).
         {"LTEXT \"x\", IDC_A, m, m + 12, xc / 2, 0x8\n", KT::textBoxType, 0x2040, "IDC_A", 0, "x",
          {8, 20, 72, 8}, "pIdcA"},
         {"LTEXT \"\", IDC_LINE + 1, (m + 12) * 2 - 4, 2, 3, 4\n", KT::textBoxType, 0x2040,
@@ -228,6 +193,9 @@ TEST(DialogReaderTest, StatementsWithMacrosAndExpressions) {
          "pText1"},
         {"LTEXT TITLE, IDC_T, 1, 2, 3, 4\n", KT::textBoxType, 0x2040, "IDC_T", 0, "Made here",
          {1, 2, 3, 4}, "pIdcT"},
+        // A text through the name of another macro.
+        {"LTEXT COPYRIGHT, -1, m, 80, xc, 8\n", KT::textBoxType, 0x2040, "1", 1, "(c) 2026",
+         {8, 80, 144, 8}, "pText1"},
         {"COMBOBOX IDC_K, 1, 2, 3, 4, MY_COMBO\n", KT::comboBoxType, 0x24C0, "IDC_K", 0, "",
          {1, 2, 3, 4}, "pIdcK"},
         {"CONTROL \"k\", IDC_K, MY_CHECKBOX, 1, 2, 3, 4\n", KT::checkBoxType, 0x2080, "IDC_K", 0,
@@ -244,6 +212,8 @@ TEST(DialogReaderTest, StatementsWithMacrosAndExpressions) {
         "#define m 8",
         "#define xc 144",
         "#define TITLE \"Made here\"",
+        "#define COPYRIGHT COPYRIGHT_CR",
+        "#define COPYRIGHT_CR \"(c) 2026\"",
         "#define MY_COMBO CBS_DROPDOWNLIST | WS_VSCROLL",
         "#define MY_CHECKBOX \"Button\", BS_AUTOCHECKBOX | WS_TABSTOP",
         "#define RICH \"RichEdit20W\"",
@@ -268,6 +238,7 @@ TEST(DialogReaderTest, StatementsWithMacrosAndExpressions) {
         EXPECT_EQ(control->y, row.rect[1]);
         EXPECT_EQ(control->width, row.rect[2]);
         EXPECT_EQ(control->height, row.rect[3]);
+        EXPECT_EQ(control->typeEntry, KT::typeEntry(row.type));
         EXPECT_STREQ(control->varName.text(), row.varName);
         EXPECT_EQ(reader.next(), nullptr);
         EXPECT_EQ(reader.printed, "");

@@ -420,16 +420,19 @@ TEST_F(PanelgenRun, MacrosOfIncludedHeaders) {
                                   "IDD_A DIALOG 0, 0, W, 50\n"
                                   "BEGIN\n"
                                   "  LTEXT \"x\", IDC_X, X0, 10, 20, 10\n"
+                                  "  LTEXT NOTE, IDC_N, X0, 30, 20, 10\n"
                                   "END\n");
     scratch.write("proj/inc/layout.h", "#include \"../common.h\"\n"
                                        "#include \"layout.h\"\n"
-                                       "#define W (X0 * 10) // the width\n");
+                                       "#define W (X0 * 10) // the width\n"
+                                       "#define NOTE \"say \\\"hi\\\" // here\"\n");
     scratch.write("proj/common.h", "#include \"inc/layout.h\"\n#define X0 10\n");
     EXPECT_EQ(run({"proj/app"}), 0);
     EXPECT_EQ(printed.find("warning"), std::string::npos) << printed;
     std::string source = scratch.read("idda.cpp");
     EXPECT_NE(source.find("Dialog(/*`args``*/0, 0, 100, 50/*`*/)"), std::string::npos) << source;
     EXPECT_NE(source.find("new TextBox(0.100000F,0.200000F,"), std::string::npos) << source;
+    EXPECT_NE(source.find("putText(\"say \\\"hi\\\" // here\");"), std::string::npos) << source;
 
     // Headers nested deeper than 16: the first one not read is named, once.
     std::string chain;
@@ -439,9 +442,10 @@ TEST_F(PanelgenRun, MacrosOfIncludedHeaders) {
                           "\n#include \"h" + std::to_string(i + 1) + ".h\"\n");
     scratch.write("deep.dlg", "#include \"h0.h\"\nIDD_D DIALOG 0, 0, D15, D16\nBEGIN\nEND\n");
     EXPECT_EQ(run({"deep"}), 0);
-    EXPECT_TRUE(printedLine("warning: deep.dlg: `h16.h' is not read: too many headers, or nested "
-                            "too deeply"))
-        << printed;
+    const std::string notRead =
+        "warning: deep.dlg: `h16.h' is not read: too many headers, or nested too deeply\n";
+    ASSERT_NE(printed.find(notRead), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(notRead, printed.find(notRead) + 1), std::string::npos) << printed;
     EXPECT_TRUE(printedLine("warning: dialog `IddD', line 2: `D16' is not defined: the dialog's "
                             "rectangle is not read whole"))
         << printed;

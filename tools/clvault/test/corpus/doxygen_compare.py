@@ -79,15 +79,17 @@ def records_of(path):
     return out
 
 
-def doc_members(records):
-    """The members of a documentation file written with -m: the records from
-    each $Access$ (a definition's records join the member before them)."""
-    cls, members, current = None, [], None
+def doc_sections(records):
+    """The class sections of a documentation file written with -m, each
+    (class, members): the records from each $Access$ (a definition's records
+    join the member before them)."""
+    sections, members, current = [], None, None
     for tag, text in records:
-        if tag == "Class" and cls is None:
-            cls = text
-        elif tag == "Class":
-            break  # another class's section
+        if tag == "Class":
+            members, current = [], None
+            sections.append((text, members))
+        elif members is None:
+            continue
         elif tag == "Access":
             current = {"access": text, "declaration": None, "names": [], "records": []}
             members.append(current)
@@ -101,12 +103,12 @@ def doc_members(records):
                 current["names"].append(text)
         else:
             current["records"].append((tag, text))
-    return cls, members
+    return sections
 
 
 def norm(decl, qualifiers):
     d = re.sub(r"\[\[.*?\]\]", "", decl or "")
-    # Macros (AI_FORCE_INLINE, SFML_GRAPHICS_API): Doxygen takes some from
+    # Macros (FORCE_INLINE, LIB_API): Doxygen takes some from
     # the definitions after the class.
     d = re.sub(r"\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\b", "", d)
     # Specifiers that Doxygen keeps as attributes of a member, not in its
@@ -126,6 +128,18 @@ def norm(decl, qualifiers):
     for q in qualifiers:
         d = re.sub(re.escape(q) + r"\s*(<[^<>]*(<[^<>]*>[^<>]*)*>)?\s*::", "", d)
     return re.sub(r"\s+", "", d)
+
+
+def list_starts(text):
+    """The lists in the record texts: each item line after no item, or
+    after an item less indented (a list inside an item)."""
+    count, previous = 0, None
+    for line in text.split("\n"):
+        m = re.match(r"( *)(?:- |1\. )", line)
+        if m and (previous is None or len(m.group(1)) > previous):
+            count += 1
+        previous = len(m.group(1)) if m else None
+    return count
 
 
 def text_of(e):
@@ -240,13 +254,8 @@ def main():
     kinds = collections.Counter()
     kinds_found = collections.Counter()
     detail = []
-    for unit in units:
-        path = os.path.join(src, unit + ".doc")
-        if not os.path.isfile(path):
-            detail.append("%s: no documentation file" % unit)
-            continue
-        cls, ours = doc_members(records_of(path))
-        theirs = [m for m in dox.get(cls, []) if m["kind"] != "friend" or True]
+    def compare_class(cls, ours):
+        theirs = dox.get(cls, [])
         qualifiers = [quals.get(cls, cls), cls] + quals.get(cls, cls).split("::")[:-1]
         by_name = collections.defaultdict(list)
         for m in ours:
@@ -260,19 +269,31 @@ def main():
             if len(ms) > their_names[n]:
                 detail.append("%s: %d of ours named %s, %d of Doxygen's" % (cls, len(ms), n, their_names[n]))
         # Members of one name pair by equal declarations first, the rest in order.
+        # A declaration of several names (int a, b;) is one member per name:
+        # each name's declaration is the first one's type and the name.
+        def declaration_of(m, name):
+            d = m["declaration"] or ""
+            if len(m["names"]) > 1:
+                first = re.search(r"\b%s\b" % re.escape(m["names"][0]), d)
+                if first:
+                    return d[:first.start()] + name
+            return d
+
         pairs = []
         for t in theirs:
             want = norm(t["declaration"], qualifiers)
             match = next((m for m in by_name.get(t["name"], [])
-                          if id(m) not in used and norm(m["declaration"], qualifiers) == want), None)
+                          if (id(m), t["name"]) not in used and
+                          norm(declaration_of(m, t["name"]), qualifiers) == want), None)
             if match is not None:
-                used.add(id(match))
+                used.add((id(match), t["name"]))
             pairs.append([t, match, match is not None])
         for p in pairs:
             if p[1] is None:
-                p[1] = next((m for m in by_name.get(p[0]["name"], []) if id(m) not in used), None)
+                p[1] = next((m for m in by_name.get(p[0]["name"], [])
+                             if (id(m), p[0]["name"]) not in used), None)
                 if p[1] is not None:
-                    used.add(id(p[1]))
+                    used.add((id(p[1]), p[0]["name"]))
         for t, m, equal in pairs:
             name = t["name"]
             if m is None:
@@ -297,9 +318,22 @@ def main():
             c["values found"] += len(set(values) & set(t["values"]))
             texts = "\n".join(text for _, text in m["records"])
             c["lists"] += t["lists"]
-            c["lists kept"] += min(t["lists"], len(re.findall(r"(?:^|\n\n)(?:- |1\. )", texts)))
+            c["lists kept"] += min(t["lists"], list_starts(texts))
             c["code"] += t["code"]
             c["code kept"] += min(t["code"], texts.count("```") // 2)
+
+    # The sections of one class name (specialisations, a name in two headers)
+    # are compared as one, as Doxygen's compounds of that name are.
+    sections = collections.OrderedDict()
+    for unit in units:
+        path = os.path.join(src, unit + ".doc")
+        if not os.path.isfile(path):
+            detail.append("%s: no documentation file" % unit)
+            continue
+        for cls, ours in doc_sections(records_of(path)):
+            sections.setdefault(cls, []).extend(ours)
+    for cls, ours in sections.items():
+        compare_class(cls, ours)
 
     def share(a, b):
         return 100.0 * c[a] / c[b] if c[b] else 100.0

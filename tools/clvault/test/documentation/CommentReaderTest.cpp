@@ -52,10 +52,12 @@ TEST(CommentReader, CommandsAreRecordsOfTheirOwn) {
          " \\class sf::Shape Shape.hpp\n \\relates Shape\n A shape. @copydoc Other::get()",
          "class: sf::Shape | relates: Shape | Description: A shape. | copydoc: Other::get()"},
         {"group marks and commands for other tools give nothing",
-         " @{\n \\ingroup graphics audio\n \\internal\n @}", ""},
+         " @{\n \\ingroup graphics audio\n \\internal\n @}\n @file list.h\n \\fn int f()", ""},
         {"an email address and a path hold no command", " Mail a@b.org, see c:\\dir",
          "Description: Mail a@b.org, see c:\\dir"},
         {"escapes stay as they are", " a \\< b \\$ c \\\\ d", "Description: a \\< b \\$ c \\\\ d"},
+        {"a word kept from being a link loses its mark, a percentage stays", " %Vertex shader, 5 %, a%b",
+         "Description: Vertex shader, 5 %, a%b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +77,8 @@ TEST(CommentReader, TextKeepsItsStructureInMarkers) {
          "Brief: Kinds: | Description: Kinds:\n\n- one more\n- two\n- three\n\n1. first\n"
          "1. second\n\n- four\n- five\n- six"},
         {"HTML numbered list", " <ol>\n <li>a\n <li>b\n </ol>", "Description: 1. a\n1. b"},
+        {"a list inside a list item, by its indentation", " - a\n   - a1\n     1. a1x\n   - a2\n - b",
+         "Description: - a\n  - a1\n    1. a1x\n  - a2\n- b"},
         {"a code block keeps its lines and indentation, blank lines included",
          " Use:\n \\code{.cpp}\n   if (a) {\n       b();\n\n   }\n \\endcode\n After.",
          "Brief: Use: | Description: Use:\n\n```cpp\nif (a) {\n    b();\n\n}\n```\n\nAfter."},

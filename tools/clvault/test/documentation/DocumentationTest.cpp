@@ -194,6 +194,11 @@ TEST_F(DocFiles, CommonCommentForms) {
          record("Declaration", "friend int f(List& a)") + record("Description", "Other.") +
              record("Declaration", "friend int g(List& a)") + record("Id", "g") +
              record("Method", "Friend.")},
+        {"a line of a macro in capitals between a comment and its member; another call stands apart",
+         "    /// Old.\n    LIB_DEPRECATED(\"use g(\")\n    int f();\n    /// Own.\n    lower_case(x)\n"
+         "    int g();\n",
+         record("Declaration", "int f()") + record("Id", "f") + record("Description", "Old.") +
+             record("Description", "Own.")},
         {"comments inside an inline body document nothing",
          "    int get() { /// not this\n        /** nor this */ return 1; }\n", ""},
     };
@@ -828,13 +833,15 @@ TEST_F(ClassSections, TheClassAndWhatStandsAroundIt) {
 }
 TEST_F(ClassSections, OtherClassesOfTheHeaderHaveSectionsOfTheirOwn) {
     // Every member with -m: a struct's are public until a label, a class's
-    // private; the comments before a class's head are its description.
+    // private; the comments before a class's head are its description; a
+    // friend class is no member.
     const std::string header =
         "namespace ns {\n/// A helper.\ntemplate <typename T>\nstruct DLL_API Helper final : public Base<T>, "
         "private ns::Mixin {\n    int a, b; ///< Two.\n    /// Runs.\n    /// \\param n how often\n"
-        "    void run(int n) const { if (n) { } }\n    enum Kind { One };\nprotected:\n"
+        "    void run(int n) const { if (n) { } }\n    enum Kind { One, ///< the one\n Two };\nprotected:\n"
         "    friend bool operator==(const Helper&, const Helper&);\n};\n}\n"
-        "class List {\npublic:\n    int n;\n};\nclass Tail {\n    typedef int Size;\n};\n";
+        "class List {\npublic:\n    int n;\n};\nclass Tail {\n    typedef int Size;\n    friend class List;\n"
+        "public:\n    virtual ~Tail();\n};\n";
     const std::string other = documentIdLine + std::string("list.h\f");
     EXPECT_EQ(after(header, 1),
               record("Access", "public") + record("Declaration", "int n;") + record("Id", "n") +
@@ -847,11 +854,15 @@ TEST_F(ClassSections, OtherClassesOfTheHeaderHaveSectionsOfTheirOwn) {
                   record("Declaration", "void run(int n) const") + record("Id", "run") +
                   record("Description", "Runs.") + record("param", "n how often") +
                   record("Access", "public") + record("Declaration", "enum Kind") +
-                  record("Id", "Kind") + record("Access", "friend") +
+                  record("Id", "Kind") + record("Enumerator", "One") +
+                  record("Enumerator Text", "the one") + record("Enumerator", "Two") +
+                  record("Enumerator Text", "") + record("Access", "friend") +
                   record("Declaration", "friend bool operator==(const Helper&, const Helper&)") +
                   record("Id", "operator==") + record("Class", "Tail") +
                   record("Super Classes", "None") + record("Sub Classes", "None") +
                   record("Classes Used", "None") + other + record("Access", "private") +
-                  record("Declaration", "typedef int Size;") + record("Id", "Size"));
+                  record("Declaration", "typedef int Size;") + record("Id", "Size") +
+                  record("Access", "public") + record("Declaration", "virtual ~Tail()") +
+                  record("Id", "~Tail"));
 }
 } // namespace

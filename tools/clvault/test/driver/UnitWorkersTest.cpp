@@ -184,6 +184,38 @@ TEST(UnitWorkersTest, WorkerStatusAndLostWorkersFailTheRun) {
     }
 }
 
+// A worker that dies in the middle of a batch leaves the outcomes of the
+// units it did before; the unit it died in and the rest of its batch are
+// lost, each named in its place, and another worker takes the later batches.
+TEST(UnitWorkersTest, WorkerThatDiesMidBatchLosesOnlyWhatItHadNotDone) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    // Two workers take the 45 units in batches of 6: unit 8 is the third of
+    // the second batch.
+    std::vector<std::string> names = manyNames();
+    names[8] = "crash-" + names[8];
+    std::string expected;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i >= 8 && i < 12) {
+            expected += "cannot process `" + names[i] + "': its worker process ended abnormally\n";
+            continue;
+        }
+        expected += names[i] + "\n";
+        if (names[i].find("bad") != std::string::npos)
+            expected += "cannot do " + names[i] + "\n";
+    }
+    ScriptedUnits units(dir, names);
+    int status = -1;
+    EXPECT_EQ(captured(units, 2, status), expected);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(units.oks.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(units.oks[i], (i >= 8 && i < 12) || i == 2 ? 0 : 1);
+        EXPECT_EQ(units.results[i], i >= 8 && i < 12 ? "" : "result of " + names[i]);
+    }
+}
+
 TEST(UnitWorkersTest, UnitsOfOneBaseNameRunInOrderInOneWorker) {
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());

@@ -108,7 +108,7 @@ TEST_F(EnvFiles, LinesGiveUnitsWithTheirFields) {
     int status;
     App app = load("proj", status);
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(app->units.count(), 2u);
+    EXPECT_EQ(app->unitCount(), 2u);
     EXPECT_EQ(texts(app->dollarNames), "first second");
     BrowseFile* list = app->unitForClass("List");
     ASSERT_NE(list, nullptr);
@@ -125,7 +125,7 @@ TEST_F(EnvFiles, LinesGiveUnitsWithTheirFields) {
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->changeTime, -7);
     EXPECT_EQ(base->flags & BrowseFile::restored, 0);
-    EXPECT_EQ(classNames(&app->rootUnits), "Base");
+    EXPECT_EQ(classNames(&app->roots()), "Base");
 }
 
 TEST_F(EnvFiles, StatusOfEachKindOfFile) {
@@ -155,9 +155,9 @@ TEST_F(EnvFiles, StatusOfEachKindOfFile) {
         int status;
         App app = load("t", status);
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(sortedNames(&app->units), c.classes);
+        EXPECT_EQ(sortedNames(&app->allUnits()), c.classes);
         if (c.status != BrowseApp::loaded) {
-            EXPECT_EQ(app->rootUnits.count(), 0u);
+            EXPECT_EQ(app->roots().count(), 0u);
             EXPECT_EQ(app->dollarNames.count(), 0u);
         }
     }
@@ -169,11 +169,112 @@ TEST_F(EnvFiles, HierarchyLinksEachUnitUnderItsBases) {
     int status;
     App app = load("h", status);
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(classNames(&app->rootUnits), "A D");
-    EXPECT_EQ(sortedNames(app->unitForClass("A")->subClasses), "B C");
-    EXPECT_EQ(classNames(app->unitForClass("B")->subClasses), "C");
-    EXPECT_EQ(app->unitForClass("C")->subClasses, nullptr);
-    EXPECT_EQ(app->unitForClass("D")->subClasses, nullptr);
+    EXPECT_EQ(classNames(&app->roots()), "A D");
+    EXPECT_EQ(sortedNames(app->unitForClass("A")->subclassList()), "B C");
+    EXPECT_EQ(classNames(app->unitForClass("B")->subclassList()), "C");
+    EXPECT_EQ(app->unitForClass("C")->subclassList(), nullptr);
+    EXPECT_EQ(app->unitForClass("D")->subclassList(), nullptr);
+}
+
+// The order in which an environment goes through its units: that of a set
+// of units equal by class name (keyed by its text), added in file order.
+std::vector<std::string> setOrder(const std::vector<std::string>& classes) {
+    Set set;
+    set.setKeyFunction([](const Object& o) -> uint64_t {
+        const BrowseFile* unit = kindCast<BrowseFile>(&o);
+        return unit != nullptr ? unit->className.contentHash() : 0;
+    });
+    std::vector<std::unique_ptr<BrowseFile, Destroyer>> units;
+    for (const std::string& c : classes) {
+        units.emplace_back(new BrowseFile());
+        units.back()->className.put(c.c_str());
+        set.add(units.back().get());
+    }
+    std::vector<std::string> order;
+    Iterator it(set);
+    while (BrowseFile* unit = kindCast<BrowseFile>(it.next()))
+        order.push_back(unit->className.text());
+    set.removeAll();
+    return order;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+// Units are made from their lines as they are asked for, yet they come in
+// the order of the set of all units: a class's subclasses, the unit found
+// for a file name that two units share, and the set itself once made whole.
+TEST_F(EnvFiles, UnitsGoInTheOrderOfTheirSet) {
+    std::vector<std::string> classes{"P"};
+    std::vector<std::string> subclasses;
+    std::string text = "p|P|1||||\n";
+    for (int i = 0; i < 40; ++i) {
+        std::string c = i % 3 == 0 ? std::string(1, static_cast<char>('Z' - i % 26)) + "k"
+                                   : className(static_cast<uint32_t>(i));
+        classes.push_back(c);
+        subclasses.push_back(c);
+        text += "c" + std::to_string(i) + "|" + c + "|1|P |||\n";
+    }
+    classes.insert(classes.end(), {"Zx", "Ax"});
+    text += "a/x|Zx|1||||\nb/x|Ax|1||||\n";
+    dir.write("o.env", text);
+
+    const std::vector<std::string> order = setOrder(classes);
+    std::vector<std::string> expected;
+    for (const std::string& c : order)
+        if (std::find(subclasses.begin(), subclasses.end(), c) != subclasses.end())
+            expected.push_back(c);
+    const std::string firstOfX =
+        std::find(order.begin(), order.end(), "Zx") < std::find(order.begin(), order.end(), "Ax")
+            ? "Zx"
+            : "Ax";
+    // The case is one where the set's order is not the file's.
+    ASSERT_NE(expected, subclasses);
+    ASSERT_EQ(firstOfX, "Ax");
+
+    int status;
+    App app = load("o", status);
+    ASSERT_EQ(status, BrowseApp::loaded);
+    ASSERT_NE(app->unitForFile("x"), nullptr);
+    EXPECT_STREQ(app->unitForFile("x")->className.text(), "Ax");
+    EXPECT_EQ(classNames(app->unitForClass("P")->subclassList()), joined(expected));
+    EXPECT_EQ(classNames(&app->allUnits()), joined(order));
+    EXPECT_EQ(classNames(&app->roots()), "P Zx Ax");
+}
+
+TEST_F(EnvFiles, UnitsAreMadeWhenAskedFor) {
+    std::string text;
+    for (uint32_t i = 0; i < 100; ++i)
+        text += "u" + std::to_string(i) + "|" + className(i) + "|7|" +
+                (i != 0 ? className(i / 2) + " " : std::string()) + "|||\n";
+    dir.write("m.env", text);
+    int status;
+    App app = load("m", status);
+    ASSERT_EQ(status, BrowseApp::loaded);
+    EXPECT_EQ(app->unitCount(), 100u);
+    // The lookups made ahead, for workers to share, make no unit either.
+    app->prepareLookups(true);
+    EXPECT_EQ(app->unitsMade(), 0u);
+    BrowseFile* unit = app->unitForFile("u10");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(app->unitsMade(), 1u);
+    EXPECT_STREQ(unit->className.text(), className(10).c_str());
+    EXPECT_NE(unit->flags & BrowseFile::restored, 0);
+    // Its subclasses are made with its list, not before.
+    EXPECT_EQ(sortedNames(unit->subclassList()),
+              joined(className(20) < className(21)
+                         ? std::vector<std::string>{className(20), className(21)}
+                         : std::vector<std::string>{className(21), className(20)}));
+    EXPECT_EQ(app->unitsMade(), 3u);
+    EXPECT_EQ(app->unitForClass(className(20).c_str()), app->unitForFile("u20"));
+    EXPECT_EQ(app->unitsMade(), 3u);
+    EXPECT_EQ(app->unitForClass(className(0).c_str())->flags & BrowseFile::restored, 0);
+    EXPECT_EQ(classNames(&app->roots()), className(0));
+    EXPECT_EQ(app->unitsMade(), 100u);
 }
 
 TEST_F(EnvFiles, CyclicBasesDoNotLoopAndBaseOfItselfIsNoLink) {
@@ -181,10 +282,10 @@ TEST_F(EnvFiles, CyclicBasesDoNotLoopAndBaseOfItselfIsNoLink) {
     int status;
     App app = load("c", status);
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(classNames(app->unitForClass("A")->subClasses), "B");
-    EXPECT_EQ(classNames(app->unitForClass("B")->subClasses), "A");
-    EXPECT_EQ(app->unitForClass("S")->subClasses, nullptr);
-    EXPECT_EQ(classNames(&app->rootUnits), "S");
+    EXPECT_EQ(classNames(app->unitForClass("A")->subclassList()), "B");
+    EXPECT_EQ(classNames(app->unitForClass("B")->subclassList()), "A");
+    EXPECT_EQ(app->unitForClass("S")->subclassList(), nullptr);
+    EXPECT_EQ(classNames(&app->roots()), "S");
     // An offer passing through the circle ends.
     BrowseFile stranger;
     stranger.className.put("X");
@@ -206,14 +307,14 @@ TEST_F(EnvFiles, NoLimitOnUnitsNamesOrLines) {
     int status;
     App app = load("big", status);
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(app->units.count(), 301u);
+    EXPECT_EQ(app->unitCount(), 301u);
     EXPECT_EQ(app->dollarNames.count(), 300u);
     EXPECT_STREQ(kindCast<String>(app->dollarNames.at(0))->text(), "w1000");
     EXPECT_STREQ(kindCast<String>(app->dollarNames.at(299))->text(), "w1299");
     BrowseFile* lng = app->unitForClass("Long");
     ASSERT_NE(lng, nullptr);
     EXPECT_EQ(std::string(lng->name.text()), longName);
-    EXPECT_EQ(lng->subClasses->count(), 300u);
+    EXPECT_EQ(lng->subclassList()->count(), 300u);
     EXPECT_EQ(app->unitForFile("u299"), app->unitForClass("U299"));
 }
 
@@ -249,7 +350,7 @@ TEST_F(EnvFiles, StatusZeroCopiesTheDefaultEnvironmentFirst) {
     App app = load("mine", status, BrowseApp::loaded);
     unsetenv("BROWSE");
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(sortedNames(&app->units), "Default");
+    EXPECT_EQ(sortedNames(&app->allUnits()), "Default");
     EXPECT_EQ(dir.read("mine.env"), "d|Default|1||||\n");
 }
 
@@ -261,7 +362,7 @@ TEST_F(EnvFiles, FileFoundAlongBrowse) {
     App app = load("p.x", status);
     unsetenv("BROWSE");
     EXPECT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(sortedNames(&app->units), "P");
+    EXPECT_EQ(sortedNames(&app->allUnits()), "P");
 }
 
 // Writes the cache of the environment `app` to `file`.
@@ -285,13 +386,13 @@ TEST_F(EnvFiles, CacheNotOlderThanTheFileIsRead) {
     touch("proj.env", -100);
     App app = load("proj", status);
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(sortedNames(&app->units), "A B C");
-    EXPECT_EQ(classNames(&app->rootUnits), "A");
+    EXPECT_EQ(sortedNames(&app->allUnits()), "A B C");
+    EXPECT_EQ(classNames(&app->roots()), "A");
     EXPECT_EQ(texts(app->dollarNames), "y z");
     BrowseFile* a = app->unitForClass("A");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(sortedNames(a->subClasses), "B C");
-    EXPECT_EQ(classNames(app->unitForClass("B")->subClasses), "C");
+    EXPECT_EQ(sortedNames(a->subclassList()), "B C");
+    EXPECT_EQ(classNames(app->unitForClass("B")->subclassList()), "C");
     EXPECT_EQ(a->environment, app.get());
     EXPECT_EQ(a->flags & BrowseFile::restored, 0);
     EXPECT_EQ(app->unitForFile("c"), app->unitForClass("C"));
@@ -300,7 +401,7 @@ TEST_F(EnvFiles, CacheNotOlderThanTheFileIsRead) {
     touch("proj.arc", -1000);
     App fresh = load("proj", status);
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(sortedNames(&fresh->units), "X");
+    EXPECT_EQ(sortedNames(&fresh->allUnits()), "X");
 }
 
 TEST_F(EnvFiles, DamagedCacheIsIgnoredAtEveryLength) {
@@ -320,7 +421,7 @@ TEST_F(EnvFiles, DamagedCacheIsIgnoredAtEveryLength) {
         dir.write("d.arc", whole.substr(0, cut));
         App app = load("d", status);
         ASSERT_EQ(status, BrowseApp::loaded);
-        ASSERT_EQ(sortedNames(&app->units), "T");
+        ASSERT_EQ(sortedNames(&app->allUnits()), "T");
     }
     // Bytes changed one at a time: the cache reads back whole or not at all.
     for (std::size_t at = 0; at < whole.size(); ++at) {
@@ -330,8 +431,8 @@ TEST_F(EnvFiles, DamagedCacheIsIgnoredAtEveryLength) {
         dir.write("d.arc", bad);
         App app = load("d", status);
         ASSERT_EQ(status, BrowseApp::loaded);
-        std::string names = sortedNames(&app->units);
-        ASSERT_TRUE(names == "T" || app->units.count() == 2u) << names;
+        std::string names = sortedNames(&app->allUnits());
+        ASSERT_TRUE(names == "T" || app->unitCount() == 2u) << names;
     }
 }
 
@@ -375,7 +476,7 @@ TEST_F(EnvFiles, FailedUnitRecordKeepsWhatLaterRecordsReferTo) {
     int status;
     App app = load("r", status);
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(sortedNames(&app->units), "T");
+    EXPECT_EQ(sortedNames(&app->allUnits()), "T");
 }
 
 TEST_F(EnvFiles, ClassArchiveNamedLikeTheEnvironmentIsNoCache) {
@@ -394,8 +495,8 @@ TEST_F(EnvFiles, ClassArchiveNamedLikeTheEnvironmentIsNoCache) {
     int status;
     App app = load("proj", status);
     ASSERT_EQ(status, BrowseApp::loaded);
-    EXPECT_EQ(sortedNames(&app->units), "Other Proj");
-    EXPECT_EQ(classNames(app->unitForClass("Proj")->subClasses), "Other");
+    EXPECT_EQ(sortedNames(&app->allUnits()), "Other Proj");
+    EXPECT_EQ(classNames(app->unitForClass("Proj")->subclassList()), "Other");
 }
 
 // Gives units parse results by hand (an empty member list).
@@ -413,7 +514,7 @@ TEST_F(EnvFiles, DiscardOldestArchivesTheFirstLoadedUnit) {
     // The first loaded unit met in the set's order goes; the current unit
     // is never chosen.
     std::vector<BrowseFile*> order;
-    Iterator it(app->units);
+    Iterator it(app->allUnits());
     while (BrowseFile* unit = kindCast<BrowseFile>(it.next()))
         order.push_back(unit);
     ASSERT_EQ(order.size(), 3u);
@@ -474,8 +575,8 @@ TEST_F(EnvFiles, ManyUnitsLoadInLinearTime) {
         int status;
         App app = load(n == 5000 ? "small" : "large", status);
         ASSERT_EQ(status, BrowseApp::loaded);
-        ASSERT_EQ(app->units.count(), n);
-        ASSERT_EQ(app->rootUnits.count(), 1u);
+        ASSERT_EQ(app->allUnits().count(), n);
+        ASSERT_EQ(app->roots().count(), 1u);
     };
     dir.write("small.env", text(5000));
     dir.write("large.env", text(20000));

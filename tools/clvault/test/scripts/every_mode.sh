@@ -6,6 +6,7 @@
 #     at their place); 1 when the folder holds no unit
 #   every_mode <folder> <clvault> <option> <folder of units>
 #     writes into <folder>: project/ (environment update, -a -e, -d -e, -d),
+#     documented-env/ (the documentation files of -d -e, with subclasses),
 #     plain/ (-a over the list), restored/ (-u -e, then -h in headers/) and
 #     one <mode>.out per run with its console output and status
 every_mode_names() {
@@ -28,6 +29,8 @@ every_mode() {
     "$program" $option stops >../update-stops.out; echo "status $?" >>../update-stops.out
     "$program" $option -a -e proj >../archive-env.out; echo "status $?" >>../archive-env.out
     "$program" $option -d -e proj >../document-env.out; echo "status $?" >>../document-env.out
+    # The runs without the environment write these files again.
+    mkdir ../documented-env && cp ./*.doc ../documented-env/
     "$program" $option -d $list >../document.out; echo "status $?" >>../document.out
     "$program" $option -d -m $list >../document-members.out; echo "status $?" >>../document-members.out
     mkdir ../plain && cp -p ./*.h ./*.cpp ../plain/

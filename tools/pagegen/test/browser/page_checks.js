@@ -149,6 +149,9 @@ async function main() {
       const clip = await page.evaluate((cls) => {
         const h = document.getElementById(cls);
         if (!h) return null;
+        // The class opened, as a reader clicking it sees it.
+        for (let e = h.nextElementSibling; e && e.tagName !== "H2"; e = e.nextElementSibling)
+          if (e.tagName === "DETAILS") e.open = true;
         const top = h.getBoundingClientRect().top + window.scrollY;
         let bottom = top + 1600;
         const next = Array.from(document.querySelectorAll("h2[id]")).find(

@@ -1,0 +1,7 @@
+// Cart.C
+#include "Cart.h"
+
+void Cart::roll(int degrees) {
+    front.turn(degrees);
+    back.turn(degrees);
+}
