@@ -261,6 +261,9 @@ int Tokens::keywordCode(const char* text) {
 void Tokens::prepare() {
     if (!(classes & stale))
         return;
+    // Numbered over all sets, so that no two preparations share a number.
+    static uint32_t preparations = 0;
+    generation = ++preparations;
     std::memset(charTable, 0, sizeof charTable);
     if (classes & (integerBit | floatBit))
         markRange(charTable, '0', '9');

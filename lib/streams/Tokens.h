@@ -68,6 +68,9 @@ public:
     Keyword* keywordList = nullptr;
     uint32_t* keywordTable = nullptr;
     uint32_t keywordMask = 0;
+    /// How often `prepare` rebuilt the tables: a reader that derives tables
+    /// of its own from them knows when to derive them again.
+    uint32_t generation = 0;
 
     Tokens();
     Tokens(const Tokens&) = delete;

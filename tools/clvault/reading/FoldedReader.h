@@ -47,6 +47,36 @@ public:
     /// The next token and its type, as `TokenStream::nextToken` gives it
     /// (words are kept whole); 0 at the end.
     int nextToken();
+
+    /// One token of `recording`'s set, as a record of the text would read
+    /// it: its type, its start in the input, the length of its text, where
+    /// the reading stood after it, and for '{' where its closing brace
+    /// stands (`notSkipped`: not known, `unclosed`: none).
+    struct Recorded {
+        int code;
+        uint32_t at;
+        uint32_t length;
+        uint32_t end;
+        uint32_t match;
+        /// The text is the bytes of the input from `at` on, none dropped.
+        bool whole;
+    };
+    enum : uint32_t { notSkipped = 0xFFFFFFFFu, unclosed = 0xFFFFFFFEu };
+    /// While `recording` is set, `nextToken` reads the tokens of that set
+    /// and of `tokens` in one pass and answers those of `tokens`, keeping the
+    /// others in `recorded`: every token of `recording`'s set in the input
+    /// from `coveredFrom` to `recordedThrough` (a brace's block, skipped by
+    /// `skipBalanced` right after it, counts as read), as a record holding
+    /// that text alone reads them. For sets where `recordable` holds.
+    Tokens* recording = nullptr;
+    std::vector<Recorded> recorded;
+    uint32_t coveredFrom = 0;
+    uint32_t recordedThrough = 0;
+    /// Whether one pass can read the tokens of `wanted` and of `kept`: every
+    /// character of `wanted` from '!' up (the first printable) begins a token
+    /// of `kept` too, its punctuation keywords are `kept`'s, and `kept` reads
+    /// no control characters and no line ends.
+    static bool recordable(const Tokens& wanted, const Tokens& kept);
     /// The text of the last token.
     const uint8_t* tokenText() const { return word.empty() ? in + textAt : wordBytes(); }
     uint32_t tokenLength() const { return textLength; }
@@ -54,7 +84,17 @@ public:
     bool tokenIs(const char* text) const;
 
     /// The folding reader's next character (0-255, a marker, or -1).
-    int getChar();
+    int getChar() {
+        // Every character the reader folds or drops is below '0'.
+        if (at < n && in[at] >= '0') {
+            const uint8_t c = in[at++];
+            if (keep)
+                keepByte(c);
+            lastFolded = false;
+            return c;
+        }
+        return foldedChar();
+    }
     /// `Thunk::ungetChar`.
     void ungetChar(int c);
     /// `Thunk::skipTo` and `Thunk::skipBalanced`.
@@ -106,6 +146,16 @@ public:
 
 private:
     const uint8_t* wordBytes() const { return reinterpret_cast<const uint8_t*>(word.data()); }
+    /// `getChar` past its common case.
+    int foldedChar();
+    /// The code of the last token's text in `set`.
+    int lookUp(Tokens& set) const;
+    /// Makes `tables` those of the set in use (and of the set recorded).
+    void prepareTables();
+    /// A token of a common shape read at once (with `other`, recorded too);
+    /// `notQuick` when the general path must read it.
+    enum : int { notQuick = -1 };
+    int quickToken(Tokens& set, Tokens* other);
     /// The plain reader: the next byte of the input, kept as read.
     int rawChar() {
         if (at >= n)
@@ -129,7 +179,22 @@ private:
     void keepSlowly(uint8_t c);
     /// Takes the next `k` bytes of the input (all returned as they are) at
     /// once, keeping them.
-    void take(uint32_t k);
+    void take(uint32_t k) {
+        if (keep && !(out >= written && (outLength > written ? at - runFrom == out - written
+                                                               : out == written))) {
+            takeSlowly(k);
+            return;
+        }
+        if (keep) {
+            if (outLength == written)
+                runFrom = at;
+            out += k;
+            if (out > outLength)
+                outLength = out;
+        }
+        at += k;
+    }
+    void takeSlowly(uint32_t k);
     /// Copies the run read since the last write into the written bytes.
     void settle();
     /// Writes `count` bytes at the output's position.
@@ -138,19 +203,59 @@ private:
     void unread(int c);
     /// `Thunk::giveBack`.
     void giveBack(int c);
-    /// The peek of `TokenStream::nextToken` ('-' before a number).
-    int peekChar();
+    /// The peek of `TokenStream::nextToken` ('-' before a number); with
+    /// `asRecord`, as a record reading its own text peeks.
+    int peekChar(bool asRecord = false);
+    /// `nextToken` while recording.
+    int nextPair();
+    /// The comment a run or word swallowed, as the next token of `set` (0
+    /// when it reads none there).
+    int swallowedComment(Tokens& set);
+    /// What `set` answers for the character `c` below '!', just read.
+    int markerType(Tokens& set, int c);
+    /// `skipBalanced` itself.
+    int skipBlock(int open, int close);
+    /// Adds the character `ch`, read at `inAt` and kept at `outAt`, to the
+    /// token's text; `cutText` cuts the text to `k` characters.
+    void addChar(int ch, uint32_t inAt, uint32_t outAt);
+    void cutText(uint32_t k);
+    /// Makes the character `c` just read the start of a token.
+    void startText(int c);
+    /// Takes the bytes that `table` passes over, then reads a character.
+    int skipToStart(const uint8_t* table);
+    /// Gives back the character that ended a run or a word.
+    void giveBackEnd(int d);
+    /// Reads the rest of a run of punctuation begun by the token's first
+    /// character; answers its length.
+    uint32_t readRun();
+    /// Reads the rest of a word begun by the token's first character.
+    void readWord(bool floats);
+    /// The longest prefix of the token text (up to `run`) that looks up in
+    /// `set`, and its code.
+    uint32_t acceptedIn(Tokens& set, uint32_t run, int& code);
     /// The next byte when reading it and giving it back would change
     /// nothing but the reader's state (which it then has), else -2.
-    int readAndGiveBack();
+    int readAndGiveBack() {
+        if (at >= n)
+            return -2;
+        const uint8_t b = in[at];
+        if (b == 0xFF || b == 5 || !returnedAs[b])
+            return -2;
+        lastFolded = false;
+        if (b < 32)
+            commentLength = 1;
+        return b;
+    }
     /// Reads on after the opening quote of a raw string literal.
     bool readRawString();
     /// `opensRawString` of the output's bytes before the quote at `quote`.
     bool rawStringAt(uint32_t quote) const;
-    /// Takes the bytes at the input from which `accept` takes each (no more
-    /// than `most`), updating the reader's state as the folding reader would
-    /// for each; answers how many.
-    template <class Accept> uint32_t takeReturned(Accept accept, uint32_t most = UINT32_MAX);
+    /// Takes the bytes at the input from which `table` takes each (1, or 2
+    /// for a control character), updating the state as the folding reader
+    /// would for each; answers how many.
+    uint32_t takeReturned(const uint8_t* table);
+    /// Takes the bytes at the input that `accept` takes (no more than
+    /// `most`), as the plain reader would one by one; answers how many.
     template <class Accept> uint32_t takePlain(Accept accept, uint32_t most = UINT32_MAX);
 
     const uint8_t* in;
@@ -176,6 +281,19 @@ private:
     uint32_t textAt = 0;
     uint32_t textLength = 0;
     std::string word;
+    /// Where the characters of a token collected in `word` stood in the
+    /// input and the output (a word read over dropped text).
+    std::vector<std::pair<uint32_t, uint32_t>> wordAt;
+    /// The comment marker a run or word just read was ended by and never
+    /// gave back: where it stood.
+    bool swallowed = false;
+    int32_t swallowedIn = 0;
+    int32_t swallowedOut = 0;
+    /// The tables `nextToken` reads by, derived from the sets in use.
+    struct Tables;
+    const Tables* tables = nullptr;
+    /// `returnedAsIs`, kept here for the inline paths.
+    static const uint8_t* const returnedAs;
 };
 
 #endif

@@ -62,7 +62,8 @@ Thunk* BrowseFile::newSkeleton(uint16_t kind) {
     return skeleton;
 }
 
-Thunk* BrowseFile::cutRecord(FoldedReader& sk, int32_t begin, const Thunk& skeleton) {
+Thunk* BrowseFile::cutRecord(FoldedReader& sk, int32_t begin, const Thunk& skeleton,
+                             int32_t& inputAt) {
     // What `Thunk::split` gives: a record with the skeleton's fields and the
     // text from `begin` on, which the skeleton gives up.
     Thunk* record = new (std::nothrow) Thunk();
@@ -70,6 +71,7 @@ Thunk* BrowseFile::cutRecord(FoldedReader& sk, int32_t begin, const Thunk& skele
         return nullptr;
     std::string copy;
     const FoldedReader::Cut cut = sk.takeText(begin, copy);
+    inputAt = cut.inputAt;
     record->flags = skeleton.flags;
     record->tokens = skeleton.tokens;
     record->memberKind = skeleton.memberKind;
@@ -367,6 +369,12 @@ bool continuesHead(const FoldedReader& sk, int t) {
 void BrowseFile::splitClassBody(FoldedReader& sk, uint16_t access) {
     sk.tokens = headTokens;
     headerSkeleton->tokens = headTokens;
+    // The members' tokens are read with the body's, once.
+    if (memberTokens != nullptr) {
+        memberTokens->prepare();
+        if (FoldedReader::recordable(*headTokens, *memberTokens))
+            sk.recording = memberTokens;
+    }
     beginLineCount();
     int32_t start = sk.tell();
     // The last token that is no comment, directive or line end, and where it
@@ -615,7 +623,8 @@ void BrowseFile::splitClassBody(FoldedReader& sk, uint16_t access) {
         sk.skipTo('\n');
         const int32_t begin = clampTo(start, sk);
         memberOffset = sk.inputTell() - (sk.tell() - begin);
-        Thunk* member = cutRecord(sk, begin, *headerSkeleton);
+        int32_t inputAt = -1;
+        Thunk* member = cutRecord(sk, begin, *headerSkeleton, inputAt);
         if (member == nullptr)
             break;
         member->memberKind = static_cast<uint16_t>(
@@ -623,7 +632,7 @@ void BrowseFile::splitClassBody(FoldedReader& sk, uint16_t access) {
         member->hasBody = inlineBody;
         member->specifier = 0;
         member->flags &= static_cast<uint16_t>(~Thunk::pureMember);
-        analyseMember(*member);
+        analyseMember(*member, &sk, inputAt);
         if (member->memberKind == Thunk::friendFunction) {
             if (friendNames == nullptr)
                 friendNames = new Set(10);
@@ -640,6 +649,8 @@ void BrowseFile::splitClassBody(FoldedReader& sk, uint16_t access) {
         start = sk.tell();
     }
     memberOffset = -1;
+    sk.recording = nullptr;
+    sk.recorded.clear();
 }
 
 void BrowseFile::replaceLabel(FoldedReader& sk, int32_t labelStart, uint16_t access) {

@@ -278,6 +278,12 @@ int BrowseFile::parseSource() {
     const uint8_t* text = ReadWindow::wholeText(*this, copy, size);
     FoldedReader sk(text, size, true);
     sk.tokens = fileTokens;
+    // The definitions' tokens are read with the scan's, once.
+    if (memberTokens != nullptr) {
+        memberTokens->prepare();
+        if (FoldedReader::recordable(*fileTokens, *memberTokens))
+            sk.recording = memberTokens;
+    }
     scanned = &sk;
 
     int32_t start = 0;
@@ -329,7 +335,8 @@ int BrowseFile::parseSource() {
             return;
         const int32_t begin = clampTo(start, sk);
         memberOffset = sk.inputTell() - (sk.tell() - begin);
-        Thunk* definition = cutRecord(sk, begin, *sourceSkeleton);
+        int32_t inputAt = -1;
+        Thunk* definition = cutRecord(sk, begin, *sourceSkeleton, inputAt);
         if (definition == nullptr)
             return;
         definition->memberKind = Thunk::memberFunction;
@@ -337,7 +344,7 @@ int BrowseFile::parseSource() {
         // The analysis reads up to the body only; a definition's record
         // carries no inline-body mark.
         definition->hasBody = 1;
-        analyseMember(*definition);
+        analyseMember(*definition, &sk, inputAt);
         definition->hasBody = 0;
         writeTagLine(sk, definition->signature.text(), lineEndAt(*definition, definition->length));
         sourceMembers->add(definition);
@@ -534,8 +541,14 @@ void BrowseFile::takeDirective(FoldedReader& scan) {
         if (at >= size)
             return tokenEnd;
         const uint32_t start = at++;
-        if (!isWordCharacter(text[start]))
+        if (!isWordCharacter(text[start])) {
+            // A character of the set alone; a record reading it takes the
+            // byte after it too when that is the comment marker, which it
+            // never gives back.
+            if (at < size && text[at] == Thunk::commentMark)
+                ++at;
             return set.textCode(text + start, 1) != 0 ? int(text[start]) : int(tokenEnd);
+        }
         while (at < size && isWordCharacter(text[at]))
             ++at;
         const int code = set.textCode(text + start, at - start);

@@ -236,7 +236,13 @@ private:
     static Thunk* newSkeleton(uint16_t kind);
     /// The record of the text the scan kept from `begin` on, which leaves
     /// the skeleton; its fields are those of `skeleton`, as a split gives them.
-    static Thunk* cutRecord(FoldedReader& scan, int32_t begin, const Thunk& skeleton);
+    /// `inputAt` is set to where the text stood in the input, -1 when it is
+    /// not all of the input as read.
+    static Thunk* cutRecord(FoldedReader& scan, int32_t begin, const Thunk& skeleton,
+                            int32_t& inputAt);
+    /// `analyseMember`, taking the tokens `scan` recorded of the member's
+    /// text, which began at `inputAt` of its input.
+    void analyseMember(Thunk& member, const FoldedReader* scan, int32_t inputAt);
     /// Finds the unit's class in the header (`ClassHead::find`), reads the
     /// skeleton through its opening brace and reads its head
     /// (`parseClassHead`); the head stays in the skeleton as written. 0 when
