@@ -76,8 +76,14 @@ Thunk* BrowseFile::cutRecord(FoldedReader& sk, int32_t begin, const Thunk& skele
     record->tokens = skeleton.tokens;
     record->memberKind = skeleton.memberKind;
     record->commentLength = sk.commentLength;
-    if (cut.length != 0)
+    // Text that is the file's as read stays where it is (the unit keeps the
+    // file's bytes while it has records); any other is copied.
+    if (cut.inputAt >= 0 && cut.length != 0) {
+        record->borrowStorage(cut.text, cut.length);
+        record->length = cut.length;
+    } else if (cut.length != 0) {
         record->write(cut.text, cut.length);
+    }
     record->seek(0);
     return record;
 }
@@ -128,6 +134,7 @@ int BrowseFile::parseHeader() {
         headerMembers->destroyDeep();
         headerMembers = nullptr;
     }
+    releaseText(0);
     if (headerSkeleton != nullptr)
         headerSkeleton->destroy();
     headerSkeleton = newSkeleton(Thunk::headerSkeletonKind);
@@ -136,17 +143,18 @@ int BrowseFile::parseHeader() {
         releaseParse(0);
         return 0;
     }
-    // The header is read in place, the skeleton kept as it is read.
-    Stream copy;
+    // The header is read in place, the skeleton kept as it is read; the
+    // members' texts are slices of its bytes, which the unit keeps.
     uint32_t size = 0;
-    const uint8_t* text = ReadWindow::wholeText(*this, copy, size);
+    uint8_t* text = ReadWindow::takeWholeText(*this, size);
+    keepText(0, text);
     FoldedReader sk(text, size, true);
     sk.tokens = fileTokens;
-    scanned = &sk;
+    setScanning(&sk);
     beginIncludes("header include", headerIncludes);
     bool isStruct = false;
     if (!findClassHead(sk, isStruct)) {
-        scanned = nullptr;
+        setScanning(nullptr);
         close();
         releaseParse(0);
         return 0;
@@ -159,7 +167,7 @@ int BrowseFile::parseHeader() {
     while (sk.skipTo(0) == 1) {
     }
     sk.truncate();
-    scanned = nullptr;
+    setScanning(nullptr);
     sk.finish(*headerSkeleton);
     close();
     return 1;

@@ -1053,6 +1053,7 @@ void BrowseFile::beginLineCount() {
 }
 
 uint32_t BrowseFile::lineAt(int32_t offset) {
+    const FoldedReader* scanned = scanning();
     if (offset < 0 || scanned == nullptr || static_cast<uint32_t>(offset) > scanned->textSize())
         return 0;
     if (offset < countedOffset) {
@@ -1080,7 +1081,7 @@ void BrowseFile::reportMember(const char* message, const Thunk& member, uint32_t
     while (end < member.length && member.data[end] != '\n' && member.data[end] != '\r')
         ++end;
     uint32_t line = 0;
-    if (memberOffset >= 0 && scanned != nullptr) {
+    if (memberOffset >= 0 && scanning() != nullptr) {
         line = lineAt(memberOffset);
         if (line != 0)
             for (uint32_t k = 0; k < at; ++k)

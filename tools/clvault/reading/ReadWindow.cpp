@@ -67,3 +67,15 @@ const uint8_t* ReadWindow::wholeText(File& file, Stream& copy, uint32_t& size) {
     size = copy.length;
     return copy.data;
 }
+
+uint8_t* ReadWindow::takeWholeText(File& file, uint32_t& size) {
+    Stream copy;
+    const uint8_t* text = wholeText(file, copy, size);
+    if (text != nullptr && text == file.data) {
+        uint8_t* block = file.releaseStorage();
+        file.length = 0;
+        file.position = 0;
+        return block;
+    }
+    return copy.releaseStorage();
+}

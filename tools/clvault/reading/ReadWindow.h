@@ -36,6 +36,11 @@ public:
     /// read into the copy.
     static const uint8_t* wholeText(File& file, Stream& copy, uint32_t& size);
 
+    /// `wholeText`, handed over: the caller owns the block (from
+    /// `reallocate`; null for an empty file). When the block was the file's
+    /// window, the file has none until it is opened again.
+    static uint8_t* takeWholeText(File& file, uint32_t& size);
+
     explicit ReadWindow(File& file);
     ReadWindow(const ReadWindow&) = delete;
     ReadWindow& operator=(const ReadWindow&) = delete;

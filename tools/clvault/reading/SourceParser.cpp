@@ -247,6 +247,7 @@ int BrowseFile::parseSource() {
         if (sourceMembers != nullptr)
             sourceMembers->destroyDeep();
         sourceMembers = nullptr;
+        releaseText(1);
         close();
         sourceFile.clear();
         carriageReturns = static_cast<uint8_t>(carriageReturns & ~sourceCarriageReturns);
@@ -265,6 +266,8 @@ int BrowseFile::parseSource() {
         sourceSkeleton->destroy();
     if (sourceMembers != nullptr)
         sourceMembers->destroyDeep();
+    sourceMembers = nullptr;
+    releaseText(1);
     sourceSkeleton = newSkeleton(Thunk::sourceSkeletonKind);
     sourceMembers = new OrdCollect();
     if (sourceSkeleton == nullptr) {
@@ -272,10 +275,11 @@ int BrowseFile::parseSource() {
         close();
         return 0;
     }
-    // The source is read in place, the skeleton kept as it is read.
-    Stream copy;
+    // The source is read in place, the skeleton kept as it is read; the
+    // definitions' texts are slices of its bytes, which the unit keeps.
     uint32_t size = 0;
-    const uint8_t* text = ReadWindow::wholeText(*this, copy, size);
+    uint8_t* text = ReadWindow::takeWholeText(*this, size);
+    keepText(1, text);
     FoldedReader sk(text, size, true);
     sk.tokens = fileTokens;
     // The definitions' tokens are read with the scan's, once.
@@ -284,7 +288,7 @@ int BrowseFile::parseSource() {
         if (FoldedReader::recordable(*fileTokens, *memberTokens))
             sk.recording = memberTokens;
     }
-    scanned = &sk;
+    setScanning(&sk);
 
     int32_t start = 0;
     int inHead = 0;
@@ -507,7 +511,7 @@ int BrowseFile::parseSource() {
     fileTokens->removeToken(codeFriend);
     fileTokens->prepare();
     sk.truncate();
-    scanned = nullptr;
+    setScanning(nullptr);
     sk.finish(*sourceSkeleton);
     return 1;
 }

@@ -219,9 +219,21 @@ private:
     /// when unknown), and how far its lines are counted, for the messages
     /// of the analysis.
     int32_t memberOffset = -1;
-    /// The scan of the file being parsed, whose text the messages count
-    /// lines in (null between parses).
-    const FoldedReader* scanned = nullptr;
+    /// The bytes of the header and of the source last parsed, which the
+    /// member records read in place (their texts are slices of them), and
+    /// the scan of the file being parsed, whose text the messages count lines
+    /// in. Made by a parse; the bytes go with the records.
+    struct ParsedTexts;
+    ParsedTexts* texts = nullptr;
+    /// Keeps `bytes` (owned, from `reallocate`) as the header's (`source` 0)
+    /// or the source's, giving back those it replaces.
+    void keepText(int source, uint8_t* bytes);
+    /// Gives back the header's or the source's bytes; their records must be
+    /// gone.
+    void releaseText(int source);
+    /// The scan in progress, or null.
+    const FoldedReader* scanning() const;
+    void setScanning(const FoldedReader* scan);
     int32_t countedOffset = 0;
     uint32_t countedLine = 1;
 
