@@ -752,7 +752,7 @@ void Formatter::model(const String& tagName, const uint8_t* raw, uint32_t n, int
     } else if (tag == "Declaration") {
         // With access records, a declaration without one is the member's
         // definition in the source: the same member.
-        if (!afterAccess && !(modelAccess && member != nullptr))
+        if (member == nullptr || (!afterAccess && !modelAccess))
             newMember();
         if (member->declaration.empty()) {
             member->declaration = text;
