@@ -911,7 +911,7 @@ std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
             std::string inner = inlineText(blocks[k].text);
             ++k;
             while (isItem(k) && blocks[k].level > level)
-                inner += list(k);
+                inner += nestedList(list(k));
             items += one(item, inner);
         }
         return one(type == TextMarkup::Block::item ? "list" : "numbered", items);
@@ -932,6 +932,27 @@ std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
         else
             out += one("paragraph", inlineText(b.text));
         ++k;
+    }
+    return out;
+}
+
+std::string Formatter::nestedList(const std::string& list) {
+    Stream* lineTemplate = Definitions::lookup(definitions.markupTemplates, "nested line");
+    if (lineTemplate == nullptr)
+        return list;
+    std::string out;
+    const std::size_t end = list.find_last_not_of('\n');
+    for (std::size_t from = 0; end != std::string::npos && from <= end;) {
+        const std::size_t to = std::min(list.find('\n', from), end + 1);
+        out += '\n';
+        if (to > from) {
+            String line(list.substr(from, to - from).c_str());
+            Values values;
+            values.text = &line;
+            values.className = &currentClass;
+            out += filled(lineTemplate, values);
+        }
+        from = to + 1;
     }
     return out;
 }
@@ -1031,6 +1052,27 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
     return out;
 }
 
+namespace {
+/// `text` on one line: each line break, with the blanks around it, one blank
+/// (an entry of a summary is a row of a table, which Markdown keeps on a line).
+std::string oneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+            out.pop_back();
+        while (i + 1 < text.size() && std::strchr(" \t\r\n", text[i + 1]) != nullptr)
+            ++i;
+        out += ' ';
+    }
+    return out;
+}
+} // namespace
+
 std::string Formatter::summaryOf(const PageIndex::Entry& entry) {
     static const char* const groups[] = {
         "public types",    "public functions",    "public data",    "protected types",
@@ -1052,7 +1094,7 @@ std::string Formatter::summaryOf(const PageIndex::Entry& entry) {
             if (group != g || m.name.empty())
                 continue;
             String name(formatted(m.name).c_str());
-            String brief(inlineText(m.brief).c_str());
+            String brief(inlineText(oneLine(m.brief)).c_str());
             String declaration(formatted(m.declaration).c_str());
             const std::string anchor = page.memberAnchor(m);
             Values values;
@@ -1165,7 +1207,7 @@ std::string Formatter::classTree(Stream* entryTemplate) {
                 Values listValues;
                 listValues.text = &inner;
                 listValues.className = &currentClass;
-                list.put(filled(definitions.classTreeList, listValues).c_str());
+                list.put(nestedList(filled(definitions.classTreeList, listValues)).c_str());
             }
             String name(formatted(e.name).c_str());
             Values values;

@@ -350,3 +350,26 @@ TEST(Formatter, AMemberNamedLikeALaterClassNeverTakesItsId) {
     EXPECT_EQ(s.page({"$Class$Alpha\f$Id$Zeta\f", "$Class$Zeta\f$Id$Zeta\f"}),
               "<h id=Alpha><i id=Zeta-2><h id=Zeta><i id=Zeta-3>");
 }
+
+TEST(Formatter, NestedLineTemplateIndentsListsInsideItems) {
+    // Markdown nests a list by indenting it: with a "nested line" template a
+    // list inside an item (of a text, or of the hierarchy) comes on lines of
+    // its own, each through that template, at every depth; without one it
+    // stays as it was.
+    const std::string lists = "$Class$Base\f$Super Classes$None\f"
+                              "$Description$- a\n  - b\n    1. c\n  - d\n- e\n\nAfter.\f"
+                              "$Class$Mid\f$Super Classes$Base\f$Class$Leaf\f$Super Classes$Mid\f";
+    const std::string markdown = "TREE\npreamble\n"
+                                 "tag \"Class\"\" tag \"Super Classes\"\" tag \"Description\"...\"\n"
+                                 "tagmarkup \"Description\"\"\n"
+                                 "textmarkup \"paragraph\"...\n\" textmarkup \"list\"...\n\"\n"
+                                 "textmarkup \"numbered\"...\" textmarkup \"item\"- ...\n\"\n"
+                                 "textmarkup \"numbered item\"1. ...\n\"\n"
+                                 "classtree \"TREE\"* ...CHILDREN\n\" classtreelist \"\"...\"\n";
+    Fixture nested(markdown + "textmarkup \"nested line\">>...\"\npostamble\n");
+    EXPECT_EQ(nested.page({lists}), "* Base\n>>* Mid\n>>>>* Leaf\n\n"
+                                    "- a\n>>- b\n>>>>1. c\n>>- d\n- e\n\nAfter.\n\n");
+    Fixture flat(markdown + "postamble\n");
+    EXPECT_EQ(flat.page({lists}), "* Base* Mid* Leaf\n\n\n\n"
+                                  "- a- b1. c\n\n- d\n\n\n- e\n\nAfter.\n\n");
+}
