@@ -50,8 +50,8 @@ fi
 source "$root/bench/corpus.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/clvault-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+corpus_scanner "$work"
 scanner="$work/token_scan"
-"${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -o "$scanner" "$root/bench/token_scan.cpp"
 
 # timed <label> <folder> <command...>: appends "wall user sys" of one run
 # (children included) to $work/<label>.times.
@@ -94,23 +94,31 @@ for size in $sizes; do
   count=$(wc -l <"$dir/src/names")
   mapfile -t names <"$dir/src/names"
   mapfile -t files <"$dir/src/files"
-  # The outputs of a run before: archives, the environment and the
-  # documentation files beside the sources, and a folder holding the
-  # archives and the files restored from them.
+  # The outputs of a run before, each mode in a folder of its own (with an
+  # environment, angle-bracket includes of its units count, so -a and -d -e
+  # write archives that differ): the archives of -a beside the sources; a
+  # copy of the sources with the environment, its documentation files and
+  # the archives -d -e writes; a folder of the archives and the files
+  # restored from them.
   (cd "$dir/src" && "$program" -a "${names[@]}" >/dev/null)
-  cp "$dir/src/names" "$dir/src/proj.env"
-  (cd "$dir/src" && "$program" proj >/dev/null && "$program" -d -m -e proj >/dev/null)
-  mkdir -p "$dir/restore"
+  mkdir -p "$dir/doc" "$dir/restore"
+  cp "$dir"/src/* "$dir/doc/"
+  cp "$dir/src/names" "$dir/doc/proj.env"
+  (cd "$dir/doc" && "$program" proj >/dev/null && "$program" -d -m -e proj >/dev/null)
   cp "$dir"/src/*.arc "$dir/restore/"
   (cd "$dir/restore" && "$program" -u "${names[@]}" >/dev/null)
   archives=$(ls "$dir"/src/*.arc | wc -l)
+  # The rounds must find their outputs as they leave them: a mode that
+  # rewrites another's files would be timed writing them.
+  outputs() { (cd "$dir" && ls -l --time-style=+%s src/*.arc doc/*.arc doc/*.doc restore/*.h*); }
+  before=$(outputs | md5sum)
   rm -f "$work"/*.times
   for ((round = 0; round < rounds; round++)); do
     timed scan "$dir/src" "$scanner" "${files[@]}"
     timed a "$dir/src" "$program" -a "${names[@]}"
     timed aN "$dir/src" "$program" "-j$jobs" -a "${names[@]}"
-    timed d "$dir/src" "$program" -d -m -e proj
-    timed dN "$dir/src" "$program" "-j$jobs" -d -m -e proj
+    timed d "$dir/doc" "$program" -d -m -e proj
+    timed dN "$dir/doc" "$program" "-j$jobs" -d -m -e proj
     timed u "$dir/restore" "$program" -u "${names[@]}"
     timed uN "$dir/restore" "$program" "-j$jobs" -u "${names[@]}"
     if [ "$have_ctags" -eq 1 ]; then
@@ -121,6 +129,7 @@ for size in $sizes; do
 
   printf '%d MB (%d units, %d archives), medians of %d alternating rounds\n' \
     "$size" "$count" "$archives" "$rounds"
+  [ "$(outputs | md5sum)" = "$before" ] || echo "  (outputs were written again during the rounds: not the case users meet)"
   printf '  %-20s %8s %8s %8s %8s %9s %s\n' "" wall user sys cpu MB/s "throughput / ctags"
   ctags_wall=""
   [ "$have_ctags" -eq 1 ] && ctags_wall=$(median ctags 1)

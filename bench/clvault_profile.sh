@@ -38,23 +38,28 @@ fi
 source "$root/bench/corpus.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/clvault-profile-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+corpus_scanner "$work"
 scanner="$work/token_scan"
-"${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -o "$scanner" "$root/bench/token_scan.cpp"
 
 dir="$work/src"
 corpus_fill "$dir" $((size * 1000 * 1000)) >/dev/null
 bytes=$(corpus_distinct "$dir" "$program")
 mapfile -t names <"$dir/names"
 mapfile -t files <"$dir/files"
+# Each mode's outputs from a run before, in a folder of its own (-a and
+# -d -e write archives that differ where angle-bracket includes name units).
 (cd "$dir" && "$program" -a "${names[@]}" >/dev/null)
-cp "$dir/names" "$dir/proj.env"
-(cd "$dir" && "$program" proj >/dev/null && "$program" -d -m -e proj >/dev/null)
+mkdir -p "$work/doc"
+cp "$dir"/* "$work/doc/"
+cp "$dir/names" "$work/doc/proj.env"
+(cd "$work/doc" && "$program" proj >/dev/null && "$program" -d -m -e proj >/dev/null)
 
-# profile <label> <title> <command...>: counts one run and prints its figures.
+# profile <label> <title> <folder> <command...>: counts one run and prints
+# its figures.
 profile() {
-  local label=$1 title=$2
-  shift 2
-  (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$work/$label.out" "$@" \
+  local label=$1 title=$2 folder=$3
+  shift 3
+  (cd "$folder" && valgrind --tool=callgrind --callgrind-out-file="$work/$label.out" "$@" \
     >/dev/null 2>"$work/$label.log")
   local total
   total=$(awk '/^summary:|^totals:/ { print $2; exit }' "$work/$label.out")
@@ -87,6 +92,6 @@ profile() {
 }
 
 printf '%d MB (%d units, %d bytes), every output already there\n' "$size" "${#names[@]}" "$bytes"
-profile scan "token scan" "$scanner" "${files[@]}"
-profile a "clvault -a" "$program" -a "${names[@]}"
-profile d "clvault -d -m -e" "$program" -d -m -e proj
+profile scan "token scan" "$dir" "$scanner" "${files[@]}"
+profile a "clvault -a" "$dir" "$program" -a "${names[@]}"
+profile d "clvault -d -m -e" "$work/doc" "$program" -d -m -e proj

@@ -42,14 +42,8 @@ for count in "${sizes[@]}"; do
   python3 - "$dir/project" "$count" <<'PY'
 import os, sys
 root, count = sys.argv[1], int(sys.argv[2])
-words = ("Account Buffer Cache Dialog Event Frame Graph Handle Index Journal Kernel Ledger "
-         "Matrix Node Object Packet Query Record Stream Table Unit Vector Window Array Block "
-         "Channel Device Entry Filter Group Header Image Layer Message Network Option Parser "
-         "Reader Socket Thread").split()
 def class_name(i):
-    n = len(words)
-    name = words[i % n] + words[(i // n) % n] + words[(i // (n * n)) % n]
-    return name + (str(i // n ** 3) if i >= n ** 3 else "")
+    return "Shape%06d" % i
 units = []
 for i in range(count):
     unit = "unit%06d" % i

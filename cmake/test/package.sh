@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The CMake package as a user meets it: the tools installed into a prefix,
 # a small project of class units configured and built against it with
-# Ninja. Each target's outputs equal those of the tools run by hand on the
-# same files; a second build runs no step (Ninja's log), a touched header
-# re-runs only its batch and what depends on it, a unit that clvault cannot
-# read fails its step on every build until it is mended, a unit taken out
-# of the list leaves the page, calls the package cannot carry out stop the
-# configuration with a message, and the source tree is never written.
+# Ninja. Each target's outputs (every header and source extension, a tree
+# of include/ and src/, units wholly in their headers, with and without -m)
+# equal those of the tools run by hand on the same files; a second build
+# runs no step (Ninja's log), a touched header re-runs only its batch and
+# what depends on it, a unit that clvault cannot read fails its step on
+# every build until it is mended, two units of one class fail the
+# environment, a unit taken out of the list leaves the page, unit names
+# longer together than one argument build, calls the package cannot carry
+# out stop the configuration with a message, and the source tree is never
+# written.
 #   package.sh <cmake> <build tree of zq> <units folder> <scratch dir>
 set -u
 cmake=$1

@@ -91,6 +91,7 @@ int Container::destroy() {
 uint32_t Container::size() const { return capacity; }
 
 uint32_t Container::putElements(uint32_t at, const Container& src, uint32_t n) {
+    ownStorage();
     if (n > src.capacity)
         n = src.capacity;
     if (capacity < at + src.capacity)
@@ -119,6 +120,16 @@ void Container::resize(uint32_t n) {
 }
 
 void Container::resizeUncleared(uint32_t n) {
+    if (borrowed()) {
+        // Storage of its own from now on, whatever the size.
+        if (std::size_t(n) * width == 0) {
+            freeStorage();
+            capacity = n;
+            return;
+        }
+        copyBorrowed(n);
+        return;
+    }
     if (data != nullptr && n == capacity)
         return;
     if (std::size_t(n) * width == 0) {
@@ -147,13 +158,34 @@ void Container::resizeUncleared(uint32_t n) {
 void Container::clear() { freeStorage(); }
 
 void Container::freeStorage() {
-    reallocate(data, 0);
+    if (!borrowed())
+        reallocate(data, 0);
     data = nullptr;
     capacity = 0;
     blockRoom = 0;
 }
 
+void Container::copyBorrowed(uint32_t n) {
+    const uint8_t* borrowedBlock = data;
+    const uint32_t had = capacity;
+    uint8_t* own = static_cast<uint8_t*>(reallocate(nullptr, static_cast<unsigned>(std::size_t(n) * width)));
+    copyBytes(own, borrowedBlock, std::size_t(had < n ? had : n) * width);
+    data = own;
+    capacity = n;
+    blockRoom = n;
+}
+
+void Container::borrowStorage(const uint8_t* block, uint32_t n) {
+    freeStorage();
+    if (block == nullptr || std::size_t(n) * width == 0)
+        return;
+    data = const_cast<uint8_t*>(block);
+    capacity = n;
+    blockRoom = 0;
+}
+
 uint8_t* Container::releaseStorage() {
+    ownStorage();
     uint8_t* block = data;
     data = nullptr;
     capacity = 0;
@@ -163,6 +195,11 @@ uint8_t* Container::releaseStorage() {
 
 void Container::adoptStorage(uint8_t* block, uint32_t n) {
     freeStorage();
+    if (block != nullptr && n == 0) {
+        // No elements: the block is not kept (it would read as borrowed).
+        reallocate(block, 0);
+        block = nullptr;
+    }
     data = block;
     capacity = block != nullptr ? n : 0;
     blockRoom = capacity;
@@ -185,6 +222,7 @@ uint32_t Container::copyOut(uint32_t index, void* into, uint32_t n) const {
 uint32_t Container::putElement(uint32_t index, const void* from) { return copyIn(index, from, 1); }
 
 uint32_t Container::copyIn(uint32_t index, const void* from, uint32_t n) {
+    ownStorage();
     // New room that the copy fills at once need not be cleared first.
     if (capacity < index + n) {
         if (data != nullptr && index <= capacity)

@@ -77,12 +77,29 @@ public:
     /// Releases the storage and takes `block` (from `reallocate`, or null)
     /// of `n` elements in its place.
     void adoptStorage(uint8_t* block, uint32_t n);
+    /// Releases the storage and reads the `n` elements at `block` in its
+    /// place without owning them: they are copied into storage of its own
+    /// before anything is written there or the storage changes. The block
+    /// must outlive the borrowing (its owner keeps it while the container
+    /// reads it).
+    void borrowStorage(const uint8_t* block, uint32_t n);
+    /// Whether the storage is borrowed.
+    bool borrowed() const { return data != nullptr && blockRoom == 0; }
+    /// Copies borrowed storage into storage of its own; nothing otherwise.
+    void ownStorage() {
+        if (borrowed())
+            copyBorrowed(capacity);
+    }
 
 private:
     /// Releases the block: no storage, `capacity` 0.
     void freeStorage();
+    /// Replaces borrowed storage by storage of its own of `n` elements that
+    /// begins with the borrowed ones.
+    void copyBorrowed(uint32_t n);
 
-    /// The elements the block beneath holds, `capacity` or more.
+    /// The elements the block beneath holds, `capacity` or more; 0 with
+    /// storage when the storage is borrowed.
     uint32_t blockRoom = 0;
 };
 

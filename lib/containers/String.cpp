@@ -150,6 +150,7 @@ int String::destroy() {
 uint32_t String::size() const { return length; }
 
 void String::clear() {
+    ownStorage();
     if (data != nullptr)
         data[0] = 0;
     length = 0;
@@ -192,6 +193,7 @@ uint32_t String::getText(char* buf, uint32_t max) {
 }
 
 char* String::text() {
+    ownStorage();
     if (length >= capacity)
         resize(length + 1);
     data[length] = 0;
@@ -221,6 +223,7 @@ uint32_t String::put(const char* s) {
 }
 
 uint32_t String::put(const String& other) {
+    ownStorage();
     uint32_t n = other.size();
     if (n > other.capacity)
         n = other.capacity;

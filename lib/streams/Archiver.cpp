@@ -357,7 +357,7 @@ int Archiver::endDrain() {
     return drainRefused ? 0 : 1;
 }
 
-void Archiver::putBytes(const void* bytes, uint32_t n) {
+void Archiver::putBytesSlowly(const void* bytes, uint32_t n) {
     // A growable memory archive takes the bytes as Stream::write would, but
     // grows by doubling, not to the exact size; anything else goes through
     // write.

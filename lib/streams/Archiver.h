@@ -5,6 +5,7 @@
 #include "streams/File.h"
 
 #include <cstdint>
+#include <cstring>
 
 class AddressTable;
 class Container;
@@ -176,7 +177,20 @@ private:
 
     /// Writes `n` bytes at the position (a memory archive with room takes
     /// them directly) and one byte.
-    void putBytes(const void* bytes, uint32_t n);
+    /// Writes `n` bytes: into the room a memory archive has at once, else as
+    /// `putBytesSlowly` does.
+    void putBytes(const void* bytes, uint32_t n) {
+        if (handle < 0 && (flags & growable) != 0 && (flags & accessMask) != 2 && position == length &&
+            n != 0 && n < 0x40000000 && position < 0x40000000 && uint64_t(position) + n < capacity &&
+            (drain == nullptr || uint64_t(length) + n <= drainBlock)) {
+            std::memcpy(data + position, bytes, n);
+            position += n;
+            length = position;
+            return;
+        }
+        putBytesSlowly(bytes, n);
+    }
+    void putBytesSlowly(const void* bytes, uint32_t n);
     void putByte(uint8_t c);
     /// `read`, taking bytes the window holds already directly.
     int32_t getBytes(void* bytes, uint32_t n);

@@ -167,6 +167,12 @@ int32_t Stream::read(void* buf, uint32_t n) {
 int32_t Stream::write(const void* buf, uint32_t n) {
     if (n == 0)
         return 0;
+    if (borrowed()) {
+        // The bytes may be the borrowed ones themselves.
+        const std::string source(static_cast<const char*>(buf), n);
+        ownStorage();
+        return write(source.data(), n);
+    }
     if (n > maxTransfer)
         n = maxTransfer;
     std::string moved;
@@ -205,6 +211,7 @@ int Stream::getChar() {
 }
 
 int Stream::putChar(int c) {
+    ownStorage();
     if (position >= capacity) {
         if ((flags & growable) == 0)
             return 0;
@@ -219,7 +226,13 @@ int Stream::putChar(int c) {
 void Stream::ungetChar(int c) {
     if (position == 0 || (c & 0xFF) == 0xFF)
         return;
-    data[--position] = static_cast<uint8_t>(c);
+    // Giving back the byte just read changes nothing: borrowed bytes stay
+    // borrowed.
+    if (borrowed() && data[position - 1] != static_cast<uint8_t>(c))
+        ownStorage();
+    --position;
+    if (!borrowed())
+        data[position] = static_cast<uint8_t>(c);
 }
 
 int32_t Stream::seek(int32_t pos) {

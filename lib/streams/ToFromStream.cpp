@@ -78,6 +78,7 @@ int ToFromStream::putChar(int c) {
         return to->putChar(c);
     // The echo of every character read comes here: room in the own buffer
     // takes it directly, growing is left to the stream.
+    ownStorage();
     if (position < capacity) {
         data[position++] = static_cast<uint8_t>(c);
         if (position > length)

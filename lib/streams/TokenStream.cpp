@@ -33,53 +33,6 @@ bool isSpace(int c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// 1 for an integer, 2 for a floating number, 0 for anything else. The
-// mantissa needs a digit, so that words such as e, E or e10 stay words.
-int numberKind(const uint8_t* t, uint32_t n) {
-    uint32_t i = 0;
-    if (i < n && (t[i] == '-' || t[i] == '+'))
-        ++i;
-    uint32_t digits = 0;
-    for (; i < n && isDigit(t[i]); ++i)
-        ++digits;
-    int kind = 1;
-    if (i < n && t[i] == '.') {
-        kind = 2;
-        for (++i; i < n && isDigit(t[i]); ++i)
-            ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-        kind = 2;
-        ++i;
-        if (i < n && (t[i] == '-' || t[i] == '+'))
-            ++i;
-        while (i < n && isDigit(t[i]))
-            ++i;
-    }
-    return i == n ? kind : 0;
-}
-
-// Whether a "." may continue the text: it is a number, or the lone minus
-// sign that starts one.
-bool takesPoint(const uint8_t* t, uint32_t n) {
-    return numberKind(t, n) != 0 || (n == 1 && t[0] == '-');
-}
-
-// The type of the text held in `text`: an extra character's own code, a
-// keyword's code, or 0.
-int lookUp(Tokens& set, String& text) {
-    if (text.length == 1 && text.data[0] != 0 && set.extraText != nullptr &&
-        set.extraTable[text.data[0]] != 0)
-        return text.data[0];
-    if (set.numElements == 0)
-        return 0;
-    if (int code = 0; set.findKeyword(text.data, text.length, code))
-        return code;
-    return static_cast<int16_t>(reinterpret_cast<intptr_t>(set.at(&text)));
-}
-
 Tokens* sharedDefaultTokens() {
     if (defaultTokens == nullptr) {
         defaultTokens = new (std::nothrow) Tokens();
@@ -189,7 +142,7 @@ int TokenStream::nextToken() {
         setLength(1);
 
         if (c < 33 || c == 127) {
-            int type = lookUp(set, tag);
+            int type = set.textCode(tag.data, tag.length);
             if (type == 0 && (classes & Tokens::spaceBit) && isSpace(c))
                 type = tokenSpace;
             else if (type == 0 && (classes & Tokens::controlBit))
@@ -228,7 +181,7 @@ int TokenStream::nextToken() {
             int type = 0;
             for (; accepted > 0; --accepted) {
                 setLength(accepted);
-                if ((type = lookUp(set, tag)) != 0)
+                if ((type = set.textCode(tag.data, tag.length)) != 0)
                     break;
             }
             if (accepted == 0) {
@@ -267,12 +220,12 @@ int TokenStream::nextToken() {
             if (room != 0 && taken == room)
                 continue;
             if (int next = readAndGiveBack();
-                next >= 0 && !isWordChar(next) && !(next == '.' && floats && takesPoint(text, n)))
+                next >= 0 && !isWordChar(next) && !(next == '.' && floats && Tokens::takesPoint(text, n)))
                 break;
             int d = getChar();
             if (d == -1)
                 break;
-            if (isWordChar(d) || (d == '.' && floats && takesPoint(text, n))) {
+            if (isWordChar(d) || (d == '.' && floats && Tokens::takesPoint(text, n))) {
                 makeRoom();
                 if (n < keep)
                     text[n++] = static_cast<uint8_t>(d);
@@ -283,14 +236,14 @@ int TokenStream::nextToken() {
         }
         setLength(n);
         if (numbers) {
-            if (int kind = numberKind(text, n); kind != 0) {
+            if (int kind = Tokens::numberKind(text, n); kind != 0) {
                 if ((kind == tokenFloat && floats) ||
                     (kind == tokenInteger && (classes & Tokens::integerBit)))
                     return kind;
                 continue;
             }
         }
-        if (int type = lookUp(set, tag); type != 0)
+        if (int type = set.textCode(tag.data, tag.length); type != 0)
             return type;
         if (classes & Tokens::identBit)
             return tokenIdent;

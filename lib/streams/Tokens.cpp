@@ -261,6 +261,9 @@ int Tokens::keywordCode(const char* text) {
 void Tokens::prepare() {
     if (!(classes & stale))
         return;
+    // Numbered over all sets, so that no two preparations share a number.
+    static uint32_t preparations = 0;
+    generation = ++preparations;
     std::memset(charTable, 0, sizeof charTable);
     if (classes & (integerBit | floatBit))
         markRange(charTable, '0', '9');
@@ -379,4 +382,46 @@ int Tokens::findKeyword(const uint8_t* text, uint32_t n, int& code) const {
 void Tokens::allClasses() {
     removeAll();
     classes |= allClassBits | stale;
+}
+
+int Tokens::textCode(const uint8_t* text, uint32_t n) {
+    if (n == 1 && text[0] != 0 && extraText != nullptr && extraTable[text[0]] != 0)
+        return text[0];
+    if (numElements == 0)
+        return 0;
+    if (int code = 0; findKeyword(text, n, code))
+        return code;
+    // A set whose keyword list cannot decide is searched by a key string.
+    String key(n);
+    if (n != 0)
+        key.copyIn(0, text, n);
+    key.length = n;
+    return static_cast<int16_t>(reinterpret_cast<intptr_t>(at(&key)));
+}
+
+int Tokens::numberKind(const uint8_t* t, uint32_t n) {
+    auto isDigit = [](uint8_t c) { return c >= '0' && c <= '9'; };
+    uint32_t i = 0;
+    if (i < n && (t[i] == '-' || t[i] == '+'))
+        ++i;
+    uint32_t digits = 0;
+    for (; i < n && isDigit(t[i]); ++i)
+        ++digits;
+    int kind = 1;
+    if (i < n && t[i] == '.') {
+        kind = 2;
+        for (++i; i < n && isDigit(t[i]); ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        kind = 2;
+        ++i;
+        if (i < n && (t[i] == '-' || t[i] == '+'))
+            ++i;
+        while (i < n && isDigit(t[i]))
+            ++i;
+    }
+    return i == n ? kind : 0;
 }

@@ -68,6 +68,9 @@ public:
     Keyword* keywordList = nullptr;
     uint32_t* keywordTable = nullptr;
     uint32_t keywordMask = 0;
+    /// How often `prepare` rebuilt the tables: a reader that derives tables
+    /// of its own from them knows when to derive them again.
+    uint32_t generation = 0;
 
     Tokens();
     Tokens(const Tokens&) = delete;
@@ -107,6 +110,17 @@ public:
     /// (no NUL among them) are a keyword: 1 with its code in `code` (0 for
     /// none), or 0 when the list cannot decide and the table must be searched.
     int findKeyword(const uint8_t* text, uint32_t n, int& code) const;
+    /// The type the `n` bytes at `text` look up to, as a token's text: the
+    /// character's own code for an extra character, a keyword's code, or 0.
+    int textCode(const uint8_t* text, uint32_t n);
+    /// 1 for the text of an integer, 2 for a floating number, 0 for anything
+    /// else (the mantissa needs a digit, so that e, E or e10 stay words).
+    static int numberKind(const uint8_t* text, uint32_t n);
+    /// Whether a "." may continue a word whose text so far is `text`: it is
+    /// a number, or the lone minus sign that starts one.
+    static bool takesPoint(const uint8_t* text, uint32_t n) {
+        return numberKind(text, n) != 0 || (n == 1 && text[0] == '-');
+    }
     /// Rebuilds the character table, the keyword shapes and the extra text
     /// when stale.
     void prepare();

@@ -588,6 +588,8 @@ void BrowseFile::unload() {
         headerMembers->destroyDeep();
     if (sourceMembers != nullptr)
         sourceMembers->destroyDeep();
+    releaseText(0);
+    releaseText(1);
     headerSkeleton = sourceSkeleton = nullptr;
     memberPool = headerMembers = sourceMembers = nullptr;
     friendNames = privateBases = virtualBases = nullptr;

@@ -192,8 +192,11 @@ int processUnits(const Options& options, BrowseApp* environment,
         const std::vector<std::string>& names;
         bool namesGiven;
     };
-    // Built once here, the token tables are shared by all workers.
+    // Built once here, the token tables and the environment's lookups are
+    // shared by all workers.
     buildTokenTables();
+    if (environment != nullptr && options.jobs > 1)
+        environment->prepareLookups(options.mode == Options::document);
     Units units(options, environment, names, namesGiven);
     const int failed = units.run(names, options.jobs);
     return failed != 0 || units.anyFailed ? 1 : 0;

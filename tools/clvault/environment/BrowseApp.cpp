@@ -265,6 +265,11 @@ void BrowseApp::buildHierarchy() {
         linkSubclasses(*lineUnits[line]);
 }
 
+void BrowseApp::prepareLookups(bool subclasses) {
+    if (lines != nullptr)
+        lines->prepare(subclasses);
+}
+
 void BrowseApp::linkSubclasses(BrowseFile& unit) {
     if (unit.subclassesLinked)
         return;

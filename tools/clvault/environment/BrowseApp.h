@@ -77,6 +77,11 @@ public:
     const char* fileOfClass(const char* text);
     /// Makes every unit and links each under the units of its bases.
     void buildHierarchy();
+    /// Makes the tables that the lookups by file name use, and with
+    /// `subclasses` those that subclass lists use, so that worker processes
+    /// started afterwards share them instead of each making its own. Makes
+    /// no unit.
+    void prepareLookups(bool subclasses);
     /// Fills `unit.subClasses` (a unit of this environment) with the units
     /// whose bases name its class, in the order of `units`; a unit read
     /// from the cache has its list already.

@@ -277,3 +277,10 @@ const uint32_t* UnitLines::subclassLines(uint32_t line, const uint32_t*& end) {
     end = subclasses.data() + firstSubclass[line + 1];
     return subclasses.data() + firstSubclass[line];
 }
+
+void UnitLines::prepare(bool withSubclasses) {
+    if (!filesMade)
+        makeFileTable();
+    if (withSubclasses && firstSubclass.size() != lines.size() + 1)
+        makeSubclassLinks();
+}

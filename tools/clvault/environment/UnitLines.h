@@ -50,6 +50,9 @@ public:
     const uint32_t* subclassLines(uint32_t line, const uint32_t*& end);
     /// 1 when no base of `line` names the class of another line.
     int isRoot(uint32_t line) const;
+    /// Makes the lookup by file name now, and with `withSubclasses` the order
+    /// of the set and the subclass links, instead of on first use.
+    void prepare(bool withSubclasses);
 
 private:
     /// A unit line: where it starts in `text` and its length without line

@@ -3,6 +3,7 @@
 
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
+#include "reading/ReadWindow.h"
 #include "reading/UnitFiles.h"
 
 #include "streams/File.h"
@@ -413,20 +414,17 @@ int ClassHead::read(const uint8_t* text, uint32_t length, bool publicBases) {
 int ClassHead::find(File& header, const char* unitName, ClassHead& head, Place& place) {
     // The scan reads the header's bytes where they are: in its read window
     // when that holds the whole file, else in a copy.
+    Stream copy;
+    uint32_t length = 0;
+    const uint8_t* text = ReadWindow::wholeText(header, copy, length);
+    const int found = find(text, length, unitName, head, place);
     if (header.tell() != 0)
         header.seek(0);
-    header.peekChar();
-    const uint32_t size = header.size();
-    const uint8_t* text = header.data;
-    Stream copy;
-    if (header.bufferStart != 0 || header.length != size || text == nullptr) {
-        copy.resizeUncleared(size + 1);
-        const int32_t got = copy.data != nullptr ? header.read(copy.data, size) : 0;
-        copy.length = got > 0 ? static_cast<uint32_t>(got) : 0;
-        header.seek(0);
-        text = copy.data;
-    }
-    const uint32_t length = text == header.data ? header.length : copy.length;
+    return found;
+}
+
+int ClassHead::find(const uint8_t* text, uint32_t length, const char* unitName, ClassHead& head,
+                    Place& place) {
     FindTokens scan(text, length);
 
     const std::string stem = UnitFiles::stem(unitName);

@@ -61,6 +61,9 @@ public:
     /// Fills `head` and `place`; 0 when the header has neither. The file
     /// stands at its start afterwards.
     static int find(File& header, const char* unitName, ClassHead& head, Place& place);
+    /// `find` over the `length` bytes of a header's text at `text`.
+    static int find(const uint8_t* text, uint32_t length, const char* unitName, ClassHead& head,
+                    Place& place);
 
     /// Prints that the header file `header` holds no class or struct.
     static void reportNone(const char* header);

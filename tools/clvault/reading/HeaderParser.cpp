@@ -1,6 +1,7 @@
 // Splitting a header's class into the class head, member records and a skeleton.
 #include "unit/BrowseFile.h"
 #include "reading/ClassHead.h"
+#include "reading/FoldedReader.h"
 #include "reading/ReadWindow.h"
 #include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
@@ -30,44 +31,62 @@ const char* accessLabel(uint16_t access) {
 }
 
 // 1 when the bytes of `s` from `from` to its end are blanks only.
-bool blankFrom(const Stream& s, uint32_t from) {
-    for (uint32_t i = from; i < s.length; ++i)
-        if (!isBlank(s.data[i]))
+bool blankFrom(const FoldedReader& s, uint32_t from) {
+    for (uint32_t i = from; i < s.length(); ++i)
+        if (!isBlank(s.byteAt(i)))
             return false;
     return true;
 }
 
 // Gives back what was read since the output stood at `out` and the input at `in`.
-void giveBack(Thunk& sk, int32_t out, int32_t in) {
+void giveBack(FoldedReader& sk, int32_t out, int32_t in) {
     sk.seek(out);
     sk.truncate();
-    if (sk.from != nullptr)
-        sk.from->seek(in);
+    sk.seekInput(in);
 }
 
-int32_t clampTo(int32_t at, const Stream& s) {
+int32_t clampTo(int32_t at, const FoldedReader& s) {
     if (at < 0)
         return 0;
-    return static_cast<uint32_t>(at) > s.length ? static_cast<int32_t>(s.length) : at;
+    return static_cast<uint32_t>(at) > s.length() ? static_cast<int32_t>(s.length()) : at;
 }
+} // namespace
 
-// Opens a fresh skeleton on `file`: it reads the file and keeps what it reads.
-Thunk* newSkeleton(File& file, uint16_t kind) {
+Thunk* BrowseFile::newSkeleton(uint16_t kind) {
     Thunk* skeleton = new (std::nothrow) Thunk();
     if (skeleton == nullptr)
         return nullptr;
     skeleton->flags |= Thunk::skipComments;
-    skeleton->setStreams(&file, nullptr);
-    skeleton->readPlainly(&file);
-    // A file just opened by name stands at its start: no call to the system.
-    if (file.tell() != 0)
-        file.seek(0);
-    skeleton->seek(0);
     skeleton->memberKind = kind;
     skeleton->tokens = fileTokens;
     return skeleton;
 }
-} // namespace
+
+Thunk* BrowseFile::cutRecord(FoldedReader& sk, int32_t begin, const Thunk& skeleton,
+                             int32_t& inputAt) {
+    // What `Thunk::split` gives: a record with the skeleton's fields and the
+    // text from `begin` on, which the skeleton gives up.
+    Thunk* record = new (std::nothrow) Thunk();
+    if (record == nullptr)
+        return nullptr;
+    std::string copy;
+    const FoldedReader::Cut cut = sk.takeText(begin, copy);
+    inputAt = cut.inputAt;
+    record->flags = skeleton.flags;
+    record->tokens = skeleton.tokens;
+    record->memberKind = skeleton.memberKind;
+    record->commentLength = sk.commentLength;
+    // Text that is the file's as read stays where it is (the unit keeps the
+    // file's bytes while it has records); any other is copied.
+    if (cut.inputAt >= 0 && cut.length != 0) {
+        record->borrowStorage(cut.text, cut.length);
+        record->length = cut.length;
+    } else if (cut.length != 0) {
+        record->write(cut.text, cut.length);
+    }
+    record->seek(0);
+    return record;
+}
 
 const char* BrowseFile::lineEndAt(const Stream& text, uint32_t end) {
     if (end > text.length)
@@ -77,7 +96,15 @@ const char* BrowseFile::lineEndAt(const Stream& text, uint32_t end) {
     return "\r\n";
 }
 
-void BrowseFile::writeTagLine(Thunk& skeleton, const char* name, const char* lineEnd) {
+const char* BrowseFile::lineEndAt(const FoldedReader& text, uint32_t end) {
+    if (end > text.length())
+        end = text.length();
+    if (end >= 1 && text.byteAt(end - 1) == '\n')
+        return end >= 2 && text.byteAt(end - 2) == '\r' ? "\r\n" : "\n";
+    return "\r\n";
+}
+
+void BrowseFile::writeTagLine(FoldedReader& skeleton, const char* name, const char* lineEnd) {
     skeleton.writeTag(name);
     skeleton.put(lineEnd);
 }
@@ -107,18 +134,27 @@ int BrowseFile::parseHeader() {
         headerMembers->destroyDeep();
         headerMembers = nullptr;
     }
+    releaseText(0);
     if (headerSkeleton != nullptr)
         headerSkeleton->destroy();
-    headerSkeleton = newSkeleton(*this, Thunk::headerSkeletonKind);
+    headerSkeleton = newSkeleton(Thunk::headerSkeletonKind);
     if (headerSkeleton == nullptr) {
         close();
         releaseParse(0);
         return 0;
     }
-    Thunk& sk = *headerSkeleton;
+    // The header is read in place, the skeleton kept as it is read; the
+    // members' texts are slices of its bytes, which the unit keeps.
+    uint32_t size = 0;
+    uint8_t* text = ReadWindow::takeWholeText(*this, size);
+    keepText(0, text);
+    FoldedReader sk(text, size, true);
+    sk.tokens = fileTokens;
+    setScanning(&sk);
     beginIncludes("header include", headerIncludes);
     bool isStruct = false;
     if (!findClassHead(sk, isStruct)) {
+        setScanning(nullptr);
         close();
         releaseParse(0);
         return 0;
@@ -131,22 +167,18 @@ int BrowseFile::parseHeader() {
     while (sk.skipTo(0) == 1) {
     }
     sk.truncate();
-    sk.escapeDollars();
-    sk.compact();
+    setScanning(nullptr);
+    sk.finish(*headerSkeleton);
     close();
-    sk.setStreams(nullptr, nullptr);
-    sk.readPlainly(nullptr);
-    sk.seek(0);
     return 1;
 }
 
-int BrowseFile::findClassHead(Thunk& sk, bool& isStruct) {
+int BrowseFile::findClassHead(FoldedReader& sk, bool& isStruct) {
     // Which class is the unit's is told by a scan of its own; the skeleton
     // then reads up to that class's brace, taking the include lines on its way.
     ClassHead found;
     ClassHead::Place place;
-    const int located = ClassHead::find(*this, name.text(), found, place);
-    seek(0);
+    const int located = ClassHead::find(sk.text(), sk.textSize(), name.text(), found, place);
     headerFault = noClassInHeader;
     if (!located || found.name.empty())
         return 0;
@@ -164,13 +196,14 @@ int BrowseFile::findClassHead(Thunk& sk, bool& isStruct) {
     // The skeleton holds the text read as it was, so the head begins as far
     // before the brace as the keyword's end does in the file.
     const int32_t afterBrace = sk.tell();
-    const int32_t inputAfterBrace = sk.from != nullptr ? sk.from->tell() : afterBrace;
+    const int32_t inputAfterBrace = sk.inputTell();
     const int32_t keywordEnd = place.keyword + (found.isStruct ? 6 : 5);
     const int32_t headStart = afterBrace - (inputAfterBrace - keywordEnd);
     if (place.keyword < 0 || headStart < 0 || headStart > afterBrace)
         return 0;
     Thunk head;
-    head.write(sk.data + headStart, static_cast<uint32_t>(afterBrace - headStart));
+    for (int32_t k = headStart; k < afterBrace; ++k)
+        head.putChar(sk.byteAt(static_cast<uint32_t>(k)));
     headerFault = headDisagrees;
     if (!parseClassHead(head, isStruct ? 1 : 0))
         return 0;
@@ -183,7 +216,7 @@ int BrowseFile::findClassHead(Thunk& sk, bool& isStruct) {
     return 1;
 }
 
-void BrowseFile::endClassBody(Thunk& sk) {
+void BrowseFile::endClassBody(FoldedReader& sk) {
     // "};" becomes the end tag, and so does the whole line when only its line
     // end follows. Whatever else follows on the line (blanks, a comment)
     // stays as written, and so does a "};" that ends the file without a line
@@ -195,18 +228,19 @@ void BrowseFile::endClassBody(Thunk& sk) {
     const int32_t inputAt = sk.tagInPos;
     sk.skipTo('\n');
     const uint32_t cut = static_cast<uint32_t>(at) + 1;
-    const bool semicolon = cut < sk.length && sk.data[cut] == ';';
+    const bool semicolon = cut < sk.length() && sk.byteAt(cut) == ';';
     if (!semicolon)
         return;
-    const uint32_t rest = sk.length - (cut + 1);
-    const bool lineEndOnly = (rest == 1 && sk.data[cut + 1] == '\n') ||
-                             (rest == 2 && sk.data[cut + 1] == '\r' && sk.data[cut + 2] == '\n');
+    const uint32_t rest = sk.length() - (cut + 1);
+    const bool lineEndOnly =
+        (rest == 1 && sk.byteAt(cut + 1) == '\n') ||
+        (rest == 2 && sk.byteAt(cut + 1) == '\r' && sk.byteAt(cut + 2) == '\n');
     if (!lineEndOnly) {
         const int32_t kept = static_cast<int32_t>(cut + 1) - at;
         giveBack(sk, at, inputAt + kept);
         sk.writeTag("class end");
     } else {
-        const char* end = lineEndAt(sk, sk.length);
+        const char* end = lineEndAt(sk, sk.length());
         sk.seek(at);
         sk.truncate();
         writeTagLine(sk, "class end", end);
@@ -215,19 +249,19 @@ void BrowseFile::endClassBody(Thunk& sk) {
 
 namespace {
 // A line comment that documents what follows: "///" (not "////") or "//!".
-bool isDocLine(const Stream& s, int32_t at) {
+bool isDocLine(const FoldedReader& s, int32_t at) {
     const uint32_t p = static_cast<uint32_t>(at);
-    if (p + 3 > s.length || s.data[p] != '/' || s.data[p + 1] != '/')
+    if (p + 3 > s.length() || s.byteAt(p) != '/' || s.byteAt(p + 1) != '/')
         return false;
-    const uint8_t third = s.data[p + 2];
-    return third == '!' || (third == '/' && (p + 3 == s.length || s.data[p + 3] != '/'));
+    const uint8_t third = s.byteAt(p + 2);
+    return third == '!' || (third == '/' && (p + 3 == s.length() || s.byteAt(p + 3) != '/'));
 }
 
 // Whether only blanks and one line end stand between `from` and `to`.
-bool nextLine(const Stream& s, int32_t from, int32_t to) {
+bool nextLine(const FoldedReader& s, int32_t from, int32_t to) {
     int breaks = 0;
     for (int32_t k = from; k < to; ++k) {
-        const uint8_t c = s.data[k];
+        const uint8_t c = s.byteAt(k);
         if (c == '\n')
             ++breaks;
         else if (c != ' ' && c != '\t' && c != '\r')
@@ -237,47 +271,54 @@ bool nextLine(const Stream& s, int32_t from, int32_t to) {
 }
 
 // Whether the word at `at` of `s` is `word`.
-bool wordIs(const Stream& s, int32_t at, const String& word) {
+bool wordIs(const FoldedReader& s, int32_t at, const String& word) {
     const uint32_t p = static_cast<uint32_t>(at);
-    if (at < 0 || word.length == 0 || p + word.length > s.length ||
-        std::memcmp(s.data + p, word.data, word.length) != 0)
+    if (at < 0 || word.length == 0 || p + word.length > s.length())
         return false;
+    for (uint32_t k = 0; k < word.length; ++k)
+        if (s.byteAt(p + k) != word.data[k])
+            return false;
     const uint32_t end = p + word.length;
-    if (end == s.length)
+    if (end == s.length())
         return true;
-    return !isWordCharacter(s.data[end]);
+    return !isWordCharacter(s.byteAt(end));
 }
 
 // The end of the word at `at` of `s`.
-uint32_t wordEnd(const Stream& s, int32_t at) {
-    uint32_t end = at < 0 ? s.length : static_cast<uint32_t>(at);
-    while (end < s.length && isWordCharacter(s.data[end]))
+uint32_t wordEnd(const FoldedReader& s, int32_t at) {
+    uint32_t end = at < 0 ? s.length() : static_cast<uint32_t>(at);
+    while (end < s.length() && isWordCharacter(s.byteAt(end)))
         ++end;
     return end;
 }
 
 // Whether the word at `at` of `s` has the shape of a macro's name: capital
 // letters, digits and at least one underscore ("Q_OBJECT").
-bool macroWord(const Stream& s, int32_t at) {
+bool macroWord(const FoldedReader& s, int32_t at) {
     const uint32_t end = wordEnd(s, at);
     bool underscore = false;
     for (uint32_t k = static_cast<uint32_t>(at); k < end; ++k) {
-        if (s.data[k] >= 'a' && s.data[k] <= 'z')
+        if (s.byteAt(k) >= 'a' && s.byteAt(k) <= 'z')
             return false;
-        underscore = underscore || s.data[k] == '_';
+        underscore = underscore || s.byteAt(k) == '_';
     }
     return underscore && end - static_cast<uint32_t>(at) >= 3 &&
-           !(s.data[at] >= '0' && s.data[at] <= '9');
+           !(s.byteAt(at) >= '0' && s.byteAt(at) <= '9');
 }
 
 // The access word of a Qt label whose colon is the token just read
 // ("public slots:" gives its access word, "signals:" public), else 0.
-int qtLabel(const Stream& s, int previous, int32_t previousAt, int seen, int accessWord) {
+int qtLabel(const FoldedReader& s, int previous, int32_t previousAt, int seen, int accessWord) {
     if (previous != tokenIdent)
         return 0;
     const uint32_t n = wordEnd(s, previousAt) - static_cast<uint32_t>(previousAt);
     auto is = [&](const char* word) {
-        return std::strlen(word) == n && std::memcmp(s.data + previousAt, word, n) == 0;
+        if (std::strlen(word) != n)
+            return false;
+        for (uint32_t k = 0; k < n; ++k)
+            if (s.byteAt(static_cast<uint32_t>(previousAt) + k) != static_cast<uint8_t>(word[k]))
+                return false;
+        return true;
     };
     if (seen == 2 && accessWord != 0 && (is("slots") || is("Q_SLOTS")))
         return accessWord;
@@ -287,16 +328,16 @@ int qtLabel(const Stream& s, int previous, int32_t previousAt, int seen, int acc
 }
 
 // Whether only blanks and comments stand in `s` from `from` to its end.
-bool emptyFrom(const Stream& s, uint32_t from) {
-    for (uint32_t k = from; k < s.length;) {
-        const uint8_t c = s.data[k];
+bool emptyFrom(const FoldedReader& s, uint32_t from) {
+    for (uint32_t k = from; k < s.length();) {
+        const uint8_t c = s.byteAt(k);
         if (isBlank(c)) {
             ++k;
-        } else if (c == '/' && k + 1 < s.length && s.data[k + 1] == '/') {
+        } else if (c == '/' && k + 1 < s.length() && s.byteAt(k + 1) == '/') {
             return true;
-        } else if (c == '/' && k + 1 < s.length && s.data[k + 1] == '*') {
+        } else if (c == '/' && k + 1 < s.length() && s.byteAt(k + 1) == '*') {
             k += 2;
-            while (k + 1 < s.length && !(s.data[k] == '*' && s.data[k + 1] == '/'))
+            while (k + 1 < s.length() && !(s.byteAt(k) == '*' && s.byteAt(k + 1) == '/'))
                 ++k;
             k += 2;
         } else {
@@ -308,9 +349,9 @@ bool emptyFrom(const Stream& s, uint32_t from) {
 
 // Reads the rest of the line when only blanks and comments stand on it, so
 // that it stays with what was read; otherwise reads nothing.
-void takeBlankRest(Thunk& sk) {
+void takeBlankRest(FoldedReader& sk) {
     const int32_t at = sk.tell();
-    const int32_t inputAt = sk.from != nullptr ? sk.from->tell() : at;
+    const int32_t inputAt = sk.inputTell();
     sk.skipTo('\n');
     if (!emptyFrom(sk, static_cast<uint32_t>(at)))
         giveBack(sk, at, inputAt);
@@ -319,7 +360,7 @@ void takeBlankRest(Thunk& sk) {
 // Whether token `t` on the line after a function head's ")" goes on with
 // that head (a body, an initialiser list, "= 0", qualifiers), so that the
 // line before was no macro call.
-bool continuesHead(const Thunk& sk, int t) {
+bool continuesHead(const FoldedReader& sk, int t) {
     if (t == '{' || t == ':' || t == ';' || t == '=' || t == '&' || t == codeArrow)
         return true;
     if (t != tokenIdent)
@@ -327,14 +368,21 @@ bool continuesHead(const Thunk& sk, int t) {
     static const char* const words[] = {"const",    "volatile", "override", "final",
                                         "noexcept", "throw",    "requires"};
     for (const char* w : words)
-        if (sk.tag.compareText(w) == 0)
+        if (sk.tokenIs(w))
             return true;
     return false;
 }
 } // namespace
 
-void BrowseFile::splitClassBody(Thunk& sk, uint16_t access) {
+void BrowseFile::splitClassBody(FoldedReader& sk, uint16_t access) {
     sk.tokens = headTokens;
+    headerSkeleton->tokens = headTokens;
+    // The members' tokens are read with the body's, once.
+    if (memberTokens != nullptr) {
+        memberTokens->prepare();
+        if (FoldedReader::recordable(*headTokens, *memberTokens))
+            sk.recording = memberTokens;
+    }
     beginLineCount();
     int32_t start = sk.tell();
     // The last token that is no comment, directive or line end, and where it
@@ -582,8 +630,9 @@ void BrowseFile::splitClassBody(Thunk& sk, uint16_t access) {
 
         sk.skipTo('\n');
         const int32_t begin = clampTo(start, sk);
-        memberOffset = sk.from != nullptr ? sk.from->tell() - (sk.tell() - begin) : -1;
-        Thunk* member = kindCast<Thunk>(sk.split(begin));
+        memberOffset = sk.inputTell() - (sk.tell() - begin);
+        int32_t inputAt = -1;
+        Thunk* member = cutRecord(sk, begin, *headerSkeleton, inputAt);
         if (member == nullptr)
             break;
         member->memberKind = static_cast<uint16_t>(
@@ -591,7 +640,7 @@ void BrowseFile::splitClassBody(Thunk& sk, uint16_t access) {
         member->hasBody = inlineBody;
         member->specifier = 0;
         member->flags &= static_cast<uint16_t>(~Thunk::pureMember);
-        analyseMember(*member);
+        analyseMember(*member, &sk, inputAt);
         if (member->memberKind == Thunk::friendFunction) {
             if (friendNames == nullptr)
                 friendNames = new Set(10);
@@ -608,9 +657,11 @@ void BrowseFile::splitClassBody(Thunk& sk, uint16_t access) {
         start = sk.tell();
     }
     memberOffset = -1;
+    sk.recording = nullptr;
+    sk.recorded.clear();
 }
 
-void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
+void BrowseFile::replaceLabel(FoldedReader& sk, int32_t labelStart, uint16_t access) {
     // A label alone on its line gives the whole line to the tag; one followed
     // by more text, blanks included, gives up only itself, so that nothing
     // is lost. One written otherwise than its tag gives it back ("public :",
@@ -619,23 +670,24 @@ void BrowseFile::replaceLabel(Thunk& sk, int32_t labelStart, uint16_t access) {
     const char* canonical = accessLabel(access);
     const std::size_t canonicalLength = std::strlen(canonical);
     const int32_t from = clampTo(labelStart, sk);
-    if (afterColon - from != static_cast<int32_t>(canonicalLength) ||
-        std::memcmp(sk.data + from, canonical, canonicalLength) != 0)
+    if (afterColon - from != static_cast<int32_t>(canonicalLength))
         return;
-    const int32_t inputAfter = sk.from != nullptr ? sk.from->tell() : afterColon;
+    for (std::size_t k = 0; k < canonicalLength; ++k)
+        if (sk.byteAt(static_cast<uint32_t>(from) + k) != static_cast<uint8_t>(canonical[k]))
+            return;
+    const int32_t inputAfter = sk.inputTell();
     sk.skipTo('\n');
     const uint32_t at = static_cast<uint32_t>(afterColon);
-    const uint32_t rest = sk.length > at ? sk.length - at : 0;
-    const bool alone = (rest == 1 && sk.data[at] == '\n') ||
-                       (rest == 2 && sk.data[at] == '\r' && sk.data[at + 1] == '\n');
+    const uint32_t rest = sk.length() > at ? sk.length() - at : 0;
+    const bool alone = (rest == 1 && sk.byteAt(at) == '\n') ||
+                       (rest == 2 && sk.byteAt(at) == '\r' && sk.byteAt(at + 1) == '\n');
     const char* end = "";
     if (alone)
-        end = lineEndAt(sk, sk.length);
+        end = lineEndAt(sk, sk.length());
     else
         giveBack(sk, afterColon, inputAfter);
-    Thunk* label = kindCast<Thunk>(sk.split(clampTo(labelStart, sk)));
-    if (label != nullptr)
-        label->destroy();
+    std::string dropped;
+    sk.takeText(clampTo(labelStart, sk), dropped);
     if (alone)
         writeTagLine(sk, accessLabel(access), end);
     else

@@ -1,6 +1,7 @@
 // The member analysis: a declaration's name, normalised signature and kind.
 #include "unit/BrowseFile.h"
 #include "unit/Thunk.h"
+#include "reading/FoldedReader.h"
 #include "reading/TokenTables.h"
 
 #include "streams/Tokens.h"
@@ -76,49 +77,53 @@ void appendText(std::string& out, const char* text, size_t n) {
 // brackets are matched in one pass afterwards.
 class Reader {
 public:
-    Reader(Thunk& m, const String& cls) : member(m), className(cls) {}
+    /// Reads `m`'s text; with `scan`, the tokens it recorded from the
+    /// member's start at `inputAt` of its input on are taken from it.
+    Reader(Thunk& m, const String& cls, const FoldedReader* scan = nullptr, int32_t inputAt = -1)
+        : member(m), className(cls), text(m.data, m.data != nullptr ? m.length : 0, false),
+          scanned(scan), memberAt(inputAt) {
+        text.tokens = memberTokens;
+    }
 
     void readAll() {
         tokens.clear();
         spelled.clear();
         firstTokenAt = member.length;
-        for (int t = member.nextToken(); t != tokenEnd; t = member.nextToken()) {
-            Token k{t, static_cast<uint32_t>(member.tagInPos), member.tag.length, none, false};
-            if (tokens.empty())
-                firstTokenAt = k.at;
-            if (t == tokenIdent || t == tokenInteger || t == codeClassName) {
-                // The word's own extent: a token keeps only its first characters.
-                uint32_t end = k.at;
-                while (end < member.length && isWordCharacter(member.data[end]))
-                    ++end;
-                k.length = end - k.at;
-                if (t == tokenIdent && k.length == className.length && k.length != 0 &&
-                    std::memcmp(member.data + k.at, className.data, k.length) == 0)
-                    k.code = codeClassName;
-            } else if (t == codeOperator) {
-                k.at = static_cast<uint32_t>(spelled.size());
-                operatorName();
-                k.length = static_cast<uint32_t>(spelled.size()) - k.at;
-                k.spelled = true;
-            } else if (t == '{') {
-                tokens.push_back(k);
-                // A function's own body, which the scanners found, says
-                // nothing of its declaration: the reading ends at it.
-                if (member.hasBody != 0 && depth == 0 && seenParameters)
-                    break;
-                const uint32_t open = static_cast<uint32_t>(tokens.size() - 1);
-                if (member.skipBalanced('{', '}') == 0)
+        uint32_t resume = 0;
+        if (scanned != nullptr && memberAt >= 0 &&
+            scanned->coveredFrom <= static_cast<uint32_t>(memberAt)) {
+            const uint32_t from = static_cast<uint32_t>(memberAt);
+            for (const FoldedReader::Recorded& r : scanned->recorded) {
+                if (r.at < from || r.at - from < resume)
                     continue;
-                const uint32_t close = static_cast<uint32_t>(member.tell()) - 1;
-                tokens[open].match = open + 1;
-                tokens.push_back(Token{'}', close, 1, open, false});
-                continue;
+                const uint32_t at = r.at - from;
+                if (at >= member.length)
+                    break;
+                if (r.code == '{' && r.match == FoldedReader::notSkipped) {
+                    // A block the scan did not pass over: read from it on.
+                    resume = at;
+                    break;
+                }
+                if (r.code == codeOperator)
+                    text.seekInput(static_cast<int32_t>(r.end - from));
+                if (!take(r.code, at, r.length, r.match, resume, r.whole)) {
+                    matchBrackets();
+                    return;
+                }
             }
-            if (t == '(' || t == '[')
-                ++depth;
-            else if ((t == ')' || t == ']') && depth > 0 && --depth == 0)
-                seenParameters = true;
-            tokens.push_back(k);
+            const uint32_t through =
+                scanned->recordedThrough > from ? scanned->recordedThrough - from : 0;
+            if (through > resume)
+                resume = through;
+        }
+        text.seekInput(static_cast<int32_t>(resume));
+        for (int t = text.nextToken(); t != tokenEnd; t = text.nextToken()) {
+            uint32_t next = 0;
+            if (!take(t, static_cast<uint32_t>(text.tagInPos), text.tokenLength(),
+                      FoldedReader::notSkipped, next, false))
+                break;
+            if (next > static_cast<uint32_t>(text.inputTell()))
+                text.seekInput(static_cast<int32_t>(next));
         }
         matchBrackets();
     }
@@ -126,9 +131,71 @@ public:
 private:
     Thunk& member;
     const String& className;
+    // The member's text, read as the record reads its own.
+    FoldedReader text;
+    const FoldedReader* scanned;
+    int32_t memberAt;
     // Brackets open, and whether a bracket pair closed at the top level.
     int depth = 0;
     bool seenParameters = false;
+
+    // Takes the token `t` at `at` of the member's text, of `length`
+    // characters; for a brace, `match` says where the scan found its closing
+    // brace (or that it did not look). `next` is where reading goes on when
+    // the token took more of the text. False when reading ends here.
+    // With `whole`, the token's text is the bytes at `at`.
+    bool take(int t, uint32_t at, uint32_t length, uint32_t match, uint32_t& next, bool whole) {
+        Token k{t, at, length, none, false};
+        if (tokens.empty())
+            firstTokenAt = k.at;
+        if (t == tokenIdent || t == tokenInteger || t == codeClassName) {
+            // The word's own extent in the text (a sign before a number is
+            // none of it, nor are characters after dropped ones).
+            if (!whole || !isWordCharacter(member.data[at])) {
+                uint32_t end = k.at;
+                while (end < member.length && isWordCharacter(member.data[end]))
+                    ++end;
+                k.length = end - k.at;
+            }
+            if (t == tokenIdent && k.length == className.length && k.length != 0 &&
+                std::memcmp(member.data + k.at, className.data, k.length) == 0)
+                k.code = codeClassName;
+        } else if (t == codeOperator) {
+            k.at = static_cast<uint32_t>(spelled.size());
+            operatorName();
+            k.length = static_cast<uint32_t>(spelled.size()) - k.at;
+            k.spelled = true;
+            next = static_cast<uint32_t>(text.inputTell());
+        } else if (t == '{') {
+            tokens.push_back(k);
+            // A function's own body, which the scanners found, says
+            // nothing of its declaration: the reading ends at it.
+            if (member.hasBody != 0 && depth == 0 && seenParameters)
+                return false;
+            const uint32_t open = static_cast<uint32_t>(tokens.size() - 1);
+            uint32_t close = 0;
+            if (match == FoldedReader::notSkipped) {
+                if (text.skipBalanced('{', '}') == 0)
+                    return true;
+                close = static_cast<uint32_t>(text.tell()) - 1;
+            } else if (match == FoldedReader::unclosed) {
+                // The block runs to the end: nothing follows it.
+                return false;
+            } else {
+                close = match - static_cast<uint32_t>(memberAt);
+            }
+            tokens[open].match = open + 1;
+            tokens.push_back(Token{'}', close, 1, open, false});
+            next = close + 1;
+            return true;
+        }
+        if (t == '(' || t == '[')
+            ++depth;
+        else if ((t == ')' || t == ']') && depth > 0 && --depth == 0)
+            seenParameters = true;
+        tokens.push_back(k);
+        return true;
+    }
 
     // The operator's own characters after "operator": punctuation as it is
     // and words with one blank between them, up to the parameter list.
@@ -137,7 +204,7 @@ private:
         const size_t first = spelled.size();
         bool blank = true;
         for (;;) {
-            int c = member.getChar();
+            int c = text.getChar();
             if (c == -1)
                 return;
             // Blanks, line ends and folded comments separate words only.
@@ -149,7 +216,7 @@ private:
             const bool closesCall = c == ')' && spelled.back() == '(';
             if (c >= 127 || c == '$' || c == ';' || c == '{' || c == '}' ||
                 (started && (c == '(' || c == ',' || (c == ')' && !closesCall)))) {
-                member.ungetChar(c);
+                text.ungetChar(c);
                 return;
             }
             if (blank && isWordCharacter(static_cast<uint8_t>(c)) &&
@@ -926,6 +993,10 @@ private:
 } // namespace
 
 void BrowseFile::analyseMember(Thunk& member) {
+    analyseMember(member, nullptr, -1);
+}
+
+void BrowseFile::analyseMember(Thunk& member, const FoldedReader* scan, int32_t inputAt) {
     buildTokenTables();
     member.setStreams(nullptr, nullptr);
     member.seek(0);
@@ -940,7 +1011,7 @@ void BrowseFile::analyseMember(Thunk& member) {
     const uint16_t kind = member.memberKind;
     if (kind == Thunk::dataMember || kind == Thunk::memberFunction ||
         kind == Thunk::friendFunction) {
-        Reader(member, className).readAll();
+        Reader(member, className, scan, inputAt).readAll();
         Analysis analysis(member);
         analysis.run(kind != Thunk::dataMember);
         member.signature.put(signatureText.c_str());
@@ -982,18 +1053,16 @@ void BrowseFile::beginLineCount() {
 }
 
 uint32_t BrowseFile::lineAt(int32_t offset) {
-    if (offset < 0)
+    const FoldedReader* scanned = scanning();
+    if (offset < 0 || scanned == nullptr || static_cast<uint32_t>(offset) > scanned->textSize())
         return 0;
     if (offset < countedOffset) {
         countedOffset = 0;
         countedLine = 1;
     }
-    // Counted in the file's window, which holds the whole file while it is
-    // scanned unless the file is very large.
-    if (countedOffset < bufferStart || offset - bufferStart > static_cast<int32_t>(length))
-        return 0;
-    const uint8_t* from = data + (countedOffset - bufferStart);
-    const uint8_t* to = data + (offset - bufferStart);
+    // Counted in the text being scanned, from the last line asked for.
+    const uint8_t* from = scanned->text() + countedOffset;
+    const uint8_t* to = scanned->text() + offset;
     for (const uint8_t* p = from; p < to; ++p) {
         p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(to - p)));
         if (p == nullptr)
@@ -1012,7 +1081,7 @@ void BrowseFile::reportMember(const char* message, const Thunk& member, uint32_t
     while (end < member.length && member.data[end] != '\n' && member.data[end] != '\r')
         ++end;
     uint32_t line = 0;
-    if (memberOffset >= 0 && handle >= 0) {
+    if (memberOffset >= 0 && scanning() != nullptr) {
         line = lineAt(memberOffset);
         if (line != 0)
             for (uint32_t k = 0; k < at; ++k)

@@ -50,3 +50,32 @@ int ReadWindow::readCarriageReturnsAsLineEnds(File& file) {
             file.data[i] = '\n';
     return 1;
 }
+
+const uint8_t* ReadWindow::wholeText(File& file, Stream& copy, uint32_t& size) {
+    if (file.tell() != 0)
+        file.seek(0);
+    file.peekChar();
+    const uint32_t total = file.size();
+    if (file.bufferStart == 0 && file.length == total && file.data != nullptr) {
+        size = file.length;
+        return file.data;
+    }
+    copy.resizeUncleared(total + 1);
+    const int32_t got = copy.data != nullptr ? file.read(copy.data, total) : 0;
+    copy.length = got > 0 ? static_cast<uint32_t>(got) : 0;
+    file.seek(0);
+    size = copy.length;
+    return copy.data;
+}
+
+uint8_t* ReadWindow::takeWholeText(File& file, uint32_t& size) {
+    Stream copy;
+    const uint8_t* text = wholeText(file, copy, size);
+    if (text != nullptr && text == file.data) {
+        uint8_t* block = file.releaseStorage();
+        file.length = 0;
+        file.position = 0;
+        return block;
+    }
+    return copy.releaseStorage();
+}

@@ -30,6 +30,17 @@ public:
     /// changed. Else 0, with the window as read.
     static int readCarriageReturnsAsLineEnds(File& file);
 
+    /// The whole text of `file`, open for reading from its start: its window
+    /// when that holds it all, else a copy read into `copy`. `size` is set to
+    /// its length; the file stands at its start again afterwards when it was
+    /// read into the copy.
+    static const uint8_t* wholeText(File& file, Stream& copy, uint32_t& size);
+
+    /// `wholeText`, handed over: the caller owns the block (from
+    /// `reallocate`; null for an empty file). When the block was the file's
+    /// window, the file has none until it is opened again.
+    static uint8_t* takeWholeText(File& file, uint32_t& size);
+
     explicit ReadWindow(File& file);
     ReadWindow(const ReadWindow&) = delete;
     ReadWindow& operator=(const ReadWindow&) = delete;

@@ -2,6 +2,7 @@
 // quoted includes of both files.
 #include "unit/BrowseFile.h"
 #include "environment/BrowseApp.h"
+#include "reading/FoldedReader.h"
 #include "reading/ReadWindow.h"
 #include "reading/UnitFiles.h"
 #include "unit/Thunk.h"
@@ -20,10 +21,21 @@ namespace {
 /// The names of the namespaces met so far, looked up at every definition.
 using NameSet = std::unordered_set<std::string>;
 
-int32_t clampTo(int32_t at, const Stream& s) {
+// The bytes of a skeleton record and of a scan, looked at alike.
+uint8_t byteOf(const Stream& s, uint32_t i) {
+    return s.data[i];
+}
+uint8_t byteOf(const FoldedReader& s, uint32_t i) {
+    return s.byteAt(i);
+}
+uint32_t sizeOf(const FoldedReader& s) {
+    return s.length();
+}
+
+int32_t clampTo(int32_t at, const FoldedReader& s) {
     if (at < 0)
         return 0;
-    return static_cast<uint32_t>(at) > s.length ? static_cast<int32_t>(s.length) : at;
+    return static_cast<uint32_t>(at) > s.length() ? static_cast<int32_t>(s.length()) : at;
 }
 
 void dropSourceKeywords() {
@@ -32,38 +44,50 @@ void dropSourceKeywords() {
     fileTokens->prepare();
 }
 
+// The text of `s` from `from` to `to`.
+template <class Text> std::string textOf(const Text& s, uint32_t from, uint32_t to) {
+    std::string t;
+    t.reserve(to > from ? to - from : 0);
+    for (uint32_t k = from; k < to; ++k)
+        t += static_cast<char>(byteOf(s, k));
+    return t;
+}
+
+// Whether the text of `s` at `at` is `word` (`n` bytes).
+template <class Text> bool textIs(const Text& s, uint32_t at, const char* word, uint32_t n) {
+    if (uint64_t(at) + n > sizeOf(s))
+        return false;
+    for (uint32_t k = 0; k < n; ++k)
+        if (byteOf(s, at + k) != static_cast<uint8_t>(word[k]))
+            return false;
+    return true;
+}
+
 // Adds the words of `s` from `from` to `to` to `names`, except "inline",
 // "namespace" and "using".
-void noteWords(const Stream& s, uint32_t from, uint32_t to, NameSet& names) {
+template <class Text> void noteWords(const Text& s, uint32_t from, uint32_t to, NameSet& names) {
     for (uint32_t k = from; k < to;) {
-        if (!isWordCharacter(s.data[k])) {
+        if (!isWordCharacter(byteOf(s, k))) {
             ++k;
             continue;
         }
         uint32_t w = k;
-        while (w < to && isWordCharacter(s.data[w]))
+        while (w < to && isWordCharacter(byteOf(s, w)))
             ++w;
-        std::string word(reinterpret_cast<const char*>(s.data + k), w - k);
+        std::string word = textOf(s, k, w);
         if (word != "namespace" && word != "inline" && word != "using")
             names.insert(word);
         k = w;
     }
 }
 
-// Adds the names of namespaces to `names`: with `findKeyword` those that
-// follow a word "namespace" in `s` up to the next brace or ";", else the
-// words of `s` from `from` to `to`.
-void noteNamespaces(const Stream& s, int32_t from, int32_t to, bool findKeyword,
-                    NameSet& names) {
-    const uint32_t end = to < 0 ? 0 : static_cast<uint32_t>(to) > s.length ? s.length : to;
-    const uint32_t begin = from < 0 ? 0 : static_cast<uint32_t>(from);
-    if (!findKeyword) {
-        noteWords(s, begin, end, names);
-        return;
-    }
+// Adds the namespaces of a skeleton record's text, found by a search for
+// the keyword's first letter.
+void noteNamespaces(const Stream& s, NameSet& names) {
     static const char keyword[] = "namespace";
     const uint32_t n = sizeof keyword - 1;
-    for (uint32_t k = begin; k + n <= end;) {
+    const uint32_t end = s.length;
+    for (uint32_t k = 0; k + n <= end;) {
         const void* hit = std::memchr(s.data + k, 'n', end - k - n + 1);
         if (hit == nullptr)
             return;
@@ -85,13 +109,13 @@ void noteNamespaces(const Stream& s, int32_t from, int32_t to, bool findKeyword,
 
 // Whether the operator whose symbol stands from `from` to `to` of `s` is one
 // of `friends` ("operator<<"); `from` is -1 when no "operator" came before.
-bool friendOperator(const Stream& s, int32_t from, int32_t to, Set* friends) {
-    if (friends == nullptr || from < 0 || to < from || static_cast<uint32_t>(to) > s.length)
+bool friendOperator(const FoldedReader& s, int32_t from, int32_t to, Set* friends) {
+    if (friends == nullptr || from < 0 || to < from || static_cast<uint32_t>(to) > s.length())
         return false;
     std::string name = "operator";
     for (int32_t k = from; k < to; ++k)
-        if (!isBlank(s.data[k]))
-            name += static_cast<char>(s.data[k]);
+        if (!isBlank(s.byteAt(static_cast<uint32_t>(k))))
+            name += static_cast<char>(s.byteAt(static_cast<uint32_t>(k)));
     String key(name.c_str());
     return friends->find(key) != nullptr;
 }
@@ -100,23 +124,27 @@ bool friendOperator(const Stream& s, int32_t from, int32_t to, Set* friends) {
 // line, as the braces of an initialiser in an initialiser list do ("a{0}").
 // A brace that begins its line opens the body: what ends the line before
 // may be a preprocessor line or a comment ("#endif // X" then "{").
-bool followsName(const Stream& s) {
-    int32_t k = static_cast<int32_t>(s.position) - 2;
-    while (k >= 0 && s.data[k] != '\n' && isBlank(s.data[k]))
+bool followsName(const FoldedReader& s) {
+    int32_t k = s.tell() - 2;
+    while (k >= 0 && s.byteAt(static_cast<uint32_t>(k)) != '\n' &&
+           isBlank(s.byteAt(static_cast<uint32_t>(k))))
         --k;
-    return k >= 0 && (isWordCharacter(s.data[k]) || s.data[k] == '>');
+    if (k < 0)
+        return false;
+    const uint8_t c = s.byteAt(static_cast<uint32_t>(k));
+    return isWordCharacter(c) || c == '>';
 }
 
 // Whether the text of `s` from `from` to `to` is the word "default" with
 // blanks around it.
-bool isDefaultWord(const Stream& s, int32_t from, int32_t to) {
-    if (from < 0 || to < from || static_cast<uint32_t>(to) > s.length)
+bool isDefaultWord(const FoldedReader& s, int32_t from, int32_t to) {
+    if (from < 0 || to < from || static_cast<uint32_t>(to) > s.length())
         return false;
-    while (from < to && isBlank(s.data[from]))
+    while (from < to && isBlank(s.byteAt(static_cast<uint32_t>(from))))
         ++from;
-    while (to > from && isBlank(s.data[to - 1]))
+    while (to > from && isBlank(s.byteAt(static_cast<uint32_t>(to - 1))))
         --to;
-    return to - from == 7 && std::memcmp(s.data + from, "default", 7) == 0;
+    return to - from == 7 && textIs(s, static_cast<uint32_t>(from), "default", 7);
 }
 
 // Whether the definition whose last class qualifier is the class name at
@@ -124,40 +152,41 @@ bool isDefaultWord(const Stream& s, int32_t from, int32_t to) {
 // qualifier is followed by the member's name, a destructor or an operator
 // (not by a nested class's "Inner::" nor a type), and anything before the
 // class name is a namespace's.
-bool definesMember(const Stream& s, int32_t classAt, int32_t after,
+bool definesMember(const FoldedReader& s, int32_t classAt, int32_t after,
                    const NameSet& namespaces) {
-    if (classAt < 0 || after < 0 || static_cast<uint32_t>(after) > s.length)
+    const uint32_t size = s.length();
+    if (classAt < 0 || after < 0 || static_cast<uint32_t>(after) > size)
         return false;
+    auto at = [&s](int32_t k) { return s.byteAt(static_cast<uint32_t>(k)); };
     uint32_t k = static_cast<uint32_t>(after);
-    while (k < s.length && isBlank(s.data[k]))
+    while (k < size && isBlank(s.byteAt(k)))
         ++k;
-    if (k < s.length && s.data[k] != '~') {
+    if (k < size && s.byteAt(k) != '~') {
         uint32_t w = k;
-        while (w < s.length && isWordCharacter(s.data[w]))
+        while (w < size && isWordCharacter(s.byteAt(w)))
             ++w;
         if (w == k)
             return false;
-        const bool isOperator = w - k == 8 && std::memcmp(s.data + k, "operator", 8) == 0;
-        while (w < s.length && isBlank(s.data[w]))
+        const bool isOperator = w - k == 8 && textIs(s, k, "operator", 8);
+        while (w < size && isBlank(s.byteAt(w)))
             ++w;
-        if (!isOperator && (w == s.length || (s.data[w] != '(' && s.data[w] != '<')))
+        if (!isOperator && (w == size || (s.byteAt(w) != '(' && s.byteAt(w) != '<')))
             return false;
     }
     int32_t b = classAt - 1;
-    while (b >= 0 && isBlank(s.data[b]))
+    while (b >= 0 && isBlank(at(b)))
         --b;
-    if (b < 1 || s.data[b] != ':' || s.data[b - 1] != ':')
+    if (b < 1 || at(b) != ':' || at(b - 1) != ':')
         return true;
     b -= 2;
-    while (b >= 0 && isBlank(s.data[b]))
+    while (b >= 0 && isBlank(at(b)))
         --b;
     int32_t w = b;
-    while (w >= 0 && isWordCharacter(s.data[w]))
+    while (w >= 0 && isWordCharacter(at(w)))
         --w;
     if (w == b)
         return true; // "::Class::f", the global namespace
-    const std::string word(reinterpret_cast<const char*>(s.data + w + 1),
-                           static_cast<size_t>(b - w));
+    const std::string word = textOf(s, static_cast<uint32_t>(w + 1), static_cast<uint32_t>(b + 1));
     return namespaces.count(word) != 0;
 }
 
@@ -175,20 +204,19 @@ std::string includeName(const std::string& quoted) {
 // 1 when the macro call written in `text` from `from` to its end names
 // `className` as its first argument: a call for another class is no
 // definition of this one.
-bool callNamesClass(const Stream& text, uint32_t from, const String& className) {
+bool callNamesClass(const FoldedReader& text, uint32_t from, const String& className) {
     uint32_t i = from;
-    const uint32_t end = text.length;
-    while (i < end && text.data[i] != '(')
+    const uint32_t end = text.length();
+    while (i < end && text.byteAt(i) != '(')
         ++i;
-    for (++i; i < end && (text.data[i] == ' ' || text.data[i] == '\t' || text.data[i] == '\r' ||
-                          text.data[i] == '\n');
+    for (++i; i < end && isBlank(text.byteAt(i)) && text.byteAt(i) != '\f' && text.byteAt(i) != '\v';
          ++i) {
     }
     uint32_t start = i;
-    while (i < end && isWordCharacter(text.data[i]))
+    while (i < end && isWordCharacter(text.byteAt(i)))
         ++i;
     return i - start == className.length && className.length != 0 &&
-           std::memcmp(text.data + start, className.data, className.length) == 0;
+           textIs(text, start, reinterpret_cast<const char*>(className.data), className.length);
 }
 } // namespace
 
@@ -219,6 +247,7 @@ int BrowseFile::parseSource() {
         if (sourceMembers != nullptr)
             sourceMembers->destroyDeep();
         sourceMembers = nullptr;
+        releaseText(1);
         close();
         sourceFile.clear();
         carriageReturns = static_cast<uint8_t>(carriageReturns & ~sourceCarriageReturns);
@@ -237,23 +266,29 @@ int BrowseFile::parseSource() {
         sourceSkeleton->destroy();
     if (sourceMembers != nullptr)
         sourceMembers->destroyDeep();
-    sourceSkeleton = new (std::nothrow) Thunk();
+    sourceMembers = nullptr;
+    releaseText(1);
+    sourceSkeleton = newSkeleton(Thunk::sourceSkeletonKind);
     sourceMembers = new OrdCollect();
     if (sourceSkeleton == nullptr) {
         dropSourceKeywords();
         close();
         return 0;
     }
-    Thunk& sk = *sourceSkeleton;
-    sk.flags |= Thunk::skipComments;
-    sk.setStreams(this, nullptr);
-    sk.readPlainly(this);
-    // A file just opened by name stands at its start: no call to the system.
-    if (tell() != 0)
-        seek(0);
-    sk.seek(0);
-    sk.memberKind = Thunk::sourceSkeletonKind;
+    // The source is read in place, the skeleton kept as it is read; the
+    // definitions' texts are slices of its bytes, which the unit keeps.
+    uint32_t size = 0;
+    uint8_t* text = ReadWindow::takeWholeText(*this, size);
+    keepText(1, text);
+    FoldedReader sk(text, size, true);
     sk.tokens = fileTokens;
+    // The definitions' tokens are read with the scan's, once.
+    if (memberTokens != nullptr) {
+        memberTokens->prepare();
+        if (FoldedReader::recordable(*fileTokens, *memberTokens))
+            sk.recording = memberTokens;
+    }
+    setScanning(&sk);
 
     int32_t start = 0;
     int inHead = 0;
@@ -287,8 +322,7 @@ int BrowseFile::parseSource() {
     bool lineEndsCall = false;
     NameSet namespaces;
     if (headerSkeleton != nullptr)
-        noteNamespaces(*headerSkeleton, 0, static_cast<int32_t>(headerSkeleton->length), true,
-                       namespaces);
+        noteNamespaces(*headerSkeleton, namespaces);
     // Where the text after a "=" that follows the parameter list begins.
     int32_t assignedAt = -1;
     auto endHead = [&] {
@@ -304,8 +338,9 @@ int BrowseFile::parseSource() {
         if (!friendHead && !definesMember(sk, qualifiedAt, qualifierEnd, namespaces))
             return;
         const int32_t begin = clampTo(start, sk);
-        memberOffset = sk.from != nullptr ? sk.from->tell() - (sk.tell() - begin) : -1;
-        Thunk* definition = kindCast<Thunk>(sk.split(begin));
+        memberOffset = sk.inputTell() - (sk.tell() - begin);
+        int32_t inputAt = -1;
+        Thunk* definition = cutRecord(sk, begin, *sourceSkeleton, inputAt);
         if (definition == nullptr)
             return;
         definition->memberKind = Thunk::memberFunction;
@@ -313,7 +348,7 @@ int BrowseFile::parseSource() {
         // The analysis reads up to the body only; a definition's record
         // carries no inline-body mark.
         definition->hasBody = 1;
-        analyseMember(*definition);
+        analyseMember(*definition, &sk, inputAt);
         definition->hasBody = 0;
         writeTagLine(sk, definition->signature.text(), lineEndAt(*definition, definition->length));
         sourceMembers->add(definition);
@@ -383,7 +418,7 @@ int BrowseFile::parseSource() {
             break;
         case ')':
             if (inMacro != 0) {
-                if (macroStart >= settled && macroStart <= static_cast<int32_t>(sk.length) &&
+                if (macroStart >= settled && macroStart <= static_cast<int32_t>(sk.length()) &&
                     callNamesClass(sk, static_cast<uint32_t>(macroStart), className)) {
                     sk.setLength(macroStart);
                     sk.writeTag("class define");
@@ -422,7 +457,7 @@ int BrowseFile::parseSource() {
             const bool defaulted = inHead != 0 && params && depth == 0 && !initList &&
                                    isDefaultWord(sk, assignedAt, sk.tagOutPos);
             if (block == codeNamespace) // "using namespace a::b;", an alias
-                noteNamespaces(sk, blockNamesFrom, sk.tagOutPos, false, namespaces);
+                noteWords(sk, clampTo(blockNamesFrom, sk), clampTo(sk.tagOutPos, sk), namespaces);
             block = 0;
             sk.skipTo('\n');
             if (defaulted)
@@ -436,7 +471,7 @@ int BrowseFile::parseSource() {
             if (block != 0 && inHead == 0) {
                 // A namespace or linkage block opens: its contents are read on.
                 if (block == codeNamespace)
-                    noteNamespaces(sk, blockNamesFrom, sk.tagOutPos, false, namespaces);
+                    noteWords(sk, clampTo(blockNamesFrom, sk), clampTo(sk.tagOutPos, sk), namespaces);
                 block = 0;
                 sk.skipTo('\n');
                 start = sk.tell();
@@ -476,11 +511,8 @@ int BrowseFile::parseSource() {
     fileTokens->removeToken(codeFriend);
     fileTokens->prepare();
     sk.truncate();
-    sk.escapeDollars();
-    sk.compact();
-    sk.setStreams(nullptr, nullptr);
-    sk.readPlainly(nullptr);
-    sk.seek(0);
+    setScanning(nullptr);
+    sk.finish(*sourceSkeleton);
     return 1;
 }
 
@@ -490,51 +522,59 @@ void BrowseFile::beginIncludes(const char*, OrdCollect& list) {
     includeList = &list;
 }
 
-void BrowseFile::takeDirective(TokenStream& stream) {
-    Thunk* line = kindCast<Thunk>(&stream);
-    if (line == nullptr || includeTokens == nullptr)
+void BrowseFile::takeDirective(FoldedReader& scan) {
+    if (includeTokens == nullptr)
         return;
-    Tokens* saved = line->tokens;
-    line->flags &= static_cast<uint16_t>(~Thunk::skipComments);
-    line->tokens = includeTokens;
-
-    Stream& out = line->to != nullptr ? *line->to : *line;
-    Stream& in = line->from != nullptr ? *line->from : *line;
-    const int32_t outEnd = out.tell();
-    const int32_t inEnd = in.tell();
-    const int32_t lineLength = static_cast<int32_t>(line->commentLength);
+    // The line is read again after its '#', as a plain stream of the include
+    // set reads it: its words and the characters of the set are tokens, the
+    // rest is passed over; the scan itself stays where it is.
+    const uint8_t* text = scan.text();
+    const uint32_t size = scan.textSize();
+    const int32_t lineLength = static_cast<int32_t>(scan.commentLength);
+    const int32_t outEnd = scan.tell();
     const int32_t lineStart = outEnd - lineLength >= 0 ? outEnd - lineLength : 0;
-    in.seek(inEnd - lineLength + 1);
-    if (&out != &in)
-        out.seek(lineStart + 1);
-
+    const int32_t from = scan.inputTell() - lineLength + 1;
+    uint32_t at = from > 0 ? static_cast<uint32_t>(from) : 0;
+    if (at > size)
+        at = size;
+    Tokens& set = *includeTokens;
+    // The next token's type, the input standing after it.
+    auto next = [&]() -> int {
+        while (at < size && (text[at] > 127 || set.charTable[text[at]] == 0))
+            ++at;
+        if (at >= size)
+            return tokenEnd;
+        const uint32_t start = at++;
+        if (!isWordCharacter(text[start])) {
+            // A character of the set alone; a record reading it takes the
+            // byte after it too when that is the comment marker, which it
+            // never gives back.
+            if (at < size && text[at] == Thunk::commentMark)
+                ++at;
+            return set.textCode(text + start, 1) != 0 ? int(text[start]) : int(tokenEnd);
+        }
+        while (at < size && isWordCharacter(text[at]))
+            ++at;
+        const int code = set.textCode(text + start, at - start);
+        return code != 0 ? code : tokenIdent;
+    };
     // Only a line that begins with '#' can be an include: a stray control
     // byte taken for the marker is not one.
-    const bool directive =
-        static_cast<uint32_t>(lineStart) < out.length && out.data[lineStart] == '#';
-    const int opening = directive && line->nextToken() == codeInclude ? line->nextToken() : 0;
-    if (opening == '"' || opening == '<') {
-        // The name is read whole, however long.
-        const int closing = opening == '"' ? '"' : '>';
-        std::string quotedName;
-        for (int c = line->getChar(); c != -1 && c != closing && c != '\n' && c != '\r';
-             c = line->getChar())
-            quotedName += static_cast<char>(c);
-        quotedName = includeName(quotedName);
-        // An include in angle brackets counts when it names a unit of the
-        // environment (a project that installs its headers includes them so).
-        const bool counts = opening == '"' || (environment != nullptr && !quotedName.empty() &&
-                                               environment->unitForFile(quotedName.c_str()));
-        if (!quotedName.empty() && includeList != nullptr && counts)
-            includeList->add(new String(quotedName.c_str()));
-    }
-    // The line stays in the skeleton as written, at its own place. Giving
-    // back the character after the last word withdrew its copy from the end
-    // of the output; the line's bytes are all still there.
-    if (out.length < static_cast<uint32_t>(outEnd) && static_cast<uint32_t>(outEnd) <= out.capacity)
-        out.length = static_cast<uint32_t>(outEnd);
-    out.seek(outEnd);
-    in.seek(inEnd);
-    line->flags |= Thunk::skipComments;
-    line->tokens = saved == includeTokens ? fileTokens : saved;
+    const bool directive = static_cast<uint32_t>(lineStart) < scan.length() &&
+                           scan.byteAt(static_cast<uint32_t>(lineStart)) == '#';
+    const int opening = directive && next() == codeInclude ? next() : 0;
+    if (opening != '"' && opening != '<')
+        return;
+    // The name is read whole, however long.
+    const int closing = opening == '"' ? '"' : '>';
+    std::string quotedName;
+    while (at < size && text[at] != closing && text[at] != '\n' && text[at] != '\r')
+        quotedName += static_cast<char>(text[at++]);
+    quotedName = includeName(quotedName);
+    // An include in angle brackets counts when it names a unit of the
+    // environment (a project that installs its headers includes them so).
+    const bool counts = opening == '"' || (environment != nullptr && !quotedName.empty() &&
+                                           environment->unitForFile(quotedName.c_str()));
+    if (!quotedName.empty() && includeList != nullptr && counts)
+        includeList->add(new String(quotedName.c_str()));
 }

@@ -56,6 +56,36 @@ uint32_t rawStringEnd(const uint8_t* text, uint32_t n, uint32_t quote) {
     return n;
 }
 
+Conditional conditionalOf(const uint8_t* text, uint32_t n) {
+    uint32_t k = 0;
+    if (k >= n || text[k] != '#')
+        return Conditional::none;
+    ++k;
+    while (k < n && (text[k] == ' ' || text[k] == '\t'))
+        ++k;
+    const uint32_t word = k;
+    while (k < n && text[k] >= 'a' && text[k] <= 'z')
+        ++k;
+    auto is = [&](const char* w) {
+        const std::size_t length = std::strlen(w);
+        return k - word == length && std::memcmp(text + word, w, length) == 0;
+    };
+    if (is("if")) {
+        while (k < n && (text[k] == ' ' || text[k] == '\t'))
+            ++k;
+        const bool zero = k < n && text[k] == '0' &&
+                          (k + 1 == n || !(wordByte[text[k + 1]] != 0 || text[k + 1] == '.'));
+        return zero ? Conditional::opensFalse : Conditional::opens;
+    }
+    if (is("ifdef") || is("ifndef"))
+        return Conditional::opens;
+    if (is("else") || is("elif") || is("elifdef") || is("elifndef"))
+        return Conditional::branch;
+    if (is("endif"))
+        return Conditional::closes;
+    return Conditional::none;
+}
+
 namespace {
 Tokens* copyOf(Tokens* set) {
     Object* made = set != nullptr ? set->copy() : nullptr;

@@ -69,7 +69,7 @@ extern Tokens* includeTokens;
 extern const char* const defineMacros[2][4];
 
 /// Whether `c` is a byte of a word: a letter, a digit or '_'.
-inline bool isWordCharacter(unsigned char c) {
+constexpr bool isWordCharacter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
@@ -98,6 +98,34 @@ constexpr uint32_t longestRawDelimiter = 16;
 /// `n` when it is not closed. 0 when the quote opens no raw string literal
 /// (`opensRawString`, then a delimiter and '(').
 uint32_t rawStringEnd(const uint8_t* text, uint32_t n, uint32_t quote);
+
+/// A table of 256 entries, one per byte, built at compile time from a test.
+struct ByteTable {
+    uint8_t value[256] = {};
+    template <class Test> constexpr explicit ByteTable(Test test) {
+        for (int c = 0; c < 256; ++c)
+            value[c] = test(static_cast<uint8_t>(c)) ? 1 : 0;
+    }
+    constexpr uint8_t operator[](uint8_t c) const { return value[c]; }
+};
+
+/// The bytes the folding reader of the records returns as they are: all but
+/// those that may begin folded or dropped text (26, quotes, '#', '/').
+inline constexpr ByteTable returnedAsIs([](uint8_t b) {
+    return b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/');
+});
+
+/// Letters, digits and '_'.
+inline constexpr ByteTable wordByte([](uint8_t c) { return isWordCharacter(c); });
+
+/// What a preprocessor line does to conditionals.
+enum class Conditional { none, opens, opensFalse, branch, closes };
+
+/// What the preprocessor line of `n` bytes at `text` does to conditionals:
+/// "#if", "#ifdef", "#ifndef" open one ("#if 0" one whose first branch is
+/// never compiled), "#elif..." and "#else" begin another branch, "#endif"
+/// closes it.
+Conditional conditionalOf(const uint8_t* text, uint32_t n);
 
 /// Builds `fileTokens`, `headTokens`, `memberTokens` and `includeTokens`
 /// the first time it is called; later calls do nothing.

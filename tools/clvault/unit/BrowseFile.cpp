@@ -2,6 +2,7 @@
 #include "unit/BrowseFile.h"
 
 #include "unit/Thunk.h"
+#include "object/Memory.h"
 #include "environment/BrowseApp.h"
 #include "reading/TokenTables.h"
 #include "reading/UnitFiles.h"
@@ -30,8 +31,45 @@ BrowseFile::BrowseFile() : File() {
     buildTokenTables();
 }
 
+struct BrowseFile::ParsedTexts {
+    uint8_t* bytes[2] = {nullptr, nullptr};
+    const FoldedReader* scan = nullptr;
+};
+
 BrowseFile::~BrowseFile() {
     releaseParse(1);
+    delete texts;
+}
+
+void BrowseFile::keepText(int source, uint8_t* bytes) {
+    if (texts == nullptr)
+        texts = new ParsedTexts();
+    reallocate(texts->bytes[source != 0], 0);
+    texts->bytes[source != 0] = bytes;
+}
+
+void BrowseFile::releaseText(int source) {
+    if (texts == nullptr)
+        return;
+    reallocate(texts->bytes[source != 0], 0);
+    texts->bytes[source != 0] = nullptr;
+    if (texts->bytes[0] == nullptr && texts->bytes[1] == nullptr && texts->scan == nullptr) {
+        delete texts;
+        texts = nullptr;
+    }
+}
+
+const FoldedReader* BrowseFile::scanning() const {
+    return texts != nullptr ? texts->scan : nullptr;
+}
+
+void BrowseFile::setScanning(const FoldedReader* scan) {
+    if (texts == nullptr) {
+        if (scan == nullptr)
+            return;
+        texts = new ParsedTexts();
+    }
+    texts->scan = scan;
 }
 
 int BrowseFile::isEqual(const Object& other) const {
@@ -62,8 +100,10 @@ int BrowseFile::destroy() {
 void BrowseFile::releaseParse(int withClassData) {
     destroyWithElements(sourceMembers);
     destroyPointer(sourceSkeleton);
+    releaseText(1);
     destroyWithElements(headerMembers);
     destroyPointer(headerSkeleton);
+    releaseText(0);
     if (withClassData) {
         headerIncludes.destroyAll();
         sourceIncludes.destroyAll();

@@ -11,6 +11,7 @@
 #include <string>
 
 class BrowseApp;
+class FoldedReader;
 class Stream;
 class Thunk;
 class TokenStream;
@@ -144,11 +145,11 @@ public:
     /// the include lines in archives of the old form, is not written: the
     /// lines stay in the skeleton.
     void beginIncludes(const char* tagName, OrdCollect& list);
-    /// Examines the preprocessor line `stream` just read: the name of a
+    /// Examines the preprocessor line the scan just read: the name of a
     /// quoted include is recorded, and so is that of an include in angle
     /// brackets that names a unit of the environment; the line stays in the
     /// skeleton.
-    void takeDirective(TokenStream& stream);
+    void takeDirective(FoldedReader& scan);
     /// Destroys the parse results; with `withClassData` also the class data.
     void releaseParse(int withClassData);
     /// Gives `member` its `memberName` and `signature` (and kind marks).
@@ -218,6 +219,21 @@ private:
     /// when unknown), and how far its lines are counted, for the messages
     /// of the analysis.
     int32_t memberOffset = -1;
+    /// The bytes of the header and of the source last parsed, which the
+    /// member records read in place (their texts are slices of them), and
+    /// the scan of the file being parsed, whose text the messages count lines
+    /// in. Made by a parse; the bytes go with the records.
+    struct ParsedTexts;
+    ParsedTexts* texts = nullptr;
+    /// Keeps `bytes` (owned, from `reallocate`) as the header's (`source` 0)
+    /// or the source's, giving back those it replaces.
+    void keepText(int source, uint8_t* bytes);
+    /// Gives back the header's or the source's bytes; their records must be
+    /// gone.
+    void releaseText(int source);
+    /// The scan in progress, or null.
+    const FoldedReader* scanning() const;
+    void setScanning(const FoldedReader* scan);
     int32_t countedOffset = 0;
     uint32_t countedLine = 1;
 
@@ -225,20 +241,32 @@ private:
     /// "\n"); "\r\n" when it ends without one. Tags that stand for lines
     /// end as the lines they replace.
     static const char* lineEndAt(const Stream& text, uint32_t end);
+    static const char* lineEndAt(const FoldedReader& text, uint32_t end);
     /// Writes `name` into `skeleton` as a tag followed by `lineEnd`.
-    static void writeTagLine(Thunk& skeleton, const char* name, const char* lineEnd);
+    static void writeTagLine(FoldedReader& skeleton, const char* name, const char* lineEnd);
+    /// A skeleton record of `kind` (its text comes from the scan's `finish`).
+    static Thunk* newSkeleton(uint16_t kind);
+    /// The record of the text the scan kept from `begin` on, which leaves
+    /// the skeleton; its fields are those of `skeleton`, as a split gives them.
+    /// `inputAt` is set to where the text stood in the input, -1 when it is
+    /// not all of the input as read.
+    static Thunk* cutRecord(FoldedReader& scan, int32_t begin, const Thunk& skeleton,
+                            int32_t& inputAt);
+    /// `analyseMember`, taking the tokens `scan` recorded of the member's
+    /// text, which began at `inputAt` of its input.
+    void analyseMember(Thunk& member, const FoldedReader* scan, int32_t inputAt);
     /// Finds the unit's class in the header (`ClassHead::find`), reads the
     /// skeleton through its opening brace and reads its head
     /// (`parseClassHead`); the head stays in the skeleton as written. 0 when
     /// there is no class or its head fails (`headerFault` says which);
     /// `isStruct` tells a struct.
-    int findClassHead(Thunk& skeleton, bool& isStruct);
+    int findClassHead(FoldedReader& skeleton, bool& isStruct);
     /// Splits the class body, which the skeleton stands in, into member
     /// records and tags, through the closing brace (`endClassBody`); the
     /// members before any label have `access`.
-    void splitClassBody(Thunk& skeleton, uint16_t access);
+    void splitClassBody(FoldedReader& skeleton, uint16_t access);
     /// Replaces the closing brace line, just read, by the "class end" tag.
-    void endClassBody(Thunk& skeleton);
+    void endClassBody(FoldedReader& skeleton);
     /// Starts counting the lines of the file about to be scanned.
     void beginLineCount();
     /// The line of the scanned file at `offset`, counted on from the last
@@ -250,7 +278,7 @@ private:
     void reportMember(const char* message, const Thunk& member, uint32_t at);
     /// Replaces the access label from `labelStart` through its colon (and
     /// through its line end when nothing else stands on the line) by its tag.
-    void replaceLabel(Thunk& skeleton, int32_t labelStart, uint16_t access);
+    void replaceLabel(FoldedReader& skeleton, int32_t labelStart, uint16_t access);
 };
 
 #endif

@@ -1,7 +1,6 @@
 // Member records: their object protocol and the folding character reader.
 #include "unit/Thunk.h"
 
-#include "reading/ReadWindow.h"
 #include "reading/TokenTables.h"
 #include "object/Memory.h"
 #include "streams/Archiver.h"
@@ -16,28 +15,7 @@
 ZQ_DEFINE_CLASS(Thunk, TokenStream)
 
 namespace {
-// A byte table built at compile time from a test of one byte.
-template <class Test> struct ByteTable {
-    uint8_t value[256] = {};
-    constexpr explicit ByteTable(Test test) {
-        for (int c = 0; c < 256; ++c)
-            value[c] = test(static_cast<uint8_t>(c)) ? 1 : 0;
-    }
-    constexpr uint8_t operator[](uint8_t c) const { return value[c]; }
-};
-
-// The bytes the folding reader returns as they are: all but those that may
-// begin folded or dropped text (a control character among them stands for
-// itself alone).
-constexpr ByteTable returnedAsIs([](uint8_t b) {
-    return b >= '0' || (b != 26 && b != '"' && b != '\'' && b != '#' && b != '/');
-});
-
 constexpr ByteTable anyByte([](uint8_t) { return true; });
-
-constexpr ByteTable wordByte([](uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-});
 
 // How many of the `n` bytes at `p` come before the first that `accept`
 // refuses.
@@ -79,9 +57,6 @@ void copyText(String& to, const String& from) {
     to.data[n] = 0;
     to.length = n;
 }
-
-/// The room made at once for the echo of a plainly read input.
-constexpr int64_t echoAhead = 1 << 20;
 
 int32_t readNumber(Archiver& archiver) {
     int32_t value = 0;
@@ -200,72 +175,6 @@ int Thunk::setLength(int32_t n) {
     return 1;
 }
 
-void Thunk::writeTag(const char* name) {
-    const uint32_t at = position;
-    if (to == nullptr && name != nullptr) {
-        // What writeText writes, into the own buffer in three blocks.
-        const uint8_t open = static_cast<uint8_t>(openDelim);
-        const uint8_t close = static_cast<uint8_t>(closeDelim);
-        Stream::write(&open, 1);
-        Stream::write(name, static_cast<uint32_t>(std::strlen(name)));
-        Stream::write(&close, 1);
-    } else {
-        writeText(TagStream::tagDelimit, name);
-    }
-    if (position > at + 1)
-        writtenTags.emplace_back(at, position - 1);
-}
-
-void Thunk::escapeDollars() {
-    std::vector<std::pair<uint32_t, uint32_t>> tags;
-    tags.swap(writtenTags);
-    if (length == 0 || std::memchr(data, '$', length) == nullptr)
-        return;
-    std::sort(tags.begin(), tags.end());
-    // Only the dollar signs matter: each one either begins a tag still in
-    // place, which is passed over whole (a cut skeleton may have lost or
-    // overwritten one), or is text and gets escaped. The text between them
-    // is copied in runs, and not at all when no sign needs escaping.
-    std::string out;
-    bool escaped = false;
-    uint32_t copied = 0;
-    std::size_t next = 0;
-    for (uint32_t i = 0; i < length;) {
-        const void* found = std::memchr(data + i, '$', length - i);
-        if (found == nullptr)
-            break;
-        const uint32_t at = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - data);
-        while (next < tags.size() && tags[next].first < at)
-            ++next;
-        if (next < tags.size() && tags[next].first == at && tags[next].second < length &&
-            data[tags[next].second] == '$') {
-            i = tags[next].second + 1;
-            continue;
-        }
-        if (!escaped) {
-            out.reserve(length + 64);
-            escaped = true;
-        }
-        out.append(reinterpret_cast<const char*>(data + copied), at - copied);
-        out += '$';
-        out += dollarTag;
-        out += '$';
-        copied = at + 1;
-        i = at + 1;
-    }
-    // Into the own text, whatever `to` is; the stream ends up as a rewrite
-    // leaves it, at its end and without spare room.
-    if (!escaped) {
-        compact();
-        position = length;
-        return;
-    }
-    out.append(reinterpret_cast<const char*>(data + copied), length - copied);
-    Stream::seek(0);
-    Stream::setLength(0);
-    Stream::write(out.data(), static_cast<uint32_t>(out.size()));
-}
-
 void Thunk::releaseTokenRoom() {
     // A member's records are many and each token buffer outweighs a short
     // member's text.
@@ -290,71 +199,25 @@ void Thunk::compact() {
 }
 
 int Thunk::rawChar() {
-    // The common cases without the calls of the general path: reading the
-    // own text, or the stream vouched for as a plain reader while its window
-    // still has bytes, echoed into the own buffer while it has room.
-    Stream* in = from;
-    if (in == nullptr) {
-        if (to == nullptr)
-            return position < length ? data[position++] : -1;
-    } else if (in == plainInput && to == nullptr && in->position < in->length &&
-               position < capacity) {
-        const uint8_t c = in->data[in->position++];
-        data[position++] = c;
-        if (position > length)
-            length = position;
-        return c;
-    }
+    // The common case without the calls of the general path: reading the
+    // own text.
+    if (from == nullptr && to == nullptr)
+        return position < length ? data[position++] : -1;
     return ToFromStream::getChar();
 }
 
 template <class Accept>
 uint32_t Thunk::takeBytes(Accept accept, uint8_t* copy, uint32_t room, uint32_t most) {
-    Stream* in = from;
-    if (to != nullptr || (in != nullptr && in != plainInput))
+    if (to != nullptr || from != nullptr)
         return 0;
-    if (in == nullptr) {
-        // The own text, read without an echo.
-        uint32_t left = position < length ? length - position : 0;
-        if (left > most)
-            left = most;
-        const uint32_t n = spanOf(accept, data + position, left);
-        if (copy != nullptr && room != 0 && n != 0)
-            std::memcpy(copy, data + position, room < n ? room : n);
-        position += n;
-        return n;
-    }
-    uint32_t total = 0;
-    while (in->position < in->length && total < most) {
-        if (position >= capacity) {
-            // The echo grows the buffer as putChar would, or stops when it cannot.
-            if ((flags & growable) == 0)
-                break;
-            grow();
-            if (position >= capacity)
-                break;
-        }
-        const uint8_t* src = in->data + in->position;
-        uint32_t n = in->length - in->position;
-        if (n > capacity - position)
-            n = capacity - position;
-        if (n > most - total)
-            n = most - total;
-        const uint32_t i = spanOf(accept, src, n);
-        if (i != 0) {
-            std::memcpy(data + position, src, i);
-            if (copy != nullptr && total < room)
-                std::memcpy(copy + total, src, room - total < i ? room - total : i);
-            position += i;
-            if (position > length)
-                length = position;
-            in->position += i;
-            total += i;
-        }
-        if (i < n)
-            break;
-    }
-    return total;
+    uint32_t left = position < length ? length - position : 0;
+    if (left > most)
+        left = most;
+    const uint32_t n = spanOf(accept, data + position, left);
+    if (copy != nullptr && room != 0 && n != 0)
+        std::memcpy(copy, data + position, room < n ? room : n);
+    position += n;
+    return n;
 }
 
 template <class Accept> uint32_t Thunk::takePlain(Accept accept, uint8_t* copy, uint32_t room) {
@@ -411,31 +274,15 @@ uint32_t Thunk::takeRun(RunKind kind, uint8_t* copy, uint32_t room) {
 }
 
 int Thunk::readAndGiveBack() {
-    if (folding)
+    if (folding || to != nullptr || from != nullptr || position >= length)
         return -2;
-    Stream* in = from;
-    if (to != nullptr || (in != nullptr && in != plainInput))
-        return -2;
-    uint8_t b = 0;
-    if (in == nullptr) {
-        if (position >= length)
-            return -2;
-        b = data[position];
-    } else {
-        // The echo must find room without growing the buffer.
-        if (in->position >= in->length || position >= capacity)
-            return -2;
-        b = in->data[in->position];
-    }
+    const uint8_t b = data[position];
     // 0xFF is never given back and the comment marker not by this reader;
     // the folding reader may take more than the byte.
     const bool folds = (flags & skipComments) != 0;
     if (b == 0xFF || b == commentMark || (folds && !returnedAsIs[b]))
         return -2;
-    // What the pair leaves: the echo withdrawn but its byte still in the
-    // buffer, and the reader's state after a byte returned as it is.
-    if (in != nullptr)
-        data[position] = b;
+    // What the pair leaves: the reader's state after a byte returned as it is.
     if (folds) {
         lastFolded = false;
         if (b < 32)
@@ -466,43 +313,6 @@ int Thunk::skipTo(int c) {
     }
 }
 
-namespace {
-enum class Conditional { none, opens, opensFalse, branch, closes };
-
-/// What the preprocessor line of `n` bytes at `text` does to conditionals:
-/// "#if", "#ifdef", "#ifndef" open one ("#if 0" one whose first branch is
-/// never compiled), "#elif..." and "#else" begin another branch, "#endif"
-/// closes it.
-Conditional conditionalOf(const uint8_t* text, uint32_t n) {
-    uint32_t k = 0;
-    if (k >= n || text[k] != '#')
-        return Conditional::none;
-    ++k;
-    while (k < n && (text[k] == ' ' || text[k] == '\t'))
-        ++k;
-    const uint32_t word = k;
-    while (k < n && text[k] >= 'a' && text[k] <= 'z')
-        ++k;
-    auto is = [&](const char* w) {
-        const std::size_t length = std::strlen(w);
-        return k - word == length && std::memcmp(text + word, w, length) == 0;
-    };
-    if (is("if")) {
-        while (k < n && (text[k] == ' ' || text[k] == '\t'))
-            ++k;
-        const bool zero = k < n && text[k] == '0' &&
-                          (k + 1 == n || !(wordByte[text[k + 1]] != 0 || text[k + 1] == '.'));
-        return zero ? Conditional::opensFalse : Conditional::opens;
-    }
-    if (is("ifdef") || is("ifndef"))
-        return Conditional::opens;
-    if (is("else") || is("elif") || is("elifdef") || is("elifndef"))
-        return Conditional::branch;
-    if (is("endif"))
-        return Conditional::closes;
-    return Conditional::none;
-}
-} // namespace
 
 int Thunk::skipBalanced(int open, int close) {
     uint8_t taken[256];
@@ -573,20 +383,6 @@ int Thunk::skipBalanced(int open, int close) {
                 return 1;
             --depth;
         }
-    }
-}
-
-void Thunk::readPlainly(Stream* input) {
-    plainInput = input;
-    // The echo of what is left of the input finds its room made at once,
-    // rather than growing by halves (each time cleared and moved); of a
-    // large input only the first megabyte's, as the records split off keep
-    // the skeleton far smaller than the input.
-    if (input != nullptr && input == from && to == nullptr) {
-        const int64_t left = int64_t(input->size()) - input->tell();
-        const int64_t need = int64_t(position) + (left > 0 ? std::min<int64_t>(left, echoAhead) : 0);
-        if (need > capacity && need <= int64_t(ReadWindow::maxWindow))
-            resizeUncleared(static_cast<uint32_t>(need));
     }
 }
 

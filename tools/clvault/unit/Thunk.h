@@ -75,21 +75,12 @@ public:
     void ungetChar(int c) override;
 
     /// `Stream::skipTo` and `Stream::skipBalanced` with the same result,
-    /// taking the runs of plain bytes between the characters that matter at
-    /// once while the input is vouched for (see `readPlainly`). While the
-    /// reader folds preprocessor lines, `skipBalanced` counts the braces of
-    /// one branch of a conditional only: the first, or the one after
-    /// "#if 0".
+    /// taking the runs of plain bytes of the own text between the characters
+    /// that matter at once. While the reader folds preprocessor lines,
+    /// `skipBalanced` counts the braces of one branch of a conditional only:
+    /// the first, or the one after "#if 0".
     int skipTo(int c);
     int skipBalanced(int open, int close);
-
-    /// Writes `name` as a tag at the position and remembers where it stands,
-    /// so that `escapeDollars` tells it from dollar signs of the text.
-    void writeTag(const char* name);
-    /// Replaces every '$' of the text that is not part of a tag written by
-    /// `writeTag` (and still in place) by the tag `dollarTag`, so that
-    /// expanding the skeleton gives it back; then forgets the tags.
-    void escapeDollars();
 
     /// `Stream::split`: a new record with this one's fields and the text
     /// from `at` on, which this one gives up.
@@ -101,14 +92,6 @@ public:
     /// Gives back the token buffer (`tag`) of a record that is read no
     /// further for now; the next `nextToken` makes it again.
     void releaseTokenRoom();
-
-    /// Vouches that `input` (null: none) reads its window as a plain stream
-    /// does, so that the reader may take its bytes directly while it is
-    /// `from`. The scanners vouch for their unit's file during a parse. When
-    /// `input` is already `from` and the copy goes to the own buffer, that
-    /// buffer gets the room for the rest of the input at once (up to the
-    /// largest read window).
-    void readPlainly(Stream* input);
 
     /// Where the reader of the own text stands after a token, with the
     /// state of the folding reader: `restore` comes back to it, as reading
@@ -170,11 +153,11 @@ private:
     void runTable(uint8_t* taken, int stop1, int stop2) const;
     /// `takePlain` for a run of word bytes.
     uint32_t takeWords(uint8_t* copy, uint32_t room);
-    /// Reads at once the bytes at the input up to the first that `accept`
+    /// Reads at once the bytes of the own text up to the first that `accept`
     /// refuses, and no more than `most`, as the plain reader would one by
-    /// one; the first `room` go to `copy` as well. Only the own text, or the
-    /// input vouched for echoed into the own buffer; answers the count (0:
-    /// none taken, read on by the byte).
+    /// one; the first `room` go to `copy` as well. Answers the count (0:
+    /// none taken, read on by the byte: the text is read through another
+    /// stream).
     template <class Accept>
     uint32_t takeBytes(Accept accept, uint8_t* copy = nullptr, uint32_t room = 0,
                        uint32_t most = UINT32_MAX);
@@ -183,10 +166,6 @@ private:
     bool folding = false;
     /// Set when the last character returned was a marker for folded text.
     bool lastFolded = false;
-    /// The input vouched for by `readPlainly` (not copied, not stored).
-    Stream* plainInput = nullptr;
-    /// Where `writeTag` wrote tags: start and end (the closing delimiter).
-    std::vector<std::pair<uint32_t, uint32_t>> writtenTags;
 };
 
 #endif

@@ -256,6 +256,8 @@ TEST_F(EnvFiles, UnitsAreMadeWhenAskedFor) {
     App app = load("m", status);
     ASSERT_EQ(status, BrowseApp::loaded);
     EXPECT_EQ(app->unitCount(), 100u);
+    // The lookups made ahead, for workers to share, make no unit either.
+    app->prepareLookups(true);
     EXPECT_EQ(app->unitsMade(), 0u);
     BrowseFile* unit = app->unitForFile("u10");
     ASSERT_NE(unit, nullptr);

@@ -203,41 +203,6 @@ TEST(ThunkTest, StoredFormAndCopy) {
     back->destroy();
 }
 
-TEST(ThunkTest, EscapeDollarsKeepsTheTagsWrittenAndEscapesTheText) {
-    // Each case: text, then a tag written with `writeTag`, then more text;
-    // `cut` shortens the stream before escaping (a tag cut off is text).
-    struct Case {
-        const char* before;
-        const char* tag;
-        const char* after;
-        int cut;
-        const char* expected;
-    } cases[] = {
-        {"a ", "f()", " b\n", 0, "a $f()$ b\n"},
-        {"$x$ ", "f()", " $", 0, "$\x01$x$\x01$ $f()$ $\x01$"},
-        {"signs ", "", "of the text", 0, "signs $\x01$$\x01$of the text"},
-        {"", "g", "", 1, "$\x01$g"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.before);
-        Thunk t;
-        t.put(c.before);
-        if (c.tag[0] != 0)
-            t.writeTag(c.tag);
-        else
-            t.put("$$");
-        t.put(c.after);
-        if (c.cut != 0) {
-            t.seek(static_cast<int32_t>(t.length) - c.cut);
-            t.truncate();
-        }
-        t.escapeDollars();
-        EXPECT_EQ(textOf(t), c.expected);
-        EXPECT_EQ(t.position, t.length);
-        EXPECT_EQ(t.capacity, t.length);
-    }
-}
-
 TEST(ThunkTest, SplitGivesWhatTheStreamSplitGives) {
     // The record's own split against the general one of the stream, on two
     // records set up alike: the same text, fields and position on both
@@ -343,78 +308,6 @@ TEST(ThunkTest, SignaturesMatch) {
     }
 }
 
-namespace {
-// How a scan over `file` goes: every token with its text, start and marker
-// length, what each skip answers, and the copy kept at the end.
-std::string scanTrace(File& file, Tokens* set, bool vouched) {
-    Thunk t;
-    t.flags |= Thunk::skipComments;
-    t.setStreams(&file, nullptr);
-    if (vouched)
-        t.readPlainly(&file);
-    file.seek(0);
-    t.seek(0);
-    t.tokens = set;
-    std::string trace;
-    uint32_t count = 0;
-    int32_t lastBack = -1;
-    for (int token = t.nextToken(); token != tokenEnd; token = t.nextToken()) {
-        trace += std::to_string(token) + " " + textOf(t.tag) + " " + std::to_string(t.tagInPos) +
-                 " " + std::to_string(t.tagOutPos) + " " + std::to_string(t.commentLength);
-        // Every third token is read again once, the copy written over itself.
-        if (++count % 3 == 0 && t.tagInPos != lastBack && token != Thunk::commentMark) {
-            lastBack = t.tagInPos;
-            t.backToTag();
-            trace += " back\n";
-            continue;
-        }
-        if (token == '{')
-            trace += " {" + std::to_string(t.skipBalanced('{', '}'));
-        if (token == ';')
-            trace += " ;" + std::to_string(t.skipTo('\n'));
-        trace += "\n";
-    }
-    trace += " end " + std::to_string(t.skipTo(0)) + "\n" + textOf(t);
-    return trace;
-}
-} // namespace
-
-TEST(ThunkTest, RunsReadAsTheByteReaderAcrossFileWindows) {
-    // Every byte of the snippet comes to lie on the edge of a 1024-byte file
-    // window once: words, comments, literals, continued directives and line
-    // ends split there (a CR in one window, its LF in the next) are read by
-    // the runs as by the reader one byte at a time.
-    ScratchDir dir;
-    ASSERT_TRUE(dir.ok());
-    buildTokenTables();
-    ASSERT_NE(fileTokens, nullptr);
-    ASSERT_NE(headTokens, nullptr);
-    const std::string snippet =
-        "class Some_Long_Name1 : public Base {\r\n  // a comment {\r\n  int identifier_"
-        "of_more_than_forty_nine_characters_in_all_of_it;\r\n  const char* s = \"a{\\\"}\";"
-        " char c = '}';\r\n#define X \\\r\n  y\r\n  /* block * / } */ void f() { if (a) { b; "
-        "} }\r\n};\r\n\x80\xff tail";
-    for (uint32_t shift = 0; shift <= snippet.size() + 1; ++shift) {
-        const std::string filler =
-            "/*" + std::string(1024 - 5 - snippet.size() + shift, '.') + "*/\n";
-        dir.write("unit.h", filler + snippet + filler + snippet);
-        for (Tokens* set : {fileTokens, headTokens}) {
-            File plain;
-            ASSERT_EQ(plain.open(File::fileRead, dir.path("unit.h").c_str()), 1);
-            const std::string expected = scanTrace(plain, set, false);
-            File vouched;
-            ASSERT_EQ(vouched.open(File::fileRead, dir.path("unit.h").c_str()), 1);
-            EXPECT_EQ(scanTrace(vouched, set, true), expected) << "shift " << shift;
-            File whole;
-            ASSERT_EQ(whole.open(File::fileRead, dir.path("unit.h").c_str()), 1);
-            ReadWindow window(whole);
-            EXPECT_GT(whole.capacity, File::bufferSize);
-            EXPECT_EQ(scanTrace(whole, set, true), expected) << "shift " << shift;
-            whole.close();
-        }
-    }
-}
-
 TEST(ThunkTest, RunsOverTheOwnTextReadAsTheByteReader) {
     // A record reads its own text; the runs there must give what reading the
     // same bytes through another stream gives.
@@ -465,7 +358,6 @@ TEST(ThunkTest, NamesOfAnyLengthAreKeptWhole) {
     ReadWindow window(file);
     Thunk echoed;
     echoed.setStreams(&file, nullptr);
-    echoed.readPlainly(&file);
     Thunk own;
     own.write(text.data(), static_cast<uint32_t>(text.size()));
     own.seek(0);
@@ -479,7 +371,6 @@ TEST(ThunkTest, NamesOfAnyLengthAreKeptWhole) {
         EXPECT_EQ(words, (std::vector<std::string>{name, "B" + name}));
         EXPECT_EQ(textOf(*t), text);
     }
-    echoed.readPlainly(nullptr);
 }
 
 TEST(ThunkTest, MarkAndRestoreComeBackAfterALookAhead) {
