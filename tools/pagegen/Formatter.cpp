@@ -317,7 +317,8 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
                 const bool defaulted = definitions.tagTemplate(name) == nullptr;
                 const bool blocks = definitions.markupOf(name, defaulted);
                 if (Stream* xref = Definitions::lookup(definitions.tagXrefs, name.text())) {
-                    markupStream.put(xrefText(raw, rawLength, xref, values).c_str());
+                    markupStream.put(
+                        xrefText(raw, rawLength, xref, values, !hasText(name, "Declaration")).c_str());
                     values.text = &markupStream;
                 } else if (blocks) {
                     markupStream.put(markupText(raw, rawLength).c_str());
@@ -958,7 +959,7 @@ std::string Formatter::nestedList(const std::string& list) {
 }
 
 std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemplate,
-                                const Values& section) {
+                                const Values& section, bool items) {
     const std::string text(reinterpret_cast<const char*>(raw), n);
     const uint32_t owner = currentEntry != nullptr ? page.indexOf(currentEntry) : UINT32_MAX;
     std::string out;
@@ -1005,7 +1006,7 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
         if (itemTo < text.size() && text[itemTo] == '`')
             ++itemTo;
         const bool wholeItem =
-            (itemFrom == 0 || (itemFrom >= 2 && text.compare(itemFrom - 2, 2, ", ") == 0)) &&
+            items && (itemFrom == 0 || (itemFrom >= 2 && text.compare(itemFrom - 2, 2, ", ") == 0)) &&
             (itemTo >= text.size() || text[itemTo] == ',' || text[itemTo] == '.' ||
              text[itemTo] == '\n');
         std::string anchor;

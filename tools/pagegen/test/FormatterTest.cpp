@@ -373,3 +373,18 @@ TEST(Formatter, NestedLineTemplateIndentsListsInsideItems) {
     EXPECT_EQ(flat.page({lists}), "* Base* Mid* Leaf\n\n\n\n"
                                   "- a- b1. c\n\n- d\n\n\n- e\n\nAfter.\n\n");
 }
+
+TEST(Formatter, ADeclarationsOwnNameLinksItsClassNotAnOverload) {
+    // The name at the head of a constructor's declaration is the member
+    // itself: it leads to its class, not to the first constructor; a "see
+    // also" item still leads to the member.
+    Fixture s(structuredDefinitions);
+    const std::string page = s.page({"$Class$Shape\f$Super Classes$None\f"
+                                      "$Access$public\f$Declaration$Shape()\f$Id$Shape\f"
+                                      "$Access$public\f$Declaration$Shape(int n)\f$Id$Shape\f"
+                                      "$see$Shape\f"});
+    EXPECT_NE(page.find("D(<c-Shape Shape>())#Shape-ShapeD(<c-Shape Shape>(int n))#Shape-Shape-2"
+                        "S(<Shape-Shape Shape>)"),
+              std::string::npos)
+        << page;
+}
