@@ -659,6 +659,10 @@ std::string firstParagraph(const std::string& s) {
 
 /// What a declaration declares: a type (class, struct, union, enum,
 /// typedef, using), a function (a parameter list before any '='), or data.
+bool isNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 PageIndex::Kind kindOf(const std::string& declaration) {
     std::string d = declaration;
     if (startsWith(d, "template")) {
@@ -678,7 +682,13 @@ PageIndex::Kind kindOf(const std::string& declaration) {
     if (startsWith(d, "enum") || startsWith(d, "typedef") || startsWith(d, "using "))
         return PageIndex::typeMember;
     int depth = 0;
-    for (char c : d) {
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const char c = d[i];
+        // An operator's name (operator=, operator<, operator()) holds the
+        // characters looked for here: the declaration is a function's.
+        if (depth == 0 && d.compare(i, 8, "operator") == 0 && (i == 0 || !isNameByte(d[i - 1])) &&
+            (i + 8 == d.size() || !isNameByte(d[i + 8])))
+            return PageIndex::functionMember;
         if (c == '<')
             ++depth;
         else if (c == '>' && depth > 0)
@@ -700,9 +710,6 @@ PageIndex::Access accessOf(const std::string& text) {
                             : PageIndex::publicAccess;
 }
 
-bool isNameByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 } // namespace
 
 void Formatter::model(const String& tagName, const uint8_t* raw, uint32_t n, int64_t section) {

@@ -388,3 +388,40 @@ TEST(Formatter, ADeclarationsOwnNameLinksItsClassNotAnOverload) {
               std::string::npos)
         << page;
 }
+
+TEST(Formatter, SummaryGroupsMembersByWhatTheirDeclarationsAre) {
+    // A type, a function (a parameter list before any "="; an operator's
+    // name holds "=", "<", "(" of its own) or data.
+    const char* const definitions =
+        "preamble tag \"Class\"\" tag \"Super Classes\"SUMMARY\" tag \"Access\"\" "
+        "tag \"Declaration\"\" tag \"Id\"\" tagid \"Id\"CLASSNAME-...\" "
+        "summaryentry \"\"[...]\" summarygroup \"public types\"T(...)\" "
+        "summarygroup \"public functions\"F(...)\" summarygroup \"public data\"D(...)\" "
+        "postamble";
+    const struct {
+        const char* declaration;
+        char group;
+    } cases[] = {
+        {"A& operator=(const A&) = delete", 'F'},
+        {"bool operator<(const A& b) const", 'F'},
+        {"bool operator==(const A&) const", 'F'},
+        {"A& operator<<=(int n)", 'F'},
+        {"int operator()(int) const", 'F'},
+        {"explicit operator bool() const", 'F'},
+        {"template <typename T> T get(int k = 0)", 'F'},
+        {"int count = 0;", 'D'},
+        {"std::map<int, int> values;", 'D'},
+        {"std::function<void(int)> callback;", 'D'},
+        {"int operators;", 'D'},
+        {"enum class Type", 'T'},
+        {"using Map = std::map<int, int>;", 'T'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        Fixture s(definitions);
+        const std::string page = s.page({std::string("$Class$A\f$Super Classes$None\f$Access$public\f"
+                                                     "$Declaration$") +
+                                         c.declaration + "\f$Id$m\f"});
+        EXPECT_EQ(page, std::string(1, c.group) + "([m])");
+    }
+}
