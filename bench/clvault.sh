@@ -50,8 +50,8 @@ fi
 source "$root/bench/corpus.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/clvault-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+corpus_scanner "$work"
 scanner="$work/token_scan"
-"${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -o "$scanner" "$root/bench/token_scan.cpp"
 
 # timed <label> <folder> <command...>: appends "wall user sys" of one run
 # (children included) to $work/<label>.times.

@@ -38,8 +38,8 @@ fi
 source "$root/bench/corpus.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/clvault-profile-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+corpus_scanner "$work"
 scanner="$work/token_scan"
-"${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -o "$scanner" "$root/bench/token_scan.cpp"
 
 dir="$work/src"
 corpus_fill "$dir" $((size * 1000 * 1000)) >/dev/null

@@ -5,6 +5,7 @@
 #
 #   corpus_fill <folder> <bytes>
 #   corpus_distinct <folder> <clvault>
+#   corpus_scanner <folder>
 #
 # Copy n of a pair `name.h`/`name.cpp` is `name_n.h`/`name_n.cpp` (the
 # extensions and class names stay, as in a project with many similar
@@ -69,4 +70,10 @@ for line in open(os.path.join(folder, "files")):
 print(total)
 PY
   rm -f "$dir/first.env" "$dir/first.bak"
+}
+
+# corpus_scanner <folder>: builds the token scan of bench/token_scan.cpp, the
+# floor the benchmarks compare with, as <folder>/token_scan.
+corpus_scanner() {
+  "${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -o "$1/token_scan" "$(dirname "${BASH_SOURCE[0]}")/token_scan.cpp"
 }

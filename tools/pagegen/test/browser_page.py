@@ -9,8 +9,8 @@ base class, subclass and class used that has a section is a link to it.
     browser_page.py corpus <clvault> <pagegen> <html.def> <corpus dir> <work>
     browser_page.py reader <node> <page_checks.js> <node_modules> <examples/classes/run.sh>
                     <tools dir> <work> <screenshot.png>
-    browser_page.py thousand <node> <page_checks.js> <node_modules> <clvault> <pagegen>
-                    <html.def> <work>
+    browser_page.py thousand|dense <node> <page_checks.js> <node_modules> <clvault>
+                    <pagegen> <html.def> <work>
 
 example runs the example project's script (clvault -d -m -e, then pagegen
 with html.def) and also writes a screenshot of its page; docs formats the
@@ -19,8 +19,10 @@ the corpus folder with clvault -d -m -e in an environment clvault made.
 reader uses the example project's page as a reader would, through
 page_checks.js (puppeteer-core from <node_modules>): a documented parameter in
 its parameters table, a member found by the search box, a screenshot of one
-class; thousand makes a project of 1,000 documented classes and checks that
-its page loads in under 2 s.
+class; thousand makes a project of 1,000 documented classes (dense: of 1,000
+classes of many members each documented in full) and checks that its page
+loads in under 2 s, that a link into a class not yet opened lands on its
+member, and with every class opened that every link resolves.
 Chromium is the one on PATH (chromium, chromium-browser) or the program
 named by ZQ_CHROMIUM. Ends with 77 (skipped) when no browser can be run or
 the corpus is absent.
@@ -348,26 +350,37 @@ def reader_checks(node, script, modules, page, *checks):
     return result.returncode
 
 
-def thousand_classes(clvault, work, count=1000):
+def thousand_classes(clvault, work, dense=False, count=1000):
     """A project of `count` classes, each under the one of a tenth of its
-    number, with twenty-one documented members, about 110 records per class
-    (two and a half times the real-code corpus's average): briefs, details,
-    parameters, returns, "see also" names, lists and an enumeration."""
+    number. Each has twenty-one documented members, about 120 records per
+    class (a good deal more than the real-code corpus's average): briefs,
+    details, parameters, returns, "see also" names, lists and an
+    enumeration; or, `dense`, thirty-seven, each in full with three
+    parameters, an exception and a note, about 450 records per class."""
     names = ["Widget%04d" % i for i in range(count)]
+    parts = 36 if dense else 10
     for i, name in enumerate(names):
         base = names[i // 10] if i > 0 else None
         lines = ["// %s.h" % name.lower(), '#include "%s.h"' % base.lower() if base else "",
                  "/// A widget of the test page, number %d." % i, "///",
-                 "/// It has - of course - twenty-one members.",
+                 "/// It has - of course - %s members." % ("many" if dense else "twenty-one"),
                  "class %s%s {" % (name, " : public " + base if base else ""), "public:"]
-        for k in range(10):
-            # Every other setter in full; the rest of the members in a line.
+        for k in range(parts):
+            # Every other setter in full and the rest in a line, or all in full.
             lines += ["    /// Sets part %d of the widget." % k]
-            if k % 2 == 0:
+            if dense or k % 2 == 0:
                 lines += ["    ///", "    /// Details of part %d:" % k, "    /// - the first point",
                           "    /// - the second point", "    /// \\param value the new value",
-                          "    /// \\param flags how it is set", "    /// \\return whether it changed",
-                          "    /// \\see part%d, part%d" % (k, (k + 1) % 10)]
+                          "    /// \\param flags how it is set"]
+                if dense:
+                    lines += ["    /// \\param where the place", "    /// \\return whether it changed",
+                              "    /// \\throws std::range_error when value is too large",
+                              "    /// \\note Part %d is kept." % k,
+                              "    /// \\see setPart%d, Kind" % ((k + 1) % parts),
+                              "    bool setPart%d(int value, unsigned flags = 0, int where = 1);" % k]
+                    continue
+                lines += ["    /// \\return whether it changed",
+                          "    /// \\see part%d, part%d" % (k, (k + 1) % parts)]
             lines += ["    bool setPart%d(int value, unsigned flags = 0);" % k,
                       "    /// Part %d." % k, "    int part%d() const;" % k]
         lines += ["    /// The kinds.", "    enum Kind { Small, ///< small", "        Large ///< large", "    };",
@@ -390,18 +403,21 @@ def main():
         page = os.path.join(work, "clvault", "classes.html")
         return reader_checks(node, script, modules, page, "--param", "Checking-setOverdraft", "limit",
                              "--search", "setOverd", "Checking-setOverdraft",
+                             "--follow", "Savings-withdraw",
                              "--screenshot", "class-Checking", picture)
-    if mode == "thousand":
+    if mode in ("thousand", "dense"):
         node, script, modules, clvault, pagegen, definition, work = args
         if not os.path.isdir(os.path.join(modules, "puppeteer-core")):
             reader_checks(node, script, modules, "")
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
-        thousand_classes(clvault, work)
+        thousand_classes(clvault, work, dense=mode == "dense")
         page = html_page(pagegen, definition, [work], work)
+        print("%s: %d bytes" % (os.path.basename(page), os.path.getsize(page)))
         return reader_checks(node, script, modules, page, "--load-limit", "2",
                              "--param", "Widget0500-setPart4", "flags",
-                             "--search", "setPart9", "Widget0999-setPart9")
+                             "--search", "setPart9", "Widget0999-setPart9",
+                             "--follow", "Widget0731-setPart8")
     if mode == "example":
         script, tools, work, picture = args
         shutil.rmtree(work, ignore_errors=True)

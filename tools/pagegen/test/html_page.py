@@ -28,7 +28,7 @@ BLOCK = {"address", "article", "aside", "blockquote", "div", "dl", "fieldset", "
 KNOWN = VOID | BLOCK | {"html", "head", "body", "title", "style", "span", "code", "a", "em",
                         "strong", "b", "i", "small", "li", "dt", "dd", "tr", "td", "th",
                         "thead", "tbody", "sup", "sub", "kbd", "var", "samp", "q", "details",
-                        "summary", "script"}
+                        "summary", "script", "noscript", "button"}
 
 
 class StrictParser(HTMLParser):
@@ -82,7 +82,7 @@ class StrictParser(HTMLParser):
             self.in_h2 = False
 
     def handle_data(self, data):
-        if "<" in data:
+        if "<" in data and self.stack[-1:] != ["script"]:
             self.error_at("stray '<' in the text: %r" % data[:60])
         if self.in_h2:
             self.headings[-1] += data

@@ -1,12 +1,16 @@
 // Loads a documentation page into headless Chromium and uses it as a reader
-// would: the page must open within a time limit, every internal link lead to
-// an element, no id repeat, a documented parameter stand in the parameters
-// table of its member, and typing a member's name into the search box leave
-// its entry shown and others hidden; a screenshot of one class is written.
+// would: the page must open within a time limit; a link into a class not yet
+// opened, clicked in the member index or given in the address, must open the
+// class and land on its member; with every class opened (the page's own
+// "Open all classes" when it has one) every internal link must lead to an
+// element, no id repeat, every class and member be in the indexes, and a
+// documented parameter stand in the parameters table of its member; typing a
+// member's name into the search box must leave its entry shown and others
+// hidden; a screenshot of one class, opened by a click, is written.
 //
 //   node page_checks.js <page.html> [--load-limit <seconds>]
 //        [--param <member id> <parameter>] [--search <name> <member id>]
-//        [--screenshot <class id> <picture.png>]
+//        [--follow <member id>] [--screenshot <class id> <picture.png>]
 //
 // The browser is ZQ_CHROMIUM or the chromium on PATH. Ends with 77 (skipped)
 // when puppeteer-core (NODE_PATH) or the browser is missing.
@@ -45,11 +49,13 @@ function browserProgram() {
 }
 
 function parseArgs(argv) {
-  const options = { page: argv[0], loadLimit: null, params: [], searches: [], screenshots: [] };
+  const options = { page: argv[0], loadLimit: null, params: [], searches: [], follows: [],
+                    screenshots: [] };
   for (let i = 1; i < argv.length; i++) {
     if (argv[i] === "--load-limit") options.loadLimit = Number(argv[++i]);
     else if (argv[i] === "--param") options.params.push([argv[++i], argv[++i]]);
     else if (argv[i] === "--search") options.searches.push([argv[++i], argv[++i]]);
+    else if (argv[i] === "--follow") options.follows.push(argv[++i]);
     else if (argv[i] === "--screenshot") options.screenshots.push([argv[++i], argv[++i]]);
     else throw new Error("unknown argument " + argv[i]);
   }
@@ -83,48 +89,51 @@ async function main() {
       const t = performance.getEntriesByType("navigation")[0];
       return { load: t.loadEventEnd / 1000, interactive: t.domInteractive / 1000 };
     });
-    const facts = await page.evaluate(() => {
-      const ids = {};
-      document.querySelectorAll("[id]").forEach((e) => { ids[e.id] = (ids[e.id] || 0) + 1; });
-      const broken = [];
-      let internal = 0;
-      document.querySelectorAll("a[href^='#']").forEach((a) => {
-        internal++;
-        const target = decodeURIComponent(a.getAttribute("href").slice(1));
-        if (!document.getElementById(target)) broken.push(a.getAttribute("href"));
-      });
-      return {
-        repeated: Object.keys(ids).filter((k) => ids[k] > 1),
-        broken: broken,
-        internal: internal,
-        classes: document.querySelectorAll("#classes > li").length,
-        members: document.querySelectorAll("#members > li").length,
-      };
-    });
-    console.log("%s: %d classes, %d members, %d internal links; loaded in %s s (%s s wall)",
-                path.basename(options.page), facts.classes, facts.members, facts.internal,
-                timing.load.toFixed(3), wall.toFixed(3));
-    facts.repeated.slice(0, 20).forEach((id) => errors.push("id " + id + " appears more than once"));
-    facts.broken.slice(0, 20).forEach((href) => errors.push("link " + href + " leads to no element"));
     if (options.loadLimit !== null && timing.load > options.loadLimit)
       errors.push("the page took " + timing.load.toFixed(3) + " s to load, more than " +
                   options.loadLimit + " s");
 
-    for (const [member, parameter] of options.params) {
-      // The parameters table that follows the member's anchor, before the next member.
-      const rows = await page.evaluate((id) => {
-        const anchor = document.getElementById(id);
-        if (!anchor) return null;
-        for (let e = anchor.nextElementSibling; e && !e.matches("p.access, h2"); e = e.nextElementSibling)
-          if (e.matches("table.params"))
-            return Array.from(e.querySelectorAll("tr td:first-child")).map((td) => td.textContent.trim());
-        return [];
+    // Where a link into a class leads: its element there, every details
+    // element around it open, and the element within the window.
+    const landing = (id) => page.evaluate((id) => {
+      const e = document.getElementById(id);
+      if (!e) return "no element";
+      for (let d = e.parentElement; d; d = d.parentElement)
+        if (d.tagName === "DETAILS" && !d.open) return "inside a closed details element";
+      const r = e.getBoundingClientRect();
+      return r.top > -2 && r.top < window.innerHeight ? "" : "out of the window (top " + r.top + ")";
+    }, id);
+    for (const member of options.follows) {
+      // Clicked in the member index, as a reader does: the index opened first.
+      const clicked = await page.evaluate((id) => {
+        const link = document.querySelector("#members a[href='#" + id + "']");
+        if (!link) return false;
+        document.getElementById("member-index").open = true;
+        return true;
       }, member);
-      if (rows === null) errors.push("no member " + member + " on the page");
-      else if (!rows.includes(parameter))
-        errors.push("parameter " + parameter + " of " + member + " is not in its parameters table (" +
-                    JSON.stringify(rows) + ")");
-      else console.log("parameter %s of %s: in its parameters table", parameter, member);
+      if (!clicked) {
+        errors.push("no entry of " + member + " in the member index");
+        continue;
+      }
+      await page.click("#members a[href='#" + member + "']");
+      await page.waitForFunction((id) => window.location.hash === "#" + id, { timeout: 10000 }, member);
+      const byClick = await landing(member);
+      // Given in the address of a page just opened.
+      const fresh = await browser.newPage();
+      await fresh.setViewport({ width: 1200, height: 1600 });
+      await fresh.goto(url + "#" + member, { waitUntil: "load", timeout: 60000 });
+      const byAddress = await fresh.evaluate((id) => {
+        const e = document.getElementById(id);
+        if (!e) return "no element";
+        for (let d = e.parentElement; d; d = d.parentElement)
+          if (d.tagName === "DETAILS" && !d.open) return "inside a closed details element";
+        const r = e.getBoundingClientRect();
+        return r.top > -2 && r.top < window.innerHeight ? "" : "out of the window (top " + r.top + ")";
+      }, member);
+      await fresh.close();
+      if (byClick) errors.push("the member index's link to " + member + " leads " + byClick);
+      if (byAddress) errors.push("the address #" + member + " leads " + byAddress);
+      if (!byClick && !byAddress) console.log("link to %s: its class opened, the member in view", member);
     }
 
     for (const [name, member] of options.searches) {
@@ -145,13 +154,33 @@ async function main() {
     }
 
     for (const [id, picture] of options.screenshots) {
+      // The class opened by a click on its details, as a reader opens it.
+      const summary = await page.evaluate((cls) => {
+        const h = document.getElementById(cls);
+        if (!h) return false;
+        for (let e = h.nextElementSibling; e && e.tagName !== "H2"; e = e.nextElementSibling)
+          if (e.tagName === "DETAILS") {
+            e.open = false;
+            e.querySelector("summary").id = "zq-picture-summary";
+            return true;
+          }
+        return true;
+      }, id);
+      if (!summary) {
+        errors.push("no class " + id + " to take a picture of");
+        continue;
+      }
+      if (await page.$("#zq-picture-summary")) {
+        await page.click("#zq-picture-summary");
+        await page.waitForFunction(() => {
+          const d = document.getElementById("zq-picture-summary").parentElement;
+          return d.open && !d.querySelector(":scope > noscript");
+        }, { timeout: 10000 });
+        await page.$eval("#zq-picture-summary", (s) => s.removeAttribute("id"));
+      }
       // From the class's heading down to the next class's (or 1,600 pixels).
       const clip = await page.evaluate((cls) => {
         const h = document.getElementById(cls);
-        if (!h) return null;
-        // The class opened, as a reader clicking it sees it.
-        for (let e = h.nextElementSibling; e && e.tagName !== "H2"; e = e.nextElementSibling)
-          if (e.tagName === "DETAILS") e.open = true;
         const top = h.getBoundingClientRect().top + window.scrollY;
         let bottom = top + 1600;
         const next = Array.from(document.querySelectorAll("h2[id]")).find(
@@ -159,13 +188,85 @@ async function main() {
         if (next) bottom = Math.min(bottom, next.getBoundingClientRect().top + window.scrollY - 20);
         return { x: 0, y: Math.max(0, top - 10), width: 1200, height: Math.max(100, bottom - top) };
       }, id);
-      if (!clip) {
-        errors.push("no class " + id + " to take a picture of");
-        continue;
-      }
       fs.mkdirSync(path.dirname(path.resolve(picture)), { recursive: true });
       await page.screenshot({ path: picture, clip: clip });
       console.log("screenshot of %s: %s", id, picture);
+    }
+
+    // Every class opened: with the page's own button when it has one.
+    const opening = Date.now();
+    const button = await page.$("#open-all");
+    if (button) {
+      await page.$eval("#open-all", (b) => b.click());
+      await page.waitForFunction(() => !document.querySelector("details.body > noscript") &&
+                                       Array.from(document.querySelectorAll("details.body")).every((d) => d.open),
+                                 { timeout: 120000 });
+    }
+    const openAll = (Date.now() - opening) / 1000;
+    const facts = await page.evaluate(() => {
+      const ids = {};
+      document.querySelectorAll("[id]").forEach((e) => { ids[e.id] = (ids[e.id] || 0) + 1; });
+      const broken = [];
+      let internal = 0;
+      document.querySelectorAll("a[href^='#']").forEach((a) => {
+        internal++;
+        const target = decodeURIComponent(a.getAttribute("href").slice(1));
+        if (!document.getElementById(target)) broken.push(a.getAttribute("href"));
+      });
+      // Every class heading outside the indexes has its entry, and every
+      // member: the first anchor after its access (a later one is that of
+      // its definition in the source).
+      const classes = document.getElementById("classes");
+      const members = document.getElementById("members");
+      const index = document.getElementById("index");
+      const entries = (list) => new Set(list ? Array.from(list.querySelectorAll("a[href^='#']"),
+                                                         (a) => a.getAttribute("href").slice(1)) : []);
+      const classEntries = entries(classes);
+      const memberEntries = entries(members);
+      const unindexed = [];
+      document.querySelectorAll("h2[id]").forEach((h) => {
+        if (!index.contains(h) && !classEntries.has(h.id)) unindexed.push("class " + h.id);
+      });
+      document.querySelectorAll("p.access").forEach((access) => {
+        for (let e = access.nextElementSibling; e && !e.matches("p.access, h2"); e = e.nextElementSibling)
+          if (e.matches("a[id]")) {
+            if (!memberEntries.has(e.id)) unindexed.push("member " + e.id);
+            break;
+          }
+      });
+      return {
+        repeated: Object.keys(ids).filter((k) => ids[k] > 1),
+        broken: broken,
+        unindexed: unindexed,
+        internal: internal,
+        classes: classes ? classes.children.length : 0,
+        members: members ? members.children.length : 0,
+        elements: document.getElementsByTagName("*").length,
+      };
+    });
+    console.log("%s: %d classes, %d members, %d internal links; loaded in %s s (%s s wall)%s",
+                path.basename(options.page), facts.classes, facts.members, facts.internal,
+                timing.load.toFixed(3), wall.toFixed(3),
+                button ? "; all classes opened in " + openAll.toFixed(3) + " s, " + facts.elements + " elements" : "");
+    facts.repeated.slice(0, 20).forEach((id) => errors.push("id " + id + " appears more than once"));
+    facts.broken.slice(0, 20).forEach((href) => errors.push("link " + href + " leads to no element"));
+    facts.unindexed.slice(0, 20).forEach((what) => errors.push(what + " is not in the index"));
+
+    for (const [member, parameter] of options.params) {
+      // The parameters table that follows the member's anchor, before the next member.
+      const rows = await page.evaluate((id) => {
+        const anchor = document.getElementById(id);
+        if (!anchor) return null;
+        for (let e = anchor.nextElementSibling; e && !e.matches("p.access, h2"); e = e.nextElementSibling)
+          if (e.matches("table.params"))
+            return Array.from(e.querySelectorAll("tr td:first-child")).map((td) => td.textContent.trim());
+        return [];
+      }, member);
+      if (rows === null) errors.push("no member " + member + " on the page");
+      else if (!rows.includes(parameter))
+        errors.push("parameter " + parameter + " of " + member + " is not in its parameters table (" +
+                    JSON.stringify(rows) + ")");
+      else console.log("parameter %s of %s: in its parameters table", parameter, member);
     }
   } finally {
     await browser.close();
