@@ -193,6 +193,9 @@ uint32_t String::getText(char* buf, uint32_t max) {
 }
 
 char* String::text() {
+    // Borrowed text that ends in its terminator is read where it is.
+    if (borrowed() && length < capacity && data[length] == 0)
+        return reinterpret_cast<char*>(data);
     ownStorage();
     if (length >= capacity)
         resize(length + 1);

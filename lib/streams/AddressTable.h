@@ -8,8 +8,10 @@
 /// numbers, with open addressing over a power-of-two table that every bit
 /// of the address reaches. The archiver numbers each object it meets with
 /// one: a lookup and an entry cost a few steps, with nothing allocated per
-/// entry. Its storage comes from `reallocate`. A null address is never
-/// entered.
+/// entry. The entries are kept in the order made, the table holding only
+/// their places (four bytes a slot), so that an archive of many objects
+/// takes little room for them. Its storage comes from `reallocate`. A null
+/// address is never entered.
 class AddressTable {
 public:
     AddressTable() = default;
@@ -27,7 +29,7 @@ public:
 private:
     /// The most slots a table takes (their bytes stay below 4 GiB).
     static constexpr uint32_t maxSize = 1u << 27;
-    struct Slot {
+    struct Entry {
         const void* address;
         intptr_t number;
     };
@@ -35,9 +37,12 @@ private:
     uint32_t slotOf(const void* address) const;
     void grow();
 
-    Slot* slots = nullptr;
+    /// Each slot holds the place of an entry plus 1, 0 when empty.
+    uint32_t* slots = nullptr;
+    Entry* entries = nullptr;
     uint32_t size = 0; ///< slots, a power of two (0 before the first entry)
     uint32_t used = 0;
+    uint32_t room = 0; ///< entries the storage holds
 };
 
 #endif

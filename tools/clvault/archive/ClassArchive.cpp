@@ -167,6 +167,12 @@ private:
 /// Drops from the pool every record that `headerMembers` does not hold: the
 /// pool never owns its records, so any other would be owned by nobody.
 void keepPoolInMembers(OrdCollect& pool, const OrdCollect& members) {
+    // The archives written hold the very records of the list in its order.
+    bool same = pool.count() == members.count();
+    for (uint32_t i = 0; same && i < pool.count(); ++i)
+        same = pool.at(static_cast<int32_t>(i)) == members.at(static_cast<int32_t>(i));
+    if (same)
+        return;
     IdentitySet held;
     for (uint32_t i = 0; i < members.count(); ++i)
         held.add(members.at(static_cast<int32_t>(i)));

@@ -17,7 +17,6 @@
 #include <ctime>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -106,16 +105,79 @@ std::string withoutExtension(const char* name) {
     return scratch.name.text();
 }
 
-/// The records that share one tag name, and the next one to use.
-struct MemberQueue {
-    std::vector<Thunk*> list;
-    std::size_t next = 0;
-};
+/// The records of a skeleton by their tag names, in file order: each
+/// occurrence of a name takes the next record of that name, and the first
+/// once they are all used. One entry per record and a few per name, looked
+/// up by a hash of the name's bytes.
+class RecordsByName {
+public:
+    explicit RecordsByName(const OrdCollect* members) {
+        const uint32_t n = members != nullptr ? members->count() : 0;
+        records.reserve(n);
+        for (uint32_t i = 0; i < n; ++i)
+            if (Thunk* record = kindCast<Thunk>(members->at(static_cast<int32_t>(i))))
+                records.push_back(record);
+        nextOf.assign(records.size(), none);
+        uint32_t room = 16;
+        while (room < 2 * records.size())
+            room *= 2;
+        slots.assign(room, none);
+        mask = room - 1;
+        // Names in file order: the last record of each name links the next.
+        std::vector<uint32_t> last;
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            const String& name = records[i]->signature;
+            uint32_t& slot = slotOf(name.data, name.length);
+            if (slot == none) {
+                slot = static_cast<uint32_t>(names.size());
+                names.push_back({i, i});
+                last.push_back(i);
+            } else {
+                nextOf[last[slot]] = i;
+                last[slot] = i;
+            }
+        }
+    }
 
-std::string keyOf(const String& s) {
-    return s.length == 0 ? std::string()
-                         : std::string(reinterpret_cast<const char*>(s.data), s.length);
-}
+    /// The record the next occurrence of the tag `name` stands for, or null.
+    Thunk* take(const String& name) {
+        const uint32_t slot = slotOf(name.data, name.length);
+        if (slot == none)
+            return nullptr;
+        Name& entry = names[slot];
+        const uint32_t record = entry.next != none ? entry.next : entry.first;
+        if (entry.next != none)
+            entry.next = nextOf[entry.next];
+        return records[record];
+    }
+
+private:
+    static constexpr uint32_t none = 0xFFFFFFFFu;
+    struct Name {
+        uint32_t first; ///< its first record
+        uint32_t next;  ///< the record its next occurrence takes, `none` after the last
+    };
+    /// The slot of the name of `n` bytes at `text` (`none` when absent: the
+    /// empty slot where it would go).
+    uint32_t& slotOf(const uint8_t* text, uint32_t n) {
+        uint64_t h = 14695981039346656037ull;
+        for (uint32_t k = 0; k < n; ++k)
+            h = (h ^ text[k]) * 1099511628211ull;
+        for (uint32_t p = static_cast<uint32_t>(h ^ (h >> 32)) & mask;; p = (p + 1) & mask) {
+            if (slots[p] == none)
+                return slots[p];
+            const String& s = records[names[slots[p]].first]->signature;
+            if (s.length == n && (n == 0 || std::memcmp(s.data, text, n) == 0))
+                return slots[p];
+        }
+    }
+
+    std::vector<Thunk*> records;
+    std::vector<uint32_t> nextOf;
+    std::vector<Name> names;
+    std::vector<uint32_t> slots;
+    uint32_t mask = 0;
+};
 
 /// 1 when a tag name holds a line end: no tag the parser writes does.
 bool spansLines(const String& name) {
@@ -312,11 +374,7 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
     // (qualified types, inline bodies on lines of their own); the parser
     // wrote their tags in the same order, so each occurrence of the name
     // takes the next record and every record comes back with its own text.
-    std::unordered_map<std::string, MemberQueue> records;
-    if (members != nullptr)
-        for (uint32_t i = 0; i < members->count(); ++i)
-            if (Thunk* record = kindCast<Thunk>(members->at(static_cast<int32_t>(i))))
-                records[keyOf(record->signature)].list.push_back(record);
+    RecordsByName records(members);
     if (!open(fileCreate)) {
         reportOutputFailure(*this);
         return 0;
@@ -372,14 +430,8 @@ int BrowseFile::expandSkeleton(OrdCollect* members, Thunk* skeleton) {
         }
         String* value = kindCast<String>(sections.table->at(&tag));
         const bool section = value != nullptr;
-        if (value == nullptr) {
-            auto found = records.find(keyOf(tag));
-            if (found != records.end()) {
-                MemberQueue& q = found->second;
-                value = q.list[q.next < q.list.size() ? q.next : 0];
-                ++q.next;
-            }
-        }
+        if (value == nullptr)
+            value = records.take(tag);
         if (value == nullptr && spansLines(tag)) {
             // Not a tag but two dollar signs of the text far apart (inline
             // assembly, a currency): the first one stays, and the search goes

@@ -1014,8 +1014,20 @@ void BrowseFile::analyseMember(Thunk& member, const FoldedReader* scan, int32_t 
         Reader(member, className, scan, inputAt).readAll();
         Analysis analysis(member);
         analysis.run(kind != Thunk::dataMember);
-        member.signature.put(signatureText.c_str());
-        member.setMemberName(analysis.name.c_str());
+        if (scan != nullptr) {
+            // Kept with the unit's other names, as long as its records.
+            const int source = readsSource(*scan);
+            auto borrow = [&](String& s, const std::string& text) {
+                const uint32_t n = static_cast<uint32_t>(text.size());
+                s.borrowStorage(keepName(source, text.data(), n), n + 1);
+                s.length = n;
+            };
+            borrow(member.signature, signatureText);
+            borrow(member.memberName, analysis.name);
+        } else {
+            member.signature.put(signatureText.c_str());
+            member.setMemberName(analysis.name.c_str());
+        }
         if (analysis.nested) {
             member.memberKind = Thunk::nestedType;
         } else if (analysis.function) {

@@ -13,7 +13,7 @@ void ReadWindow::widen(File& file) {
         return;
     uint32_t size = file.size();
     if (size > maxWindow)
-        size = maxWindow;
+        size = longFileWindow;
     // The read that follows fills the room.
     if (size > file.capacity)
         file.resizeUncleared(size);

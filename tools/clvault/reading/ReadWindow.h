@@ -15,8 +15,10 @@
 /// hold a copy of its file.
 class ReadWindow {
 public:
-    /// Largest window taken; a longer file is read in windows of this size.
+    /// Largest window taken; a longer file, which no window holds whole, is
+    /// read in windows of `longFileWindow` bytes.
     static constexpr uint32_t maxWindow = 16u << 20;
+    static constexpr uint32_t longFileWindow = 1u << 20;
 
     /// Widens the window of `file` and leaves it so: for a file read once
     /// and then destroyed. `ReadWindow` narrows it again for a file that stays.

@@ -2,10 +2,14 @@
 #include "unit/BrowseFile.h"
 
 #include "unit/Thunk.h"
+#include "reading/FoldedReader.h"
 #include "object/Memory.h"
 #include "environment/BrowseApp.h"
 #include "reading/TokenTables.h"
 #include "reading/UnitFiles.h"
+
+#include <cstring>
+#include <vector>
 
 ZQ_DEFINE_CLASS(BrowseFile, File)
 
@@ -34,11 +38,54 @@ BrowseFile::BrowseFile() : File() {
 struct BrowseFile::ParsedTexts {
     uint8_t* bytes[2] = {nullptr, nullptr};
     const FoldedReader* scan = nullptr;
+    /// Blocks of names and signatures, for the header's and the source's
+    /// records; the last block of each is filled up to `used`.
+    std::vector<uint8_t*> names[2];
+    uint32_t used[2] = {0, 0};
+    uint32_t room[2] = {0, 0};
+
+    void releaseNames(int source) {
+        for (uint8_t* block : names[source])
+            reallocate(block, 0);
+        names[source].clear();
+        used[source] = room[source] = 0;
+    }
+    bool empty() const {
+        return bytes[0] == nullptr && bytes[1] == nullptr && scan == nullptr && names[0].empty() &&
+               names[1].empty();
+    }
 };
+
+namespace {
+// The room a block of names holds: many of them, few blocks.
+constexpr uint32_t nameBlock = 64u << 10;
+} // namespace
+
+const uint8_t* BrowseFile::keepName(int source, const char* text, uint32_t n) {
+    if (texts == nullptr)
+        texts = new ParsedTexts();
+    const int k = source != 0;
+    if (texts->names[k].empty() || texts->room[k] - texts->used[k] < n + 1) {
+        const uint32_t size = n + 1 > nameBlock ? n + 1 : nameBlock;
+        texts->names[k].push_back(static_cast<uint8_t*>(reallocate(nullptr, size)));
+        texts->used[k] = 0;
+        texts->room[k] = size;
+    }
+    uint8_t* at = texts->names[k].back() + texts->used[k];
+    if (n != 0)
+        std::memcpy(at, text, n);
+    at[n] = 0;
+    texts->used[k] += n + 1;
+    return at;
+}
 
 BrowseFile::~BrowseFile() {
     releaseParse(1);
-    delete texts;
+    if (texts != nullptr) {
+        texts->releaseNames(0);
+        texts->releaseNames(1);
+        delete texts;
+    }
 }
 
 void BrowseFile::keepText(int source, uint8_t* bytes) {
@@ -53,10 +100,15 @@ void BrowseFile::releaseText(int source) {
         return;
     reallocate(texts->bytes[source != 0], 0);
     texts->bytes[source != 0] = nullptr;
-    if (texts->bytes[0] == nullptr && texts->bytes[1] == nullptr && texts->scan == nullptr) {
+    texts->releaseNames(source != 0);
+    if (texts->empty()) {
         delete texts;
         texts = nullptr;
     }
+}
+
+int BrowseFile::readsSource(const FoldedReader& scan) const {
+    return texts != nullptr && scan.text() == texts->bytes[1] ? 1 : 0;
 }
 
 const FoldedReader* BrowseFile::scanning() const {

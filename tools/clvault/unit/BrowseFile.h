@@ -231,6 +231,12 @@ private:
     /// Gives back the header's or the source's bytes; their records must be
     /// gone.
     void releaseText(int source);
+    /// Copies the `n` bytes at `text` and a NUL into the room kept for the
+    /// names and signatures of the header's (`source` 0) or the source's
+    /// records, which go with their bytes; answers where they stand.
+    const uint8_t* keepName(int source, const char* text, uint32_t n);
+    /// 1 when `scan` reads the source's bytes, 0 for the header's.
+    int readsSource(const FoldedReader& scan) const;
     /// The scan in progress, or null.
     const FoldedReader* scanning() const;
     void setScanning(const FoldedReader* scan);
