@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace {
 constexpr int quote = '"';
@@ -447,15 +448,21 @@ Stream* Definitions::lookup(Dictionary& table, const char* name) {
     return kindCast<Stream>(table.at(&key));
 }
 
-bool Definitions::markupOf(String& name, bool defaulted) {
+Definitions::MarkupMode Definitions::markupOf(String& name, bool defaulted) {
     if (markupTags.count() == 0)
-        return false;
-    Assoc probe(&name, nullptr);
-    if (markupTags.find(probe) != nullptr)
-        return true;
-    if (!defaulted)
-        return false;
-    String none;
-    Assoc empty(&none, nullptr);
-    return markupTags.find(empty) != nullptr;
+        return markupNone;
+    Stream* mode = kindCast<Stream>(markupTags.at(&name));
+    if (mode == nullptr && !markupTags.includesKey(&name)) {
+        String none;
+        if (!defaulted || !markupTags.includesKey(&none))
+            return markupNone;
+        mode = kindCast<Stream>(markupTags.at(&none));
+    }
+    if (mode == nullptr)
+        return markupBlocks;
+    // The word of the text part, blanks and line ends around it aside.
+    std::string word(reinterpret_cast<const char*>(mode->data), mode->length);
+    const std::size_t from = word.find_first_not_of(" \t\r\n");
+    word = from == std::string::npos ? std::string() : word.substr(from, word.find_last_not_of(" \t\r\n") + 1 - from);
+    return word == "item" ? markupItem : word == "line" ? markupLine : markupBlocks;
 }

@@ -98,8 +98,9 @@ public:
     /// textmarkup: a kind of block ("paragraph", "item", "list", "numbered",
     /// "numbered item", "code", "math", "span") to its template.
     Dictionary markupTemplates;
-    /// tagmarkup: the tags whose texts are read as blocks (values unused;
-    /// the empty name stands for the tags of the default template).
+    /// tagmarkup: the tags whose texts are read as blocks, each to its mode
+    /// ("", "item" or "line"; the empty name stands for the tags of the
+    /// default template).
     Dictionary markupTags;
     /// memberindex: word of the preamble or postamble to the template of one
     /// entry of the index of members.
@@ -187,9 +188,15 @@ public:
     }
     /// A template of a table keyed by name (null: none).
     static Stream* lookup(Dictionary& table, const char* name);
-    /// Whether the texts of the sections of the tag `name` are read as
-    /// blocks; `defaulted`: the section takes the default template.
-    bool markupOf(String& name, bool defaulted);
+    /// How the texts of the sections of a tag are read (the text part of
+    /// its tagmarkup directive): not as blocks, as blocks, as the text of a
+    /// list item ("item": its first paragraph on the item's line, the blocks
+    /// after it on lines of their own through the "nested line" template),
+    /// or as blocks laid on one line ("line": a cell of a Markdown table).
+    enum MarkupMode : uint8_t { markupNone, markupBlocks, markupItem, markupLine };
+    /// The mode of the sections of the tag `name`; `defaulted`: the section
+    /// takes the default template.
+    MarkupMode markupOf(String& name, bool defaulted);
 
 private:
     void readDirective(TokenStream& tokens, int directive);

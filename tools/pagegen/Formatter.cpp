@@ -38,6 +38,25 @@ bool mentions(const Stream* text, const char* word) {
     const char* end = begin + text->length;
     return std::search(begin, end, word, word + std::strlen(word)) != end;
 }
+
+/// `text` on one line: each line break, with the blanks around it, one blank
+/// (an entry of a summary is a row of a table, which Markdown keeps on a line).
+std::string oneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+            out.pop_back();
+        while (i + 1 < text.size() && std::strchr(" \t\r\n", text[i + 1]) != nullptr)
+            ++i;
+        out += ' ';
+    }
+    return out;
+}
 } // namespace
 
 Formatter::Formatter(Definitions& defs, Stream& out) : definitions(defs), output(out) {}
@@ -315,13 +334,14 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
                 briefText, summaryText, inheritedText;
             if (definitions.structured && !formattingPiece) {
                 const bool defaulted = definitions.tagTemplate(name) == nullptr;
-                const bool blocks = definitions.markupOf(name, defaulted);
+                const Definitions::MarkupMode mode = definitions.markupOf(name, defaulted);
+                const bool blocks = mode != Definitions::markupNone;
                 if (Stream* xref = Definitions::lookup(definitions.tagXrefs, name.text())) {
                     markupStream.put(
                         xrefText(raw, rawLength, xref, values, !hasText(name, "Declaration")).c_str());
                     values.text = &markupStream;
                 } else if (blocks) {
-                    markupStream.put(markupText(raw, rawLength).c_str());
+                    markupStream.put(markupText(raw, rawLength, mode).c_str());
                     values.text = &markupStream;
                 }
                 if (mentions(templateText, "HEAD") || mentions(templateText, "REST")) {
@@ -332,7 +352,7 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
                     std::string rest = from == std::string::npos ? std::string() : all.substr(from);
                     headText.put(formatted(head).c_str());
                     restText.put(blocks ? markupText(reinterpret_cast<const uint8_t*>(rest.data()),
-                                                     static_cast<uint32_t>(rest.size()))
+                                                     static_cast<uint32_t>(rest.size()), mode)
                                                 .c_str()
                                         : formatted(rest).c_str());
                     values.head = &headText;
@@ -889,7 +909,7 @@ std::string Formatter::inlineText(const std::string& text) {
     return out;
 }
 
-std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
+std::string Formatter::markupText(const uint8_t* raw, uint32_t n, Definitions::MarkupMode mode) {
     const std::vector<TextMarkup::Block> blocks =
         TextMarkup::blocks(reinterpret_cast<const char*>(raw), n);
     auto one = [&](const char* kind, const std::string& inner) {
@@ -924,24 +944,57 @@ std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
         }
         return one(type == TextMarkup::Block::item ? "list" : "numbered", items);
     };
-    std::string out;
+    // The top-level pieces: lists, code blocks and paragraphs, each filled.
+    std::vector<std::string> pieces;
     for (std::size_t k = 0; k < blocks.size();) {
         const TextMarkup::Block& b = blocks[k];
         if (isItem(k)) {
-            out += list(k);
+            pieces.push_back(list(k));
             continue;
         }
         if (b.type == TextMarkup::Block::code)
-            out += one("code", formatted(b.text));
+            pieces.push_back(one("code", formatted(b.text)));
         else if (b.type == TextMarkup::Block::math)
-            out += one(Definitions::lookup(definitions.markupTemplates, "math") != nullptr ? "math"
-                                                                                         : "code",
-                       formatted(b.text));
+            pieces.push_back(one(Definitions::lookup(definitions.markupTemplates, "math") != nullptr
+                                     ? "math"
+                                     : "code",
+                                 formatted(b.text)));
+        else if (k == 0 && mode == Definitions::markupItem)
+            pieces.push_back(inlineText(b.text));
         else
-            out += one("paragraph", inlineText(b.text));
+            pieces.push_back(one("paragraph", inlineText(b.text)));
         ++k;
     }
-    return out;
+    std::string out;
+    if (mode == Definitions::markupLine) {
+        // One line: each piece's line breaks blanks, the pieces apart by the
+        // "break" template (a blank without one).
+        Stream* breakTemplate = Definitions::lookup(definitions.markupTemplates, "break");
+        const std::string apart = breakTemplate != nullptr ? filled(breakTemplate, Values()) : " ";
+        for (const std::string& piece : pieces) {
+            std::string line = oneLine(piece);
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+                line.pop_back();
+            if (line.empty())
+                continue;
+            out += out.empty() ? line : apart + line;
+        }
+        return out;
+    }
+    std::size_t first = 0;
+    if (mode == Definitions::markupItem && !blocks.empty() &&
+        blocks[0].type == TextMarkup::Block::paragraph) {
+        // The first paragraph stands on the item's line; the rest goes
+        // inside the item, after an empty line.
+        out = pieces[0];
+        first = 1;
+    }
+    std::string after;
+    for (std::size_t k = first; k < pieces.size(); ++k)
+        after += pieces[k];
+    if (mode == Definitions::markupItem && !after.empty())
+        return out + "\n" + nestedList(after);
+    return out + after;
 }
 
 std::string Formatter::nestedList(const std::string& list) {
@@ -1060,26 +1113,6 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
     return out;
 }
 
-namespace {
-/// `text` on one line: each line break, with the blanks around it, one blank
-/// (an entry of a summary is a row of a table, which Markdown keeps on a line).
-std::string oneLine(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
-        while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
-            out.pop_back();
-        while (i + 1 < text.size() && std::strchr(" \t\r\n", text[i + 1]) != nullptr)
-            ++i;
-        out += ' ';
-    }
-    return out;
-}
-} // namespace
 
 std::string Formatter::summaryOf(const PageIndex::Entry& entry) {
     static const char* const groups[] = {

@@ -2,6 +2,7 @@
 #ifndef ZQ_PAGEGEN_FORMATTER_H
 #define ZQ_PAGEGEN_FORMATTER_H
 
+#include "Definitions.h"
 #include "PageIndex.h"
 
 #include "containers/Set.h"
@@ -13,7 +14,6 @@
 #include <string>
 #include <unordered_map>
 
-class Definitions;
 class DocName;
 
 /// Copies documentation text to an output, replacing what the definitions
@@ -127,8 +127,10 @@ private:
     std::string formatted(const std::string& text);
     /// Running text with its code spans through the "span" template.
     std::string inlineText(const std::string& text);
-    /// `n` raw bytes read as blocks through the textmarkup templates.
-    std::string markupText(const uint8_t* raw, uint32_t n);
+    /// `n` raw bytes read as blocks through the textmarkup templates and
+    /// laid as `mode` says (Definitions::markupBlocks, Item or Line).
+    std::string markupText(const uint8_t* raw, uint32_t n,
+                           Definitions::MarkupMode mode = Definitions::markupBlocks);
     /// A list that goes inside an item (of a text, or of the class
     /// hierarchy): as it is without a "nested line" template; with one, its
     /// lines, trailing line feeds dropped, each after a line feed and, but an

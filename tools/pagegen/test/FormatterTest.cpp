@@ -374,6 +374,37 @@ TEST(Formatter, NestedLineTemplateIndentsListsInsideItems) {
                                   "- a- b1. c\n\n- d\n\n\n- e\n\nAfter.\n\n");
 }
 
+TEST(Formatter, TagMarkupLaysATextAsBlocksAnItemOrALine) {
+    // The text part of tagmarkup says how a text's blocks are laid: as they
+    // are; as a list item's text (its first paragraph on the item's line,
+    // the rest on lines of its own through "nested line", so that a list in
+    // a parameter's text nests in its item); or on one line (a table cell),
+    // the blocks apart by "break". HEAD and REST are laid the same way.
+    const std::string text = "$param$mode one of:\n\n- read\n- write\n\nor both\f";
+    const std::string common = "preamble tag \"param\"- HEAD: REST\n\"\n"
+                               "textmarkup \"paragraph\"...\n\n\" textmarkup \"list\"...\n\"\n"
+                               "textmarkup \"item\"- ...\n\" textmarkup \"nested line\">>...\"\n";
+    struct Case {
+        const char* mode;
+        const char* breakTemplate;
+        const char* page;
+    } cases[] = {
+        {"", "", "- mode: one of:\n\n- read\n- write\n\nor both\n\n\n"},
+        {"item", "", "- mode: one of:\n\n>>- read\n>>- write\n\n>>or both\n"},
+        {"line", "", "- mode: one of: - read - write or both\n"},
+        {"line", "textmarkup \"break\"<br>\"", "- mode: one of:<br>- read - write<br>or both\n"},
+        // Blanks and line ends around the word are no part of it; an unknown
+        // word lays the text as blocks.
+        {" item\n", "", "- mode: one of:\n\n>>- read\n>>- write\n\n>>or both\n"},
+        {"table", "", "- mode: one of:\n\n- read\n- write\n\nor both\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mode '") + c.mode + "'");
+        Fixture f(common + c.breakTemplate + " tagmarkup \"param\"" + c.mode + "\" postamble");
+        EXPECT_EQ(f.page({text}), c.page);
+    }
+}
+
 TEST(Formatter, ADeclarationsOwnNameLinksItsClassNotAnOverload) {
     // The name at the head of a constructor's declaration is the member
     // itself: it leads to its class, not to the first constructor; a "see

@@ -3,12 +3,15 @@
 the links of the document: every [name](#id) leads to an <a id="id">, no id
 is given twice, every class is in the index and every class heading has its
 id. With --render, the document is also rendered (markdown_render.js, through
-node and the markdown-it of <node_modules>): nothing left as plain text, lists
-nested as deep as the documentation files nest them.
+node and the markdown-it of <node_modules>): nothing left as plain text, no
+table row broken, no entity shown in a code span, lists nested as deep as the
+documentation files nest them, and the list of a parameter's text inside the
+parameter's item.
 
     markdown_page.py [--render <node> <markdown_render.js> <node_modules>]
                      <pagegen> <markdown.def> <docs dir>...
 """
+import json
 import os
 import re
 import shutil
@@ -33,6 +36,29 @@ def list_depth(folders):
     return deepest
 
 
+# The records whose texts are the items of a list of their own in the
+# document (parameters and the like).
+ITEM_TAGS = ("param", "tparam", "retval", "throw", "throws", "exception")
+
+
+def parameter_items(folders):
+    """[text, depth] of each list item inside a parameter's text: rendered, it
+    must lie inside the parameter's own item, one list deeper than the
+    record nests it."""
+    items = []
+    for folder in folders:
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith(".doc"):
+                continue
+            with open(os.path.join(folder, name), encoding="latin-1") as f:
+                for record in f.read().split("\f"):
+                    tag, _, text = record[1:].partition("$")
+                    if record.startswith("$") and tag in ITEM_TAGS:
+                        for blanks, item in re.findall(r"^( *)(?:[-*+]|\d+\.) (.*)$", text, re.M):
+                            items.append([item.strip(), len(blanks) // 2 + 2])
+    return items
+
+
 def main():
     args = sys.argv[1:]
     render = None
@@ -48,8 +74,11 @@ def main():
         rendered = None
         if render and text is not None:
             node, script, modules = render
+            items = os.path.join(work, "items.json")
+            with open(items, "w") as f:
+                json.dump(parameter_items(folders), f)
             rendered = subprocess.run(
-                [node, script, os.path.join(work, "classes.out"), str(list_depth(folders))],
+                [node, script, os.path.join(work, "classes.out"), str(list_depth(folders)), items],
                 capture_output=True, timeout=300, env=dict(os.environ, NODE_PATH=modules))
     finally:
         shutil.rmtree(work, ignore_errors=True)

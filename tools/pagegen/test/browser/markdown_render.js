@@ -2,7 +2,10 @@
 // show it, and checks what the reader meets: no list item, table row or link
 // left as plain text, and lists nested as deep as the document nests them.
 //
-//   node markdown_render.js <document.md> <least list depth>
+//   node markdown_render.js <document.md> <least list depth> [<items.json>]
+//
+// items.json: [[text, depth], ...], list items (of parameter texts) that must
+// be rendered at least that deep, inside the item of their parameter.
 //
 // Ends with 77 (skipped) when markdown-it (NODE_PATH) is missing.
 "use strict";
@@ -16,14 +19,26 @@ try {
   process.exit(77);
 }
 
-const [file, least] = process.argv.slice(2);
+const [file, least, itemsFile] = process.argv.slice(2);
 const tokens = markdownIt({ html: true }).parse(fs.readFileSync(file, "utf8"), {});
 const errors = [];
 let depth = 0;
 let deepest = 0;
 let inParagraph = false;
 let lists = 0;
+// The depth of each list item's text as rendered (the deepest of equal ones).
+const itemDepth = new Map();
+let itemOpen = false;
 for (const t of tokens) {
+  if (t.type === "list_item_open") itemOpen = true;
+  else if (t.type === "inline" && itemOpen) {
+    itemOpen = false;
+    itemDepth.set(t.content.trim(), Math.max(itemDepth.get(t.content.trim()) || 0, depth));
+  }
+  // A character written as an entity in a code span is shown as written.
+  for (const c of t.children || [])
+    if (c.type === "code_inline" && /&(lt|gt|amp|quot|#[0-9]+);/.test(c.content))
+      errors.push("line " + (t.map ? t.map[0] + 1 : "?") + ": a code span shows an entity: " + c.content.slice(0, 80));
   if (t.type === "bullet_list_open" || t.type === "ordered_list_open") {
     lists++;
     deepest = Math.max(deepest, ++depth);
@@ -41,10 +56,16 @@ for (const t of tokens) {
       shown += c.type === "text" ? c.content : c.type === "softbreak" || c.type === "hardbreak" ? "\n"
              : c.type === "link_open" ? "@" : "";
     for (const line of shown.split("\n"))
-      if ((inParagraph && /^(- |\* |\d+\. |\|)/.test(line)) || /\]\(#/.test(line))
+      if ((inParagraph && (/^(- |\* |\d+\. |\|)/.test(line) || / \|$/.test(line))) || /\]\(#/.test(line))
         errors.push("line " + (t.map ? t.map[0] + 1 : "?") + " is left as text: " + line.slice(0, 80));
   }
 }
+if (itemsFile)
+  for (const [text, want] of JSON.parse(fs.readFileSync(itemsFile, "utf8"))) {
+    const got = itemDepth.get(text);
+    if (got === undefined) errors.push("the item " + JSON.stringify(text) + " is not rendered as a list item");
+    else if (got < want) errors.push("the item " + JSON.stringify(text) + " is " + got + " deep, not inside its parameter (" + want + ")");
+  }
 if (deepest < Number(least))
   errors.push("lists nest " + deepest + " deep, the document nests them " + least + " deep");
 errors.slice(0, 20).forEach((e) => console.log(e));
