@@ -372,7 +372,25 @@ private:
 
 } // namespace
 
+namespace {
+// A carriage return that ends a line alone (old Macintosh files, a file
+// edited on several systems) becomes a line feed, so that its lines are
+// lines; positions stay as they were.
+void lineFeeds(std::string& text) {
+    for (size_t i = text.find('\r'); i != std::string::npos; i = text.find('\r', i + 1))
+        if (i + 1 == text.size() || text[i + 1] != '\n')
+            text[i] = '\n';
+}
+} // namespace
+
 int ScriptText::decode(const std::string& bytes, std::string& text) {
+    int decoded = decodeBytes(bytes, text);
+    if (decoded)
+        lineFeeds(text);
+    return decoded;
+}
+
+int ScriptText::decodeBytes(const std::string& bytes, std::string& text) {
     text.clear();
     size_t n = bytes.size();
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -41,7 +41,8 @@ public:
                     const char* path = nullptr);
     /// `bytes` as UTF-8 text: UTF-16 with a byte-order mark converted (a
     /// character that cannot be encoded becomes '?'), a UTF-8 mark dropped,
-    /// anything else taken as it is. 0 when it is not text, as above.
+    /// anything else taken as it is; a carriage return that ends a line
+    /// alone becomes a line feed. 0 when it is not text, as above.
     static int decode(const std::string& bytes, std::string& text);
     /// Blanks comments and preprocessor lines and joins continued statements.
     static void clean(const std::string& text, std::string& out);
@@ -53,6 +54,10 @@ public:
     /// Joins the continued statements of `plain`, a text without comments
     /// and preprocessor lines, into `out`.
     static void joinLines(const std::string& plain, std::string& out);
+
+private:
+    /// `decode` but for the line ends.
+    static int decodeBytes(const std::string& bytes, std::string& text);
 };
 
 #endif

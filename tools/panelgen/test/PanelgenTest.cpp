@@ -305,6 +305,38 @@ TEST_F(PanelgenRun, ScriptsThatGiveNoDialog) {
     EXPECT_NE(scratch.read("iddw.cpp").find("putText(\"\xC3\xA9\")"), std::string::npos);
 }
 
+// A script (and a header it includes) whose lines end in a carriage return
+// alone was read as one line: its statements ran together into one wrong
+// control, or the dialog lost its END and was not converted.
+TEST_F(PanelgenRun, LinesEndAsOnAnySystem) {
+    const std::vector<std::string> lines = {
+        "#include \"ids.h\"", "IDD_ENDS DIALOG 0, 0, 100, 60", "BEGIN",
+        "  LTEXT \"Name:\", IDC_NAME, 5, 5, 40, TALL", "  EDITTEXT IDC_EDIT, 50, 5, 40, TALL,",
+        "    WS_VSCROLL", "  DEFPUSHBUTTON \"OK\", IDOK, 5, 40, 40, 14", "END"};
+    const char* ends[][3] = {{"\n", "\n", "\n"}, {"\r\n", "\r\n", "\r\n"},
+                             {"\r", "\r", "\r"},   {"\r\n", "\r", "\n"}};
+    std::string expected;
+    for (const auto& end : ends) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end[0]) + end[1] + end[2]));
+        std::string script;
+        for (size_t i = 0; i < lines.size(); ++i)
+            script += lines[i] + end[i % 3];
+        scratch.write("ends.dlg", script);
+        scratch.write("ids.h", std::string("#define IDC_NAME 10") + end[1] + "#define TALL 12" + end[2]);
+        std::remove(scratch.path("iddends.h").c_str());
+        std::remove(scratch.path("iddends.cpp").c_str());
+        ASSERT_EQ(run({"ends"}), 0) << printed;
+        EXPECT_EQ(printed.find("warning"), std::string::npos) << printed;
+        const std::string header = scratch.read("iddends.h") + scratch.read("iddends.cpp");
+        if (expected.empty()) {
+            expected = header;
+            EXPECT_NE(expected.find("pIdcEdit->addVScroll()"), std::string::npos) << expected;
+            EXPECT_NE(expected.find("pIdok = new PushButton"), std::string::npos) << expected;
+        }
+        EXPECT_EQ(header, expected);
+    }
+}
+
 TEST_F(PanelgenRun, ScriptNamesWithSeveralDots) {
     scratch.write("my.dialogs.dlg", "IDD_DOTS DIALOG 0,0,10,10\nBEGIN\nEND\n");
     EXPECT_EQ(run({"my.dialogs.dlg"}), 0);
@@ -395,6 +427,12 @@ TEST(ScriptTextTest, Decode) {
                      3),
          0, ""},
         {std::string("a\0b", 3), 0, ""},
+        // A carriage return alone ends a line.
+        {"a\rb\r\nc\r\r\n\r", 1, "a\nb\r\nc\n\r\n\n"},
+        {std::string("\xFF\xFE"
+                     "A\0\r\0B\0",
+                     8),
+         1, "A\nB"},
         {std::string("\xFF\xFE"
                      "A\0\0\0",
                      6),

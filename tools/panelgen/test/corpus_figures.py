@@ -154,7 +154,7 @@ def prepare_compile(work):
     for name in os.listdir(work):
         if name.endswith(".cpp") and name != "dlgtmpl.cpp":
             text = open(os.path.join(work, name), "rb").read().decode("latin-1")
-            ids.update(re.findall(r"\(unsigned\)([A-Za-z_]\w*),", text))
+            ids.update(re.findall(r"\(unsigned\)\(?([A-Za-z_]\w*)", text))
             ids.update(re.findall(r"->addControl\(new \w+\(([A-Za-z_]\w*),", text))
     with open(os.path.join(work, "resource.h"), "w") as f:
         for i, name in enumerate(sorted(ids)):
