@@ -52,12 +52,23 @@ int Panelgen::run(int argc, const char* const* argv) {
     }
     if (std::strcmp(argv[1], "--version") == 0)
         return 0;
+    if (std::strcmp(argv[1], "--help") == 0) {
+        printUsage();
+        return 0;
+    }
     int coordinateMode = 1;
     int next = 1;
-    for (; next < argc && argv[next][0] == '-'; ++next) {
+    // Only '-' begins an option ("/src/app.dlg" is a name, and so is "-"
+    // alone); "--" ends them.
+    for (; next < argc && argv[next][0] == '-' && argv[next][1] != 0; ++next) {
+        if (std::strcmp(argv[next], "--") == 0) {
+            ++next;
+            break;
+        }
         if (argv[next][1] != 'r') {
+            std::printf("unknown option `%s'\n", argv[next]);
             printUsage();
-            return 0;
+            return 1;
         }
         coordinateMode = 0;
     }
@@ -98,11 +109,15 @@ int Panelgen::run(int argc, const char* const* argv) {
         for (;;) {
             DialogDef* dialog = new DialogDef(coordinateMode);
             int read = DialogReader::readDialog(*dialog, text, &lines, &names, &macros);
-            // A dialog cut off by the end of the script was found (and reported).
+            // A dialog cut off by the end of the script was found (and
+            // reported); like any dialog that could not be converted, it
+            // fails the run, which goes on with the next dialog.
             if (read != 0 || dialog->className.length != 0)
                 ++dialogs;
-            if (read != 0 && dialog->convert)
-                TemplateExpander::processDialog(*dialog);
+            if (read == 0 && dialog->className.length != 0)
+                status = 1;
+            if (read != 0 && dialog->convert && TemplateExpander::processDialog(*dialog) == 0)
+                status = 1;
             dialog->destroy();
             if (read == 0)
                 break;

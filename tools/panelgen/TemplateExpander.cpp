@@ -31,21 +31,20 @@ void closeRegion(Stream& text) { CodeEmitter::writeFormat(text, "/*%c", backquot
 
 } // namespace
 
-void TemplateExpander::processDialog(DialogDef& dialog) {
+int TemplateExpander::processDialog(DialogDef& dialog) {
     if (dialog.fileBase.length == 0) {
         std::printf("dialog has no name: no files written\n");
-        return;
+        return 0;
     }
     // The templates are the user's own: a dialog never writes over them.
     if (std::strcmp(dialog.fileBase.text(), "dlgtmpl") == 0) {
         std::printf("dialog `%s' would write over the templates `dlgtmpl.h/.cpp': not converted\n",
                     dialog.className.text());
-        return;
+        return 0;
     }
     CodeEmitter::groupControls(dialog);
     buildTagValues(dialog);
-    if (expandTemplate(dialog, "h"))
-        expandTemplate(dialog, "cpp");
+    return expandTemplate(dialog, "h") && expandTemplate(dialog, "cpp") ? 1 : 0;
 }
 
 void TemplateExpander::buildTagValues(DialogDef& dialog) {

@@ -12,9 +12,11 @@ class DialogDef;
 class TemplateExpander {
 public:
     /// Groups the controls, builds the tag values, writes the header and, if
-    /// that worked, the source. A dialog without a name is reported and gets
-    /// no files.
-    static void processDialog(DialogDef& dialog);
+    /// that worked, the source. A dialog without a name, or whose files
+    /// would be the templates, is reported and gets no files. Returns 1 when
+    /// both files were written (or were already as they would be written),
+    /// else 0.
+    static int processDialog(DialogDef& dialog);
     /// Builds the seven tag values (classes, dialog, controls, file,
     /// includes, source, args) and registers them in the dialog's `tags`.
     /// The generated regions are framed so that they remain tags themselves.

@@ -87,7 +87,8 @@ TEST_F(PanelgenRun, UserCodeSurvivesAnyCaptionAndLabel) {
 TEST_F(PanelgenRun, TemplatesAreNeverOverwritten) {
     scratch.write("t.dlg", "DLGTMPL DIALOG 0,0,100,50\nBEGIN\n LTEXT \"x\", IDC_X, 1,1,1,1\nEND\n"
                            "IDD_NEXT DIALOG 0,0,100,50\nBEGIN\nEND\n");
-    EXPECT_EQ(run({"t"}), 0);
+    // The dialog not converted fails the run; the next one is converted.
+    EXPECT_EQ(run({"t"}), 1);
     EXPECT_TRUE(printedLine(
         "dialog `Dlgtmpl' would write over the templates `dlgtmpl.h/.cpp': not converted"))
         << printed;
@@ -355,6 +356,69 @@ TEST_F(PanelgenRun, HelpAndVersion) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_NE(printed.find("PANELGEN  Vantrel Dialog Converter  V2.0\n"), std::string::npos);
     EXPECT_EQ(printed.find("Usage"), std::string::npos);
+}
+
+// An option used wrongly did nothing and ended the run with status 0; "--"
+// was taken for an unknown option, so a script named "-r.dlg" could not be
+// named. Only '-' followed by something begins an option.
+TEST_F(PanelgenRun, OptionsAndNames) {
+    scratch.write("-r.dlg", "IDD_DASH DIALOG 0,0,10,10\nBEGIN\nEND\n");
+    scratch.write("-.dlg", "IDD_LONE DIALOG 0,0,10,10\nBEGIN\nEND\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* line;
+    } cases[] = {
+        {{"-x", "-r.dlg"}, 1, "unknown option `-x'"},
+        {{"--verbose"}, 1, "unknown option `--verbose'"},
+        {{"--", "-r"}, 0, "dialog `IddDash' -> `idddash.h/.cpp'."},
+        {{"-r", "--", "-r.dlg"}, 0, "dialog `IddDash' -> `idddash.h/.cpp'."},
+        {{"-"}, 0, "dialog `IddLone' -> `iddlone.h/.cpp'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(run(c.args), c.status) << printed;
+        EXPECT_TRUE(printedLine(c.line)) << printed;
+        EXPECT_EQ(printed.find("Usage") != std::string::npos, c.status != 0) << printed;
+    }
+}
+
+// A dialog that could not be converted (cut off by the end of its script,
+// no template, a template without tags; for files that would be the
+// templates see above) left the status 0: a build could not tell it from a run that
+// worked. The run still goes on with the next dialog.
+TEST_F(PanelgenRun, ADialogNotConvertedFailsTheRun) {
+    const std::string good = "IDD_GOOD DIALOG 0,0,10,10\nBEGIN\nEND\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* removed;
+        const char* line;
+    } cases[] = {
+        {"cut off", good + "IDD_CUT DIALOG 0,0,10,10\nBEGIN\n LTEXT \"a\", 1, 1,1,1,1\n", nullptr,
+         "dialog `IddCut' has no END: not converted"},
+        {"no template", "IDD_CUT DIALOG 0,0,10,10\nBEGIN\nEND\n" + good, "dlgtmpl.h",
+         "Cannot open `dlgtmpl.h'\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::remove(scratch.path("iddgood.h").c_str());
+        if (c.removed != nullptr)
+            std::remove(scratch.path(c.removed).c_str());
+        scratch.write("some.dlg", c.script);
+        EXPECT_EQ(run({"some"}), 1) << printed;
+        EXPECT_TRUE(printedLine(c.line)) << printed;
+        if (c.removed == nullptr) {
+            EXPECT_NE(scratch.read("iddgood.h").find("IddGood"), std::string::npos);
+        }
+    }
+    SetUp();
+    std::remove(scratch.path("iddgood.h").c_str());
+    scratch.write("dlgtmpl.h", "no tags at all\r\n");
+    scratch.write("some.dlg", good);
+    EXPECT_EQ(run({"some"}), 1) << printed;
+    EXPECT_TRUE(printedLine("No tags in file `dlgtmpl.h'")) << printed;
 }
 
 TEST(ScriptTextTest, CleanKeepsLinesAndJoinsStatements) {
