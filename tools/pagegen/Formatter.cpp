@@ -849,15 +849,18 @@ Stream* Formatter::runOf(const String& tagName) {
 }
 
 void Formatter::writeRunPart(Stream* runTemplate, bool opening, Stream& out) {
-    const char* begin = reinterpret_cast<const char*>(runTemplate->data);
-    const char* end = begin + runTemplate->length;
-    static constexpr char dotsText[] = "...";
-    const char* dots = std::search(begin, end, dotsText, dotsText + 3);
+    // Offsets, not pointers: an empty template has no data, and a template
+    // without "..." has nothing after it.
+    const std::string text = runTemplate->length != 0
+                                 ? std::string(reinterpret_cast<const char*>(runTemplate->data),
+                                               runTemplate->length)
+                                 : std::string();
+    const std::size_t dots = std::min(text.find("..."), text.size());
     Stream part;
-    if (opening && dots > begin)
-        part.write(begin, static_cast<uint32_t>(dots - begin));
-    else if (!opening && dots + 3 < end)
-        part.write(dots + 3, static_cast<uint32_t>(end - dots - 3));
+    if (opening && dots > 0)
+        part.write(text.data(), static_cast<uint32_t>(dots));
+    else if (!opening && dots + 3 < text.size())
+        part.write(text.data() + dots + 3, static_cast<uint32_t>(text.size() - dots - 3));
     Values values;
     values.className = &currentClass;
     // A class's run may hold the class's summary and inherited members.

@@ -343,6 +343,24 @@ TEST(Formatter, ClassRunWrapsAClassAfterTheNamedSection) {
               "<A>b{A i[p]}<B>i<C>b{C [p]}");
 }
 
+TEST(Formatter, RunTemplatesWithoutTheirText) {
+    // A run's template is split at its "...": without one, all of it opens
+    // the run; an empty one adds nothing (it was read from a null pointer
+    // past its end: the fuzz input in the regressions).
+    struct Case {
+        const char* directive;
+        const char* page;
+    } cases[] = {{"tagrun \"param\"\"", "<A>p<B>"},       {"tagrun \"param\"[\"", "<A>[p<B>"},
+                 {"tagrun \"param\"[...\"", "<A>[p<B>"}, {"tagrun \"param\"...]\"", "<A>p]<B>"},
+                 {"classrun \"\"\"", "<A>p<B>"},          {"classrun \"\"{\"", "<A>{p<B>{"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directive);
+        Fixture f(std::string("preamble tag \"Class\"<CLASSNAME>\" tag \"param\"p\" ") + c.directive +
+                  " postamble");
+        EXPECT_EQ(f.page({"$Class$A\f$param$x\f$Class$B\f"}), c.page);
+    }
+}
+
 TEST(Formatter, AMemberNamedLikeALaterClassNeverTakesItsId) {
     // Ids alone, without an index or links: classes still get theirs first.
     Fixture s("preamble tagid \"Class\"CLASSNAME\" tag \"Class\"<h id=ANCHOR>\" "
