@@ -42,23 +42,17 @@ void TextWalk::ungetChar(int c) {
 }
 
 int TextWalk::skipTo(int c) {
-    int previous = -1;
+    EscapedSkip skip;
     for (;;) {
         const uint32_t from = at;
         while (at < n && in[at] != c && in[at] != '\\')
             ++at;
         if (at != from)
-            previous = in[at - 1];
+            skip.previous = in[at - 1];
         if (at >= n)
             return 0;
-        const int ch = in[at++];
-        if (ch == '\\' && previous == '\\') {
-            previous = -1;
-            continue;
-        }
-        if (ch == c && previous != '\\')
+        if (skip.endsAt(in[at++], c))
             return 1;
-        previous = ch;
     }
 }
 

@@ -48,8 +48,8 @@ public:
     int getChar() { return at < n ? in[at++] : -1; }
     /// Gives back the character just read (the byte 5 stays read).
     void ungetChar(int c);
-    /// `Thunk::skipTo` for a `c` other than 0: past the next `c` that no
-    /// backslash escapes; 0 when the text ends first.
+    /// `Thunk::skipTo`: past the next `c` that no backslash escapes; 0 when
+    /// the text ends first.
     int skipTo(int c);
 
     /// Reads tokens up to the next "*/" (left unread) or the end, as the
