@@ -138,8 +138,9 @@ before=$(log_lines)
 [ "$(log_lines)" -eq "$before" ] || fail "the second build ran: $(tail -n +$((before + 1)) build/.ninja_log)"
 "$ninja" -C build -n | grep -q "no work to do" || fail "ninja -n has work after a build"
 
-# A touched header: its batch (savings with account), the environment
-# (it scans every header), and the archives target's batch of savings.
+# A touched header: its batch (savings with account: finding its files and
+# documenting it), the environment (it scans every header), and the
+# archives target's batch of savings; not the page.
 touch project/src/savings.h
 stamp=$(stat -c %Y build/docs/savings.doc)
 inode=$(stat -c %i build/docs/savings.doc)
@@ -147,8 +148,8 @@ sleep 1
 before=$(log_lines)
 "$ninja" -C build >build3.log 2>&1 || fail "the build after the touch failed"
 ran=$(tail -n +$((before + 1)) build/.ninja_log | cut -f4 | sed "s|^$work/build/||" | sort -u | tr '\n' ' ')
-expected="archives/savings.arc archives/savings.doc docs/account.arc docs/account.doc"
-expected="$expected docs/bank.env docs/bank.links docs/savings.arc docs/savings.doc"
+expected="archives/batches/2.found archives/batches/2.done docs/batches/1.found docs/batches/1.done"
+expected="$expected docs/bank.env docs/bank.links"
 sorted() { printf '%s\n' $* | sort | tr '\n' ' '; }
 if [ "$(stat -c %Y build/docs/savings.doc)" = "$stamp" ] && [ "$(stat -c %i build/docs/savings.doc)" = "$inode" ]; then
     # Unchanged documentation files kept their time: the page is not made again.
@@ -165,7 +166,8 @@ for target in broken broken_env; do
     fi
 done
 for target in broken broken_env; do
-    grep -q "no class or struct in header file .plain.h" $target.log || fail "$target: the failed step does not show clvault's message"
+    grep -q "no class or struct in header file .$work/project/src/plain.h'" $target.log ||
+        fail "$target: the failed step does not show clvault's message"
 done
 # Two units of one class: clvault would take the file for no environment.
 "$ninja" -C build twice >twice.log 2>&1 && fail "two units of one class did not fail the build"
@@ -180,8 +182,8 @@ for round in 1 2; do
     if "$ninja" -C build -k 0 >lost$round.log 2>&1; then
         fail "build $round after savings.h lost its class succeeded"
     fi
-    for step in "clvault -j bank:" "clvault -a -o.. savings:"; do
-        grep -A1 "^$step" lost$round.log | grep -q "no class or struct in header file .savings.h" ||
+    for step in "clvault -j bank:" "clvault -a -o.. $work/project/src/savings.h:"; do
+        grep -A1 "^$step" lost$round.log | grep -q "no class or struct in header file .$work/project/src/savings.h'" ||
             fail "build $round: no failed step $step"
     done
 done
@@ -211,8 +213,9 @@ grep -v '^./src/savings.h ' source.before | cmp -s - source.after || {
 }
 
 # A project whose unit names together are longer than one argument of a
-# command may be (128 KiB here), all in one batch by its size: it builds,
-# as no command of the build holds all the names.
+# command may be (128 KiB here, and more than one run of clvault is given),
+# all in one batch by its size: it builds, as no command of the build holds
+# all the names.
 mkdir -p long/src
 long=a_unit_whose_name_is_as_long_as_the_names_that_generated_code_and_deep_source_trees_give_to_units_
 for ((i = 0; i < 1400; i++)); do
