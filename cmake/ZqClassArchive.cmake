@@ -425,8 +425,9 @@ function(zq_class_archive)
     set(linked "")
     foreach(slice RANGE 1 ${slices})
       add_custom_command(
-        OUTPUT "${steps_dir}/s${slice}.linked"
-        COMMAND ${CMAKE_COMMAND} -DSTEP=sources "-DWORK=${out}" -DSLICE=s${slice} -P "${step_script}"
+        OUTPUT "${steps_dir}/s${slice}.link" "${steps_dir}/s${slice}.linked"
+        COMMAND ${CMAKE_COMMAND} -DSTEP=sources "-DWORK=${out}" -DSLICE=s${slice}
+                "-DRAN=${steps_dir}/s${slice}.link" -P "${step_script}"
         DEPENDS "${steps_dir}/s${slice}.list" "${step_script}"
         COMMENT "zq: ${arg_TARGET}, linking the sources of slice ${slice}"
         VERBATIM)
@@ -450,7 +451,10 @@ function(zq_class_archive)
     set(units_depends "${out}/${env}.links")
   endif()
 
-  # The batches: a find step and a documenting step each.
+  # The batches: a find step and a documenting step each. The first output
+  # of every step is touched whenever the step runs, so that a generator
+  # without Ninja's `restat' (Make) knows it ran; the others are replaced
+  # only when they change, and Ninja then runs nothing after them.
   _zq_write_slices("${steps_dir}/" ${batch_size} 0 "${names}" "${entries}")
   math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
   set(found "")
@@ -469,8 +473,9 @@ function(zq_class_archive)
       set(batch_units ${in_batch})
     endif()
     add_custom_command(
-      OUTPUT "${steps_dir}/${batch}.found"
+      OUTPUT "${steps_dir}/${batch}.find" "${steps_dir}/${batch}.found"
       COMMAND ${CMAKE_COMMAND} -DSTEP=find "-DWORK=${out}" -DBATCH=${batch} -DFROM_UNITS=${batch_units}
+              "-DRAN=${steps_dir}/${batch}.find"
               "-DSOURCE_DIR=${source_dir}" -DSOURCES=${has_sources}
               "-DHEADER_EXTENSIONS=${header_extensions}" "-DSOURCE_EXTENSIONS=${source_extensions}"
               -P "${step_script}"
@@ -479,8 +484,9 @@ function(zq_class_archive)
       COMMENT "zq: ${arg_TARGET}, finding the files of batch ${batch} (${in_batch} units)"
       VERBATIM)
     add_custom_command(
-      OUTPUT "${steps_dir}/${batch}.done"
+      OUTPUT "${steps_dir}/${batch}.units" "${steps_dir}/${batch}.done"
       COMMAND ${CMAKE_COMMAND} -DSTEP=units "-DPROGRAM=${clvault}" "-DWORK=${out}" -DBATCH=${batch}
+              "-DRAN=${steps_dir}/${batch}.units"
               "-DSOURCE_DIR=${source_dir}" "-DENVIRONMENT=${env}" "-DOPTIONS=${document_options}"
               -P "${step_script}"
       DEPENDS "${steps_dir}/${batch}.found" "${list_file}" ${units_depends} "${clvault}" "${step_script}"
@@ -492,8 +498,9 @@ function(zq_class_archive)
 
   if(env)
     add_custom_command(
-      OUTPUT ${environment_outputs}
+      OUTPUT "${steps_dir}/environment" ${environment_outputs}
       COMMAND ${CMAKE_COMMAND} -DSTEP=environment "-DPROGRAM=${clvault}" "-DWORK=${out}"
+              "-DRAN=${steps_dir}/environment"
               "-DSOURCE_DIR=${source_dir}" "-DNAME=${env}" -DBATCHES=${batches} -P "${step_script}"
       DEPENDS "${units_file}" ${found} "${clvault}" "${step_script}"
       COMMENT "clvault: environment ${env}.env of ${count} units"
@@ -511,8 +518,8 @@ function(zq_class_archive)
     endif()
     get_target_property(pagegen zq::pagegen IMPORTED_LOCATION)
     add_custom_command(
-      OUTPUT "${page}"
-      COMMAND ${CMAKE_COMMAND} -DSTEP=page "-DPROGRAM=${pagegen}" "-DWORK=${out}"
+      OUTPUT "${steps_dir}/page" "${page}"
+      COMMAND ${CMAKE_COMMAND} -DSTEP=page "-DPROGRAM=${pagegen}" "-DWORK=${out}" "-DRAN=${steps_dir}/page"
               "-DDEFINITIONS=${definitions}" "-DPAGE=${page}"
               -P "${step_script}"
       DEPENDS "${units_file}" ${done} "${definitions}" "${pagegen}" "${step_script}"

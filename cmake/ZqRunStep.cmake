@@ -38,7 +38,8 @@
 #                     definitions DEFINITIONS; the page PAGE is replaced only
 #                     when its text changed.
 #
-# PROGRAM is the tool. clvault runs in WORK/inputs, with no search path: it
+# Every step touches RAN, its first output, when it succeeds. PROGRAM is
+# the tool. clvault runs in WORK/inputs, with no search path: it
 # reads the units from their paths or from the links there. The tools'
 # banners and unit names are not shown; any other line they print is, with
 # files below SOURCE_DIR under their own paths. A tool that ends with a
@@ -49,7 +50,7 @@
 
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var STEP WORK)
+foreach(var STEP WORK RAN)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ZqRunStep: ${var} is not set")
   endif()
@@ -324,7 +325,7 @@ elseif(STEP STREQUAL "find")
   # beside a unit changes which files it takes).
   list(TRANSFORM entries REPLACE "/[^/]*$" "" OUTPUT_VARIABLE folders)
   list(REMOVE_DUPLICATES folders)
-  set(depends "${mark}" ${files} ${folders})
+  set(depends "${RAN}" ${files} ${folders})
   list(TRANSFORM depends REPLACE "([ #])" "\\\\\\1")
   list(TRANSFORM depends REPLACE "[$]" "$$")
   list(POP_FRONT depends target)
@@ -410,7 +411,8 @@ else()
 endif()
 
 # A mark whose step found a change becomes the one started with the run, so
-# that a file changed while the step ran is newer than it.
+# that a file changed while the step ran is newer than it. RAN tells that
+# the step ran.
 if(STEP STREQUAL "find" OR STEP STREQUAL "units")
   if(changed)
     file(RENAME "${started}" "${mark}")
@@ -418,3 +420,4 @@ if(STEP STREQUAL "find" OR STEP STREQUAL "units")
     file(REMOVE "${started}")
   endif()
 endif()
+file(TOUCH "${RAN}")

@@ -151,8 +151,9 @@ sleep 1
 before=$(log_lines)
 "$ninja" -C build >build3.log 2>&1 || fail "the build after the touch failed"
 ran=$(tail -n +$((before + 1)) build/.ninja_log | cut -f4 | sed "s|^$work/build/||" | sort -u | tr '\n' ' ')
-expected="archives/batches/2.found archives/batches/2.done docs/batches/1.found docs/batches/1.done"
-expected="$expected docs/bank.env docs/bank.links"
+expected="archives/batches/2.find archives/batches/2.found archives/batches/2.units archives/batches/2.done"
+expected="$expected docs/batches/1.find docs/batches/1.found docs/batches/1.units docs/batches/1.done"
+expected="$expected docs/batches/environment docs/bank.env docs/bank.links"
 sorted() { printf '%s\n' $* | sort | tr '\n' ' '; }
 if [ "$(stat -c %Y build/docs/savings.doc)" = "$stamp" ] && [ "$(stat -c %i build/docs/savings.doc)" = "$inode" ]; then
     # Unchanged documentation files kept their time: the page is not made again.
