@@ -317,7 +317,8 @@ int Formatter::formatText(TokenStream& tokens, int endToken, Stream& out, Stream
                 const bool defaulted = definitions.tagTemplate(name) == nullptr;
                 const bool blocks = definitions.markupOf(name, defaulted);
                 if (Stream* xref = Definitions::lookup(definitions.tagXrefs, name.text())) {
-                    markupStream.put(xrefText(raw, rawLength, xref, values).c_str());
+                    markupStream.put(
+                        xrefText(raw, rawLength, xref, values, !hasText(name, "Declaration")).c_str());
                     values.text = &markupStream;
                 } else if (blocks) {
                     markupStream.put(markupText(raw, rawLength).c_str());
@@ -658,6 +659,10 @@ std::string firstParagraph(const std::string& s) {
 
 /// What a declaration declares: a type (class, struct, union, enum,
 /// typedef, using), a function (a parameter list before any '='), or data.
+bool isNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 PageIndex::Kind kindOf(const std::string& declaration) {
     std::string d = declaration;
     if (startsWith(d, "template")) {
@@ -677,7 +682,13 @@ PageIndex::Kind kindOf(const std::string& declaration) {
     if (startsWith(d, "enum") || startsWith(d, "typedef") || startsWith(d, "using "))
         return PageIndex::typeMember;
     int depth = 0;
-    for (char c : d) {
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const char c = d[i];
+        // An operator's name (operator=, operator<, operator()) holds the
+        // characters looked for here: the declaration is a function's.
+        if (depth == 0 && d.compare(i, 8, "operator") == 0 && (i == 0 || !isNameByte(d[i - 1])) &&
+            (i + 8 == d.size() || !isNameByte(d[i + 8])))
+            return PageIndex::functionMember;
         if (c == '<')
             ++depth;
         else if (c == '>' && depth > 0)
@@ -699,9 +710,6 @@ PageIndex::Access accessOf(const std::string& text) {
                             : PageIndex::publicAccess;
 }
 
-bool isNameByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 } // namespace
 
 void Formatter::model(const String& tagName, const uint8_t* raw, uint32_t n, int64_t section) {
@@ -752,7 +760,7 @@ void Formatter::model(const String& tagName, const uint8_t* raw, uint32_t n, int
     } else if (tag == "Declaration") {
         // With access records, a declaration without one is the member's
         // definition in the source: the same member.
-        if (!afterAccess && !(modelAccess && member != nullptr))
+        if (member == nullptr || (!afterAccess && !modelAccess))
             newMember();
         if (member->declaration.empty()) {
             member->declaration = text;
@@ -911,7 +919,7 @@ std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
             std::string inner = inlineText(blocks[k].text);
             ++k;
             while (isItem(k) && blocks[k].level > level)
-                inner += list(k);
+                inner += nestedList(list(k));
             items += one(item, inner);
         }
         return one(type == TextMarkup::Block::item ? "list" : "numbered", items);
@@ -936,8 +944,29 @@ std::string Formatter::markupText(const uint8_t* raw, uint32_t n) {
     return out;
 }
 
+std::string Formatter::nestedList(const std::string& list) {
+    Stream* lineTemplate = Definitions::lookup(definitions.markupTemplates, "nested line");
+    if (lineTemplate == nullptr)
+        return list;
+    std::string out;
+    const std::size_t end = list.find_last_not_of('\n');
+    for (std::size_t from = 0; end != std::string::npos && from <= end;) {
+        const std::size_t to = std::min(list.find('\n', from), end + 1);
+        out += '\n';
+        if (to > from) {
+            String line(list.substr(from, to - from).c_str());
+            Values values;
+            values.text = &line;
+            values.className = &currentClass;
+            out += filled(lineTemplate, values);
+        }
+        from = to + 1;
+    }
+    return out;
+}
+
 std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemplate,
-                                const Values& section) {
+                                const Values& section, bool items) {
     const std::string text(reinterpret_cast<const char*>(raw), n);
     const uint32_t owner = currentEntry != nullptr ? page.indexOf(currentEntry) : UINT32_MAX;
     std::string out;
@@ -984,7 +1013,7 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
         if (itemTo < text.size() && text[itemTo] == '`')
             ++itemTo;
         const bool wholeItem =
-            (itemFrom == 0 || (itemFrom >= 2 && text.compare(itemFrom - 2, 2, ", ") == 0)) &&
+            items && (itemFrom == 0 || (itemFrom >= 2 && text.compare(itemFrom - 2, 2, ", ") == 0)) &&
             (itemTo >= text.size() || text[itemTo] == ',' || text[itemTo] == '.' ||
              text[itemTo] == '\n');
         std::string anchor;
@@ -1031,6 +1060,27 @@ std::string Formatter::xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemp
     return out;
 }
 
+namespace {
+/// `text` on one line: each line break, with the blanks around it, one blank
+/// (an entry of a summary is a row of a table, which Markdown keeps on a line).
+std::string oneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+            out.pop_back();
+        while (i + 1 < text.size() && std::strchr(" \t\r\n", text[i + 1]) != nullptr)
+            ++i;
+        out += ' ';
+    }
+    return out;
+}
+} // namespace
+
 std::string Formatter::summaryOf(const PageIndex::Entry& entry) {
     static const char* const groups[] = {
         "public types",    "public functions",    "public data",    "protected types",
@@ -1052,7 +1102,7 @@ std::string Formatter::summaryOf(const PageIndex::Entry& entry) {
             if (group != g || m.name.empty())
                 continue;
             String name(formatted(m.name).c_str());
-            String brief(inlineText(m.brief).c_str());
+            String brief(inlineText(oneLine(m.brief)).c_str());
             String declaration(formatted(m.declaration).c_str());
             const std::string anchor = page.memberAnchor(m);
             Values values;
@@ -1165,7 +1215,7 @@ std::string Formatter::classTree(Stream* entryTemplate) {
                 Values listValues;
                 listValues.text = &inner;
                 listValues.className = &currentClass;
-                list.put(filled(definitions.classTreeList, listValues).c_str());
+                list.put(nestedList(filled(definitions.classTreeList, listValues)).c_str());
             }
             String name(formatted(e.name).c_str());
             Values values;

@@ -129,9 +129,17 @@ private:
     std::string inlineText(const std::string& text);
     /// `n` raw bytes read as blocks through the textmarkup templates.
     std::string markupText(const uint8_t* raw, uint32_t n);
+    /// A list that goes inside an item (of a text, or of the class
+    /// hierarchy): as it is without a "nested line" template; with one, its
+    /// lines, trailing line feeds dropped, each after a line feed and, but an
+    /// empty one, filled into that template (Markdown nests by indenting).
+    std::string nestedList(const std::string& list);
     /// `n` raw bytes with the names of classes and members of the page
-    /// filled into `xrefTemplate`.
-    std::string xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemplate, const Values& section);
+    /// filled into `xrefTemplate`. A name that is a whole item of the text's
+    /// list names a member only where `items` (not in a declaration, whose
+    /// name at its head is the member itself).
+    std::string xrefText(const uint8_t* raw, uint32_t n, Stream* xrefTemplate, const Values& section,
+                         bool items);
     std::string summaryOf(const PageIndex::Entry& entry);
     std::string inheritedOf(const PageIndex::Entry& entry);
     std::string classTree(Stream* entryTemplate);

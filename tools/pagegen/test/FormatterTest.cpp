@@ -350,3 +350,78 @@ TEST(Formatter, AMemberNamedLikeALaterClassNeverTakesItsId) {
     EXPECT_EQ(s.page({"$Class$Alpha\f$Id$Zeta\f", "$Class$Zeta\f$Id$Zeta\f"}),
               "<h id=Alpha><i id=Zeta-2><h id=Zeta><i id=Zeta-3>");
 }
+
+TEST(Formatter, NestedLineTemplateIndentsListsInsideItems) {
+    // Markdown nests a list by indenting it: with a "nested line" template a
+    // list inside an item (of a text, or of the hierarchy) comes on lines of
+    // its own, each through that template, at every depth; without one it
+    // stays as it was.
+    const std::string lists = "$Class$Base\f$Super Classes$None\f"
+                              "$Description$- a\n  - b\n    1. c\n  - d\n- e\n\nAfter.\f"
+                              "$Class$Mid\f$Super Classes$Base\f$Class$Leaf\f$Super Classes$Mid\f";
+    const std::string markdown = "TREE\npreamble\n"
+                                 "tag \"Class\"\" tag \"Super Classes\"\" tag \"Description\"...\"\n"
+                                 "tagmarkup \"Description\"\"\n"
+                                 "textmarkup \"paragraph\"...\n\" textmarkup \"list\"...\n\"\n"
+                                 "textmarkup \"numbered\"...\" textmarkup \"item\"- ...\n\"\n"
+                                 "textmarkup \"numbered item\"1. ...\n\"\n"
+                                 "classtree \"TREE\"* ...CHILDREN\n\" classtreelist \"\"...\"\n";
+    Fixture nested(markdown + "textmarkup \"nested line\">>...\"\npostamble\n");
+    EXPECT_EQ(nested.page({lists}), "* Base\n>>* Mid\n>>>>* Leaf\n\n"
+                                    "- a\n>>- b\n>>>>1. c\n>>- d\n- e\n\nAfter.\n\n");
+    Fixture flat(markdown + "postamble\n");
+    EXPECT_EQ(flat.page({lists}), "* Base* Mid* Leaf\n\n\n\n"
+                                  "- a- b1. c\n\n- d\n\n\n- e\n\nAfter.\n\n");
+}
+
+TEST(Formatter, ADeclarationsOwnNameLinksItsClassNotAnOverload) {
+    // The name at the head of a constructor's declaration is the member
+    // itself: it leads to its class, not to the first constructor; a "see
+    // also" item still leads to the member.
+    Fixture s(structuredDefinitions);
+    const std::string page = s.page({"$Class$Shape\f$Super Classes$None\f"
+                                      "$Access$public\f$Declaration$Shape()\f$Id$Shape\f"
+                                      "$Access$public\f$Declaration$Shape(int n)\f$Id$Shape\f"
+                                      "$see$Shape\f"});
+    EXPECT_NE(page.find("D(<c-Shape Shape>())#Shape-ShapeD(<c-Shape Shape>(int n))#Shape-Shape-2"
+                        "S(<Shape-Shape Shape>)"),
+              std::string::npos)
+        << page;
+}
+
+TEST(Formatter, SummaryGroupsMembersByWhatTheirDeclarationsAre) {
+    // A type, a function (a parameter list before any "="; an operator's
+    // name holds "=", "<", "(" of its own) or data.
+    const char* const definitions =
+        "preamble tag \"Class\"\" tag \"Super Classes\"SUMMARY\" tag \"Access\"\" "
+        "tag \"Declaration\"\" tag \"Id\"\" tagid \"Id\"CLASSNAME-...\" "
+        "summaryentry \"\"[...]\" summarygroup \"public types\"T(...)\" "
+        "summarygroup \"public functions\"F(...)\" summarygroup \"public data\"D(...)\" "
+        "postamble";
+    const struct {
+        const char* declaration;
+        char group;
+    } cases[] = {
+        {"A& operator=(const A&) = delete", 'F'},
+        {"bool operator<(const A& b) const", 'F'},
+        {"bool operator==(const A&) const", 'F'},
+        {"A& operator<<=(int n)", 'F'},
+        {"int operator()(int) const", 'F'},
+        {"explicit operator bool() const", 'F'},
+        {"template <typename T> T get(int k = 0)", 'F'},
+        {"int count = 0;", 'D'},
+        {"std::map<int, int> values;", 'D'},
+        {"std::function<void(int)> callback;", 'D'},
+        {"int operators;", 'D'},
+        {"enum class Type", 'T'},
+        {"using Map = std::map<int, int>;", 'T'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        Fixture s(definitions);
+        const std::string page = s.page({std::string("$Class$A\f$Super Classes$None\f$Access$public\f"
+                                                     "$Declaration$") +
+                                         c.declaration + "\f$Id$m\f"});
+        EXPECT_EQ(page, std::string(1, c.group) + "([m])");
+    }
+}

@@ -14,15 +14,18 @@ base class, subclass and class used that has a section is a link to it.
 
 example runs the example project's script (clvault -d -m -e, then pagegen
 with html.def) and also writes a screenshot of its page; docs formats the
-given documentation files; corpus documents every header/source pair under
-the corpus folder with clvault -d -m -e in an environment clvault made.
+given documentation files; corpus makes a page of each project of the
+corpus, every header/source pair PATHS.tsv lists for it documented under its
+own names with clvault -d -m -e in an environment clvault made.
 reader uses the example project's page as a reader would, through
-page_checks.js (puppeteer-core from <node_modules>): a documented parameter in
+page_checks.js (puppeteer-core from <node_modules>): every class opened as the
+page loads (a page of few classes), a documented parameter in
 its parameters table, a member found by the search box, a screenshot of one
 class; thousand makes a project of 1,000 documented classes (dense: of 1,000
 classes of many members each documented in full) and checks that its page
-loads in under 2 s, that a link into a class not yet opened lands on its
-member, and with every class opened that every link resolves.
+loads in under 2 s with every class closed, that a link into a class not
+yet opened lands on its member, and with every class opened that every link
+resolves.
 Chromium is the one on PATH (chromium, chromium-browser) or the program
 named by ZQ_CHROMIUM. Ends with 77 (skipped) when no browser can be run or
 the corpus is absent.
@@ -231,7 +234,7 @@ def documented_classes(folder):
     return found
 
 
-def check(page, docs):
+def check(page, docs, label=None):
     browser = Browser()
     browser.probe(os.path.dirname(os.path.abspath(page)))
     status, text, err = browser.dom(page)
@@ -301,33 +304,45 @@ def check(page, docs):
     if len(errors) > 50:
         print("... and %d more" % (len(errors) - 50))
     print("%s: %d classes, %d ids, %d internal links, %d linked class names: %s" % (
-        os.path.basename(page), len(dom.sections), len(dom.ids),
+        label or os.path.basename(page), len(dom.sections), len(dom.ids),
         sum(1 for h in dom.links if h.startswith("#")), linked,
         "failed" if errors else "all resolve, none repeated, all indexed and linked"))
     return (1 if errors else 0), browser
 
 
-def corpus_page(clvault, pagegen, definition, corpus, work):
-    pairs = []
-    for root, _, files in sorted(os.walk(corpus)):
-        for name in sorted(files):
-            base, ext = os.path.splitext(name)
-            if ext != ".h":
-                continue
-            for source in (base + ".cpp", base + ".cxx"):
-                if source in files:
-                    shutil.copy(os.path.join(root, name), work)
-                    shutil.copy(os.path.join(root, source), os.path.join(work, base + ".cpp"))
-                    pairs.append(base)
-                    break
-    if not pairs:
-        skip("no header/source pair under %s" % corpus)
-    with open(os.path.join(work, "corpus.env"), "w") as f:
-        f.write("".join(p + "\n" for p in pairs))
-    run([clvault, "corpus"], cwd=work)
-    run([clvault, "-d", "-m", "-e", "corpus"], cwd=work)
-    print("%d pairs documented" % len(pairs))
-    return html_page(pagegen, definition, [work], work)
+def corpus_pages(clvault, pagegen, definition, corpus, work):
+    """One page per project of the corpus, as its user would make it: the
+    header/source pairs PATHS.tsv lists for the project, under their own
+    names and extensions (.hpp headers, .cxx sources), documented with
+    clvault -d -m -e in an environment clvault made of the headers. Answers
+    (page, folder of its documentation files) per project."""
+    paths = os.path.join(corpus, "PATHS.tsv")
+    if not os.path.isfile(paths):
+        skip("no PATHS.tsv in %s" % corpus)
+    projects = {}
+    with open(paths, encoding="utf-8") as f:
+        for line in f.read().splitlines()[1:]:
+            fields = line.split("\t")
+            if len(fields) >= 4 and fields[0]:
+                projects.setdefault(fields[0], []).append((fields[1], fields[3]))
+    pages = []
+    for project in sorted(projects):
+        folder = os.path.join(work, project)
+        sources, docs = os.path.join(folder, "src"), os.path.join(folder, "doc")
+        os.makedirs(sources)
+        os.makedirs(docs)
+        for header, source in projects[project]:
+            for name in (header, source):
+                if name:
+                    shutil.copyfile(os.path.join(corpus, project, name), os.path.join(sources, name))
+        with open(os.path.join(folder, "project.env"), "w") as f:
+            f.write("".join(header + "\n" for header, _ in projects[project]))
+        env = dict(os.environ, BROWSE="src")
+        run([clvault, "project"], cwd=folder, env=env)
+        run([clvault, "-d", "-m", "-odoc", "-e", "project"], cwd=folder, env=env)
+        print("%s: %d pairs documented" % (project, len(projects[project])))
+        pages.append((html_page(pagegen, definition, [docs], folder), docs))
+    return pages
 
 
 def html_page(pagegen, definition, folders, work):
@@ -401,7 +416,8 @@ def main():
         os.makedirs(work)
         run(["bash", run_sh, work], env=dict(os.environ, ZQ_BIN=tools))
         page = os.path.join(work, "clvault", "classes.html")
-        return reader_checks(node, script, modules, page, "--param", "Checking-setOverdraft", "limit",
+        return reader_checks(node, script, modules, page, "--opened", "all",
+                             "--param", "Checking-setOverdraft", "limit",
                              "--search", "setOverd", "Checking-setOverdraft",
                              "--follow", "Savings-withdraw",
                              "--screenshot", "class-Checking", picture)
@@ -414,7 +430,7 @@ def main():
         thousand_classes(clvault, work, dense=mode == "dense")
         page = html_page(pagegen, definition, [work], work)
         print("%s: %d bytes" % (os.path.basename(page), os.path.getsize(page)))
-        return reader_checks(node, script, modules, page, "--load-limit", "2",
+        return reader_checks(node, script, modules, page, "--load-limit", "2", "--opened", "none",
                              "--param", "Widget0500-setPart4", "flags",
                              "--search", "setPart9", "Widget0999-setPart9",
                              "--follow", "Widget0731-setPart8")
@@ -436,8 +452,10 @@ def main():
             skip("the corpus %s is absent" % corpus)
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
-        page = corpus_page(clvault, pagegen, definition, corpus, work)
-        return check(page, work)[0]
+        status = 0
+        for page, docs in corpus_pages(clvault, pagegen, definition, corpus, work):
+            status |= check(page, docs, os.path.basename(os.path.dirname(docs)))[0]
+        return status
     print(__doc__)
     return 2
 

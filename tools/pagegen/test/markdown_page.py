@@ -2,12 +2,17 @@
 """Formats documentation files with the shipped Markdown definition and checks
 the links of the document: every [name](#id) leads to an <a id="id">, no id
 is given twice, every class is in the index and every class heading has its
-id.
+id. With --render, the document is also rendered (markdown_render.js, through
+node and the markdown-it of <node_modules>): nothing left as plain text, lists
+nested as deep as the documentation files nest them.
 
-    markdown_page.py <pagegen> <markdown.def> <docs dir>...
+    markdown_page.py [--render <node> <markdown_render.js> <node_modules>]
+                     <pagegen> <markdown.def> <docs dir>...
 """
+import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -15,15 +20,45 @@ sys.dont_write_bytecode = True  # the helper beside this script, without a cache
 from pagegen_run import format_docs  # noqa: E402
 
 
+def list_depth(folders):
+    """How deep the lists of the documentation files' texts nest: an item
+    two blanks further per list it is inside."""
+    deepest = 0
+    for folder in folders:
+        for name in os.listdir(folder):
+            if name.endswith(".doc"):
+                with open(os.path.join(folder, name), encoding="latin-1") as f:
+                    for blanks in re.findall(r"^( *)(?:[-*+]|\d+\.) ", f.read(), re.M):
+                        deepest = max(deepest, len(blanks) // 2 + 1)
+    return deepest
+
+
 def main():
-    program, definition, folders = sys.argv[1], sys.argv[2], sys.argv[3:]
+    args = sys.argv[1:]
+    render = None
+    if args[:1] == ["--render"]:
+        render, args = args[1:4], args[4:]
+        if not os.path.isdir(os.path.join(render[2], "markdown-it")):
+            print("skipped: markdown-it is not in %s" % render[2])
+            return 77
+    program, definition, folders = args[0], args[1], args[2:]
     work = tempfile.mkdtemp(prefix="pagegen-markdown-")
     try:
         text = format_docs(program, definition, folders, work)[1]
+        rendered = None
+        if render and text is not None:
+            node, script, modules = render
+            rendered = subprocess.run(
+                [node, script, os.path.join(work, "classes.out"), str(list_depth(folders))],
+                capture_output=True, timeout=300, env=dict(os.environ, NODE_PATH=modules))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if text is None:
         return 1
+    if rendered is not None:
+        sys.stdout.write(rendered.stdout.decode("utf-8", "replace"))
+        if rendered.returncode != 0:
+            return rendered.returncode
 
     errors = []
     ids = re.findall(r'<a id="([^"]*)"></a>', text)

@@ -1,5 +1,6 @@
 // Loads a documentation page into headless Chromium and uses it as a reader
-// would: the page must open within a time limit; a link into a class not yet
+// would: the page must open within a time limit, with every class's details
+// shown or none (--opened all|none); a link into a class not yet
 // opened, clicked in the member index or given in the address, must open the
 // class and land on its member; with every class opened (the page's own
 // "Open all classes" when it has one) every internal link must lead to an
@@ -8,7 +9,7 @@
 // member's name into the search box must leave its entry shown and others
 // hidden; a screenshot of one class, opened by a click, is written.
 //
-//   node page_checks.js <page.html> [--load-limit <seconds>]
+//   node page_checks.js <page.html> [--load-limit <seconds>] [--opened all|none]
 //        [--param <member id> <parameter>] [--search <name> <member id>]
 //        [--follow <member id>] [--screenshot <class id> <picture.png>]
 //
@@ -49,10 +50,11 @@ function browserProgram() {
 }
 
 function parseArgs(argv) {
-  const options = { page: argv[0], loadLimit: null, params: [], searches: [], follows: [],
-                    screenshots: [] };
+  const options = { page: argv[0], loadLimit: null, opened: null, params: [], searches: [],
+                    follows: [], screenshots: [] };
   for (let i = 1; i < argv.length; i++) {
     if (argv[i] === "--load-limit") options.loadLimit = Number(argv[++i]);
+    else if (argv[i] === "--opened") options.opened = argv[++i];
     else if (argv[i] === "--param") options.params.push([argv[++i], argv[++i]]);
     else if (argv[i] === "--search") options.searches.push([argv[++i], argv[++i]]);
     else if (argv[i] === "--follow") options.follows.push(argv[++i]);
@@ -92,6 +94,20 @@ async function main() {
     if (options.loadLimit !== null && timing.load > options.loadLimit)
       errors.push("the page took " + timing.load.toFixed(3) + " s to load, more than " +
                   options.loadLimit + " s");
+
+    // How the classes open: all with their details in the page, or none.
+    if (options.opened !== null) {
+      const state = await page.evaluate(() => {
+        const bodies = Array.from(document.querySelectorAll("details.body"));
+        return { all: bodies.length, open: bodies.filter((d) => d.open).length,
+                 kept: document.querySelectorAll("details.body > noscript").length };
+      });
+      const want = options.opened === "all" ? { open: state.all, kept: 0 } : { open: 0, kept: state.all };
+      if (state.all === 0 || state.open !== want.open || state.kept !== want.kept)
+        errors.push("the page opens with " + state.open + " of " + state.all + " classes open and " +
+                    state.kept + " details kept aside, not " + options.opened + " open");
+      else console.log("the page opens with %s of its %d classes open", options.opened, state.all);
+    }
 
     // Where a link into a class leads: its element there, every details
     // element around it open, and the element within the window.
