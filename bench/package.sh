@@ -19,6 +19,10 @@
 #
 #   bash bench/package.sh [sizes...]
 #
+# ZQ_BENCH_BEFORE=<revision> times the package of that revision as well
+# (its cmake/ZqClassArchive.cmake and cmake/ZqRunStep.cmake with the same
+# tools) in the same rounds, after the package of the working tree, so
+# that both meet the same load on the machine.
 # ZQ_BENCH_KEEP=1 keeps the scratch folder (its name is printed).
 # The tools are installed from the default preset's build (built first).
 set -euo pipefail
@@ -32,6 +36,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zq-package-bench-XXXXXX")
 if [ -n "${ZQ_BENCH_KEEP:-}" ]; then echo "scratch folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
 cmake --install "$root/build/default" --prefix "$work/prefix" >/dev/null
 bin=$work/prefix/bin
+packages=(now)
+if [ -n "${ZQ_BENCH_BEFORE:-}" ]; then
+  cp -a "$work/prefix" "$work/before"
+  package_dir=$(dirname "$(find "$work/before" -name ZqClassArchive.cmake)")
+  for file in ZqClassArchive.cmake ZqRunStep.cmake; do
+    git -C "$root" show "$ZQ_BENCH_BEFORE:cmake/$file" >"$package_dir/$file"
+  done
+  packages+=(before)
+fi
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN { printf \"%.2f\", $1 }"; }
@@ -84,9 +97,44 @@ PY
   for ((i = 0; i < count; i++)); do printf 'unit%06d\n' "$i"; done >"$dir/units.txt"
   mb=$(find "$dir/project/src" -type f -printf "%s\n" | awk "{ s += \$1 } END { printf \"%.1f\", s / 1e6 }")
 
+  # package <name> <prefix>: one round of the package installed in
+  # <prefix>, from no build folder; its times go to times.<name>.
+  package() {
+    local name=$1 prefix=$2 start configure full again none touched
+    rm -rf "$dir/build"
+    start=$(now)
+    cmake -S "$dir/project" -B "$dir/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$dir/configure.log"
+    configure=$(calc "$(now) - $start")
+    start=$(now)
+    ninja -C "$dir/build" >"$dir/build.log"
+    full=$(calc "$(now) - $start")
+    start=$(now)
+    cmake "$dir/build" >"$dir/configure.log"
+    again=$(calc "$(now) - $start")
+    start=$(now)
+    ninja -C "$dir/build" >"$dir/none.log"
+    none=$(calc "$(now) - $start")
+    grep -q "no work to do" "$dir/none.log" || echo "WARNING: the build with nothing changed ran steps ($name)"
+    touch "$dir/project/src/d0001/unit000150.h"
+    start=$(now)
+    ninja -C "$dir/build" >"$dir/touched.log"
+    touched=$(calc "$(now) - $start")
+    echo "$configure $full $again $none $touched" >>"$dir/times.$name"
+    # The same outputs as the tools by hand.
+    differ=""
+    cmp -s "$dir/hand/proj.env" "$dir/build/docs/proj.env" || differ="$differ proj.env"
+    cmp -s "$dir/hand/classes.out" "$dir/build/classes.html" || differ="$differ the page"
+    for doc in "$dir"/hand/*.doc; do
+      cmp -s "$doc" "$dir/build/docs/${doc##*/}" || { differ="$differ ${doc##*/}"; break; }
+    done
+    [ -z "$differ" ] || echo "OUTPUTS DIFFER ($name):$differ" | tee -a "$dir/differ"
+  }
+
   # Alternating rounds of the tools by hand and the package, each from
   # scratch (no output of a run before); the medians count.
-  : >"$dir/times"
+  : >"$dir/times.hand"
+  for package in "${packages[@]}"; do : >"$dir/times.$package"; done
+  rm -f "$dir/differ"
   for ((round = 1; round <= rounds; round++)); do
     find "$dir/hand" -maxdepth 1 \( -name '*.arc' -o -name '*.doc' -o -name 'proj.*' -o -name classes.out \) -delete
     start=$(now)
@@ -98,42 +146,20 @@ PY
       cp "$work/prefix/share/zq/pagegen/html.def" word.def
       "$bin/pagegen" '*.doc' >/dev/null
     )
-    hand=$(calc "$(now) - $start")
-
-    rm -rf "$dir/build"
-    start=$(now)
-    cmake -S "$dir/project" -B "$dir/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >"$dir/configure.log"
-    configure=$(calc "$(now) - $start")
-    start=$(now)
-    ninja -C "$dir/build" >"$dir/build.log"
-    full=$(calc "$(now) - $start")
-    start=$(now)
-    cmake "$dir/build" >"$dir/configure.log"
-    again=$(calc "$(now) - $start")
-    start=$(now)
-    ninja -C "$dir/build" >"$dir/none.log"
-    none=$(calc "$(now) - $start")
-    grep -q "no work to do" "$dir/none.log" || echo "WARNING: the build with nothing changed ran steps"
-    touch "$dir/project/src/d0001/unit000150.h"
-    start=$(now)
-    ninja -C "$dir/build" >"$dir/touched.log"
-    touched=$(calc "$(now) - $start")
-    echo "$hand $configure $full $again $none $touched" >>"$dir/times"
+    calc "$(now) - $start" >>"$dir/times.hand"
+    echo >>"$dir/times.hand"
+    package now "$work/prefix"
+    [ "${#packages[@]}" -gt 1 ] && package before "$work/before"
   done
-  median() { cut -d' ' -f"$1" "$dir/times" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-  hand=$(median 1) configure=$(median 2) full=$(median 3) again=$(median 4) none=$(median 5) touched=$(median 6)
-
-  # The same outputs.
-  differ=0
-  cmp -s "$dir/hand/proj.env" "$dir/build/docs/proj.env" || { echo "proj.env differs"; differ=1; }
-  cmp -s "$dir/hand/classes.out" "$dir/build/classes.html" || { echo "the page differs"; differ=1; }
-  for doc in "$dir"/hand/*.doc; do
-    cmp -s "$doc" "$dir/build/docs/${doc##*/}" || { echo "${doc##*/} differs"; differ=1; break; }
+  median() { cut -d' ' -f"$2" "$dir/times.$1" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+  hand=$(median hand 1)
+  for package in "${packages[@]}"; do
+    configure=$(median "$package" 1) full=$(median "$package" 2) again=$(median "$package" 3)
+    none=$(median "$package" 4) touched=$(median "$package" 5)
+    printf '%6d units, %s MB (medians of %d rounds): by hand %ss; package (%s): configure %ss, full build %ss (%s x by hand; with the configuration %s x), configure again %ss, nothing changed %ss, one header touched %ss\n' \
+      "$count" "$mb" "$rounds" "$hand" "$package" "$configure" "$full" "$(calc "$full / $hand")" \
+      "$(calc "($configure + $full) / $hand")" "$again" "$none" "$touched"
   done
-
-  printf '%6d units, %s MB (medians of %d rounds): by hand %ss; package: configure %ss, full build %ss (%s x by hand; with the configuration %s x), configure again %ss, nothing changed %ss, one header touched %ss%s\n' \
-    "$count" "$mb" "$rounds" "$hand" "$configure" "$full" "$(calc "$full / $hand")" \
-    "$(calc "($configure + $full) / $hand")" "$again" "$none" "$touched" \
-    "$([ "$differ" = 0 ] && echo "; the same outputs" || echo "; OUTPUTS DIFFER")"
+  [ -e "$dir/differ" ] && echo "$count units: the outputs differ from those of the tools by hand (see above)"
   [ -n "${ZQ_BENCH_KEEP:-}" ] || rm -rf "$dir"
 done

@@ -23,21 +23,93 @@
 # documentation files then made with it (subclasses and classes used), and
 # with HTML the page that pagegen makes from the documentation files under
 # DEFINITIONS (default: the installed html.def). The source tree is never
-# written: clvault reads the units through links in <name>/inputs, one
-# folder, so that no search path is needed and each file is found at once.
+# written: clvault runs in <name>/inputs with no search path and reads each
+# unit from its path, or through links named like the unit where it would
+# not find the unit's files from the path (a source of SOURCES).
 #
-# The units go to clvault in batches, one build step per batch, so that a
-# full build runs on every core while a changed header re-runs only its
-# batch and what depends on its outputs. No command line grows with the
-# number of units: the environment step reads the names from a file and the
-# page step hands pagegen a pattern. Steps whose outputs come out byte for
-# byte as before leave them as they were, and Ninja then runs nothing after
-# them. A unit that clvault cannot do, or a tool that fails, fails its step
-# on every build until it is mended, with the tools' messages.
+# The configuration checks the call and that every named file is there, in
+# a few list operations over all units (one listing of the units' folders),
+# and writes the units in batches. The build does the rest, one step per
+# batch for each stage, so that it runs on every core and a change re-runs
+# only its batch and what depends on what it changed:
+#
+#   sources   (with SOURCES) the sources linked by base name, in slices
+#   find      a batch's headers and sources found; its depfile names them
+#             and the units' folders, so that a changed file re-runs it and
+#             a file added beside a unit is taken without configuring
+#             again; its mark is replaced only when a file, link or path of
+#             the batch changed
+#   environment  clvault's update of <env>.env over all units
+#   units     a batch archived and documented; its mark is replaced only
+#             when a documentation file changed
+#   page      pagegen over the documentation files
+#
+# No command line grows with the number of units: the steps read the units
+# from files, hand clvault at most 128 KiB of them at a time, and the page
+# step hands pagegen a pattern. The build graph holds a few paths for each
+# batch, and the depfiles one for each file. A unit that clvault cannot do,
+# or a tool that fails, fails its step on every build until it is mended,
+# with the tools' messages.
 
 # The function keeps the policies it is defined under, whatever the project's.
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.21)
+
+# _zq_write_if_changed(<file> <text> <variable>): writes <text> into <file>
+# unless it holds it already, so that what depends on the file runs only
+# when it changes; sets <variable> to whether it wrote.
+function(_zq_write_if_changed file text variable)
+  set(old "")
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+  endif()
+  set(${variable} FALSE PARENT_SCOPE)
+  if(NOT old STREQUAL text)
+    file(WRITE "${file}" "${text}")
+    set(${variable} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# _zq_write_slices(<prefix> <size> <first> <keys> <values>): writes the
+# aligned lists <keys> and <values> in slices of <size> items, the slice
+# holding item <first> (counted from 0) into <prefix><first / size + 1>.list:
+# the keys one a line, an empty line, the values one a line. The lists are
+# halved until a half fits in a slice, so that the work is n log n, not n
+# for each slice.
+function(_zq_write_slices prefix size first keys values)
+  list(LENGTH keys length)
+  if(length GREATER size)
+    math(EXPR half "(${length} / ${size} + 1) / 2 * ${size}")
+    list(SUBLIST keys 0 ${half} low_keys)
+    list(SUBLIST values 0 ${half} low_values)
+    list(SUBLIST keys ${half} -1 high_keys)
+    list(SUBLIST values ${half} -1 high_values)
+    _zq_write_slices("${prefix}" ${size} ${first} "${low_keys}" "${low_values}")
+    math(EXPR first "${first} + ${half}")
+    _zq_write_slices("${prefix}" ${size} ${first} "${high_keys}" "${high_values}")
+  else()
+    math(EXPR number "${first} / ${size} + 1")
+    list(JOIN keys "\n" keys)
+    list(JOIN values "\n" values)
+    _zq_write_if_changed("${prefix}${number}.list" "${keys}\n\n${values}\n" written)
+  endif()
+endfunction()
+
+# _zq_missing(<variable> <listing> <files>...): the files that are not
+# there. <listing> is a listing of their folders; a file it does not hold
+# (the listing may differ in letter case, or miss an odd folder name) is
+# looked for on its own.
+function(_zq_missing variable listing)
+  set(missing ${ARGN})
+  list(REMOVE_ITEM missing ${listing})
+  set(absent "")
+  foreach(file IN LISTS missing)
+    if(NOT EXISTS "${file}")
+      list(APPEND absent "${file}")
+    endif()
+  endforeach()
+  set(${variable} ${absent} PARENT_SCOPE)
+endfunction()
 
 function(zq_class_archive)
   cmake_parse_arguments(PARSE_ARGV 0 arg "EXCLUDE_FROM_ALL"
@@ -82,39 +154,169 @@ function(zq_class_archive)
   endif()
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}")
   set(inputs_dir "${out}/inputs")
+  set(steps_dir "${out}/batches")
   set(step_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ZqRunStep.cmake")
   get_target_property(clvault zq::clvault IMPORTED_LOCATION)
-  file(MAKE_DIRECTORY "${inputs_dir}")
+  file(MAKE_DIRECTORY "${inputs_dir}" "${steps_dir}")
   set(header_extensions h hpp hh hxx)
   set(source_extensions cpp cc cxx C)
+  list(JOIN header_extensions "|" header_pattern)
+  list(JOIN source_extensions "|" source_pattern)
+  set(header_pattern "[.](${header_pattern})$")
+  set(source_pattern "[.](${source_pattern})$")
 
-  # The sources of SOURCES by base name; a base name given twice is kept
-  # with both files, to be reported if a unit asks for it.
+  # The units, in the order given (UNITS, then HEADERS), and the sources,
+  # as absolute paths; a unit's name is its file name without a header or
+  # source extension.
+  set(unit_entries ${arg_UNITS})
+  set(header_entries ${arg_HEADERS})
   set(sources ${arg_SOURCES})
+  list(TRANSFORM unit_entries PREPEND "${source_dir}/" REGEX "^[^/]")
+  list(TRANSFORM header_entries PREPEND "${source_dir}/" REGEX "^[^/]")
   list(TRANSFORM sources PREPEND "${source_dir}/" REGEX "^[^/]")
-  foreach(source IN LISTS sources)
-    if(NOT source MATCHES "/([^/]*)[.](cpp|cc|cxx|C)$")
-      message(FATAL_ERROR "zq_class_archive: the source ${source} has none of the source extensions (${source_extensions})")
+  set(odd ${header_entries})
+  list(FILTER odd EXCLUDE REGEX "${header_pattern}")
+  if(odd)
+    list(GET odd 0 path)
+    message(FATAL_ERROR "zq_class_archive: the header ${path} has none of the header extensions (${header_extensions})")
+  endif()
+  set(odd ${sources})
+  list(FILTER odd EXCLUDE REGEX "${source_pattern}")
+  if(odd)
+    list(GET odd 0 path)
+    message(FATAL_ERROR "zq_class_archive: the source ${path} has none of the source extensions (${source_extensions})")
+  endif()
+  set(entries ${unit_entries} ${header_entries})
+  list(LENGTH unit_entries from_units)
+  list(LENGTH entries count)
+  list(TRANSFORM entries REPLACE "^.*/" "" OUTPUT_VARIABLE names)
+  list(TRANSFORM names REPLACE "${header_pattern}|${source_pattern}" "")
+
+  # The names, each check in a few commands over the whole list.
+  list(FIND names "" index)
+  if(NOT index EQUAL -1)
+    list(GET entries ${index} path)
+    message(FATAL_ERROR "zq_class_archive: `${path}' names no unit")
+  endif()
+  set(odd ${names})
+  list(FILTER odd INCLUDE REGEX "[.| \t]")
+  if(odd)
+    list(GET odd 0 name)
+    message(FATAL_ERROR "zq_class_archive: the unit name `${name}' holds a dot, a blank or a `|': clvault "
+                        "would take a dot for the start of an extension, and the others part the fields of "
+                        "an environment line")
+  endif()
+  list(TRANSFORM names TOLOWER OUTPUT_VARIABLE keys)
+  string(TOLOWER "${arg_ENVIRONMENT}" env_key)
+  if(arg_ENVIRONMENT AND env_key IN_LIST keys)
+    message(FATAL_ERROR "zq_class_archive: unit `${arg_ENVIRONMENT}' is named like the environment, whose cache its archive would be")
+  endif()
+  set(distinct ${keys})
+  list(REMOVE_DUPLICATES distinct)
+  list(LENGTH distinct different)
+  if(NOT different EQUAL count)
+    # Rare: find the names, one lookup per unit.
+    foreach(key name path IN ZIP_LISTS keys names entries)
+      if(DEFINED "_zq_unit_${key}")
+        message(FATAL_ERROR "zq_class_archive: two units are named `${name}' (${_zq_unit_${key}} and ${path}); "
+                            "their outputs would be the same files")
+      endif()
+      set("_zq_unit_${key}" "${path}")
+    endforeach()
+  endif()
+
+  # The files named must be there, and every unit must have a header: one
+  # listing of the folders of the units and sources, and set operations on
+  # it. Which header and source a unit takes is the find steps' part.
+  set(folders ${entries} ${sources})
+  list(TRANSFORM folders REPLACE "/[^/]*$" "")
+  list(REMOVE_DUPLICATES folders)
+  list(TRANSFORM folders REPLACE "([][*?])" "[\\1]")
+  list(TRANSFORM folders APPEND "/*")
+  # (Listing folders as well spares a status query for every file.)
+  file(GLOB present LIST_DIRECTORIES true ${folders})
+  set(named ${entries})
+  list(FILTER named INCLUDE REGEX "${header_pattern}")
+  set(named_sources ${unit_entries})
+  list(FILTER named_sources INCLUDE REGEX "${source_pattern}")
+  set(missing "")
+  if(named OR named_sources OR sources)
+    _zq_missing(missing "${present}" ${named} ${named_sources} ${sources})
+  endif()
+  if(missing)
+    list(GET missing 0 path)
+    set(kind "source")
+    if(path MATCHES "${header_pattern}")
+      set(kind "header")
     endif()
-    set(base "${CMAKE_MATCH_1}")
-    if(NOT EXISTS "${source}")
-      message(FATAL_ERROR "zq_class_archive: the source ${source} does not exist")
-    endif()
-    if(DEFINED _zq_source_${base})
-      set(_zq_twice_${base} "${_zq_source_${base}} and ${source}")
-    endif()
-    set(_zq_source_${base} "${source}")
+    message(FATAL_ERROR "zq_class_archive: the ${kind} ${path} does not exist")
+  endif()
+  set(stems ${unit_entries})
+  list(FILTER stems EXCLUDE REGEX "${header_pattern}")
+  list(TRANSFORM stems REPLACE "${source_pattern}" "")
+  # The files with their header extensions cut, each cut in one pass of
+  # plain replacing over the whole list (a list of regular expressions
+  # costs several times as much).
+  set(headed "${present};")
+  foreach(extension IN LISTS header_extensions)
+    string(REPLACE ".${extension};" ";" headed "${headed}")
   endforeach()
+  list(REMOVE_ITEM stems ${headed})
+  foreach(stem IN LISTS stems)
+    set(header "")
+    foreach(extension IN LISTS header_extensions)
+      if(EXISTS "${stem}.${extension}")
+        set(header "${stem}.${extension}")
+        break()
+      endif()
+    endforeach()
+    if(NOT header)
+      string(REGEX REPLACE "^.*/" "" name "${stem}")
+      message(FATAL_ERROR "zq_class_archive: unit `${name}' has no header ${stem}.h (nor .hpp, .hh, .hxx)")
+    endif()
+  endforeach()
+
+  # The sources of SOURCES by base name. A base name given twice is an error
+  # for the unit it names; sources of no unit with one are left out.
+  list(TRANSFORM sources REPLACE "^.*/" "" OUTPUT_VARIABLE source_names)
+  list(TRANSFORM source_names REPLACE "${source_pattern}" "")
+  set(distinct ${source_names})
+  list(REMOVE_DUPLICATES distinct)
+  list(LENGTH distinct different)
+  list(LENGTH sources sources_count)
+  if(NOT different EQUAL sources_count)
+    # Find the names given twice, one lookup per source.
+    set(twice "")
+    foreach(name source IN ZIP_LISTS source_names sources)
+      if(DEFINED "_zq_source_${name}")
+        list(APPEND twice "${name}")
+        set("_zq_twice_${name}" "${_zq_source_${name}} and ${source}")
+      endif()
+      set("_zq_source_${name}" "${source}")
+    endforeach()
+    set(of_no_unit ${twice})
+    list(REMOVE_ITEM of_no_unit ${names})
+    set(of_units ${twice})
+    list(REMOVE_ITEM of_units ${of_no_unit})
+    if(of_units)
+      list(GET of_units 0 name)
+      message(FATAL_ERROR "zq_class_archive: SOURCES holds two sources of unit `${name}': ${_zq_twice_${name}}")
+    endif()
+    list(REMOVE_DUPLICATES twice)
+    list(TRANSFORM twice REPLACE "([][+.*()^$?|\\\\{}])" "\\\\\\1")
+    list(JOIN twice "|" twice)
+    list(FILTER source_names EXCLUDE REGEX "^(${twice})$")
+    list(FILTER sources EXCLUDE REGEX "/(${twice})${source_pattern}")
+  endif()
 
   # The batches: by default one for each core, of at most 32 units, so that
   # a full build uses every core and a change re-runs few units. A large
   # project gets larger batches: with an environment each batch loads all of
   # it, so there are no more batches than cores; without one, at most four
-  # for each core, so that a process is not paid for every 32 units.
-  set(entries ${arg_UNITS} ${arg_HEADERS})
-  list(TRANSFORM entries PREPEND "${source_dir}/" REGEX "^[^/]")
-  list(LENGTH arg_UNITS unit_entries)
-  list(LENGTH entries count)
+  # for each core, so that a process is not paid for every 32 units. A batch
+  # holds no more than 128 KiB of units on average, as clvault is given
+  # them (their paths below the source folder begin with `.src/'); the step
+  # hands clvault a longer batch in parts.
   set(batch_size "${arg_BATCH_SIZE}")
   if(NOT batch_size)
     cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
@@ -128,240 +330,30 @@ function(zq_class_archive)
         set(batch_size 32)
       endif()
     endif()
+    string(LENGTH "${entries}" bytes)
+    string(LENGTH "${source_dir}" prefix)
+    math(EXPR bytes "${bytes} - ${count} * (${prefix} - 4)")
+    if(bytes LESS count)
+      set(bytes ${count})
+    endif()
+    math(EXPR fits "131072 * ${count} / ${bytes}")
+    if(fits LESS batch_size)
+      set(batch_size ${fits})
+    endif()
+    if(batch_size LESS 1)
+      set(batch_size 1)
+    endif()
   endif()
   if(NOT batch_size MATCHES "^[0-9]+$" OR batch_size LESS 1)
     message(FATAL_ERROR "zq_class_archive: BATCH_SIZE must be a number of units, not `${batch_size}'")
   endif()
 
+  # What an earlier configuration left for units that are gone: their links
+  # (a link of another extension of a unit's name would be read first) and
+  # their outputs (the page takes every documentation file). Looked at when
+  # the names change; the unit list is then replaced, and the
+  # environment starts from it and the page follows it.
   set(env "${arg_ENVIRONMENT}")
-  set(environment_outputs "")
-  if(env)
-    set(environment_outputs "${out}/${env}.env" "${out}/${env}.links")
-  endif()
-
-  # The units, in the order given (UNITS, then HEADERS): each one's header
-  # and source found, and the unit put into its batch. The loop runs once a
-  # unit, so it holds as few commands as can be; the checks over all units
-  # follow it. A batch's lists grow by a unit at a time, and appending to a
-  # long CMake list copies all of it: they take the units in chunks of 64
-  # (<list>_0, moved into <list>_1), and the lists of all units take whole
-  # batches, moved on every 256 units or more into <list>_2.
-  set(names_1 "")
-  set(names_2 "")
-  set(inputs_1 "")
-  set(inputs_2 "")
-  set(batch_names_0 "")
-  set(batch_names_1 "")
-  set(batch_inputs_0 "")
-  set(batch_inputs_1 "")
-  set(batch_number 0)
-  set(batch_start 0)
-  set(batch_end ${batch_size})
-  set(move_at 256)
-  set(index 0)
-  foreach(path IN LISTS entries)
-    set(header "")
-    set(source "")
-    if(path MATCHES "^(.*/)([^/]*)[.](h|hpp|hh|hxx)$")
-      set(header "${path}")
-      if(NOT EXISTS "${header}")
-        message(FATAL_ERROR "zq_class_archive: the header ${header} does not exist")
-      endif()
-    elseif(NOT index LESS unit_entries)
-      message(FATAL_ERROR "zq_class_archive: the header ${path} has none of the header extensions (${header_extensions})")
-    elseif(path MATCHES "^(.*/)([^/]*)[.](cpp|cc|cxx|C)$")
-      set(source "${path}")
-      if(NOT EXISTS "${source}")
-        message(FATAL_ERROR "zq_class_archive: the source ${source} does not exist")
-      endif()
-    elseif(NOT path MATCHES "^(.*/)([^/]*)$")
-      message(FATAL_ERROR "zq_class_archive: `${path}' names no unit")
-    endif()
-    set(name "${CMAKE_MATCH_2}")
-    set(stem "${CMAKE_MATCH_1}${name}")
-    if(header)
-    elseif(EXISTS "${stem}.h")
-      set(header "${stem}.h")
-    elseif(EXISTS "${stem}.hpp")
-      set(header "${stem}.hpp")
-    elseif(EXISTS "${stem}.hh")
-      set(header "${stem}.hh")
-    elseif(EXISTS "${stem}.hxx")
-      set(header "${stem}.hxx")
-    else()
-      message(FATAL_ERROR "zq_class_archive: unit `${name}' has no header ${stem}.h (nor .hpp, .hh, .hxx)")
-    endif()
-    if(DEFINED _zq_source_${name})
-      if(DEFINED _zq_twice_${name})
-        message(FATAL_ERROR "zq_class_archive: SOURCES holds two sources of unit `${name}': ${_zq_twice_${name}}")
-      endif()
-      set(source "${_zq_source_${name}}")
-    elseif(source OR NOT index LESS unit_entries)
-    elseif(EXISTS "${stem}.cpp")
-      set(source "${stem}.cpp")
-    elseif(EXISTS "${stem}.cc")
-      set(source "${stem}.cc")
-    elseif(EXISTS "${stem}.cxx")
-      set(source "${stem}.cxx")
-    elseif(EXISTS "${stem}.C")
-      set(source "${stem}.C")
-    endif()
-    list(APPEND batch_names_0 "${name}")
-    list(APPEND batch_inputs_0 "${header}" ${source})
-
-    math(EXPR index "${index} + 1")
-    if(index EQUAL batch_end OR index EQUAL count)
-      list(APPEND batch_names_1 ${batch_names_0})
-      list(APPEND batch_inputs_1 ${batch_inputs_0})
-      math(EXPR batch_number "${batch_number} + 1")
-      math(EXPR in_batch "${index} - ${batch_start}")
-      set(batch_start ${index})
-      math(EXPR batch_end "${index} + ${batch_size}")
-      list(TRANSFORM batch_names_1 PREPEND "${out}/" OUTPUT_VARIABLE batch_outputs)
-      list(TRANSFORM batch_outputs APPEND ".arc" OUTPUT_VARIABLE archives)
-      list(TRANSFORM batch_outputs APPEND ".doc" OUTPUT_VARIABLE documents)
-      set(depends ${batch_inputs_1})
-      if(env)
-        list(APPEND depends "${out}/${env}.links")
-      endif()
-      add_custom_command(
-        OUTPUT ${archives} ${documents}
-        COMMAND ${CMAKE_COMMAND} -DSTEP=units "-DPROGRAM=${clvault}" "-DWORK=${out}"
-                "-DENVIRONMENT=${env}" "-DOPTIONS=${document_options}" "-DNAMES=${batch_names_1}"
-                -P "${step_script}"
-        DEPENDS ${depends} "${clvault}" "${step_script}"
-        COMMENT "clvault: ${arg_TARGET}, batch ${batch_number} (${in_batch} units)"
-        VERBATIM)
-      list(APPEND names_1 ${batch_names_1})
-      list(APPEND inputs_1 ${batch_inputs_1})
-      set(batch_names_0 "")
-      set(batch_names_1 "")
-      set(batch_inputs_0 "")
-      set(batch_inputs_1 "")
-      if(NOT index LESS move_at OR index EQUAL count)
-        list(APPEND names_2 ${names_1})
-        list(APPEND inputs_2 ${inputs_1})
-        set(names_1 "")
-        set(inputs_1 "")
-        math(EXPR move_at "${index} + 256")
-      endif()
-    else()
-      math(EXPR low "${index} % 64")
-      if(low EQUAL 0)
-        list(APPEND batch_names_1 ${batch_names_0})
-        list(APPEND batch_inputs_1 ${batch_inputs_0})
-        set(batch_names_0 "")
-        set(batch_inputs_0 "")
-        # The batch's names are one argument of its command, which may not
-        # pass 128 KiB: past 64 KiB the batch ends with the next unit.
-        string(LENGTH "${batch_names_1}" bytes)
-        if(bytes GREATER 65536)
-          math(EXPR batch_end "${index} + 1")
-        endif()
-      endif()
-    endif()
-  endforeach()
-  set(names ${names_2})
-  set(inputs ${inputs_2})
-
-  # The checks over all units, each in a few commands over the whole list.
-  set(odd ${names})
-  list(FILTER odd INCLUDE REGEX "[.| \t]")
-  if(odd)
-    list(GET odd 0 name)
-    message(FATAL_ERROR "zq_class_archive: the unit name `${name}' holds a dot, a blank or a `|': clvault "
-                        "would take a dot for the start of an extension, and the others part the fields of "
-                        "an environment line")
-  endif()
-  list(TRANSFORM names TOLOWER OUTPUT_VARIABLE keys)
-  string(TOLOWER "${env}" env_key)
-  if(env AND env_key IN_LIST keys)
-    message(FATAL_ERROR "zq_class_archive: unit `${env}' is named like the environment, whose cache its archive would be")
-  endif()
-  set(distinct ${keys})
-  list(REMOVE_DUPLICATES distinct)
-  list(LENGTH distinct different)
-  if(NOT different EQUAL count)
-    # Rare: find the names, one lookup per unit.
-    foreach(key name path IN ZIP_LISTS keys names entries)
-      if(DEFINED _zq_unit_${key})
-        message(FATAL_ERROR "zq_class_archive: two units are named `${name}' (${_zq_unit_${key}} and ${path}); "
-                            "their outputs would be the same files")
-      endif()
-      set(_zq_unit_${key} "${path}")
-    endforeach()
-  endif()
-  list(TRANSFORM names PREPEND "${out}/" OUTPUT_VARIABLE docs)
-  list(TRANSFORM docs APPEND ".doc")
-
-  # clvault reads the units through links in one folder, so that it needs
-  # no search path and finds every file at once. When the links there are
-  # the ones of the last configuration, nothing is done; otherwise every
-  # link is made or mended and those of no unit are removed (a link left
-  # for another extension of a unit's name would be read first).
-  file(GLOB present RELATIVE "${inputs_dir}" LIST_DIRECTORIES false "${inputs_dir}/*")
-  if(env)
-    list(REMOVE_ITEM present "${env}.env" "${env}.bak" "${env}.links")
-  endif()
-  list(FILTER present EXCLUDE REGEX "^[.]")
-  list(TRANSFORM inputs REPLACE "^.*/" "" OUTPUT_VARIABLE links)
-  set(expected ${links})
-  list(SORT expected)
-  list(SORT present)
-  list(JOIN links "\n" links_text)
-  list(JOIN inputs "\n" targets_text)
-  set(links_text "${links_text}\n\n${targets_text}\n")
-  set(old_text "")
-  if(EXISTS "${out}/links.list")
-    file(READ "${out}/links.list" old_text)
-  endif()
-  if(NOT expected STREQUAL present OR NOT links_text STREQUAL old_text)
-    foreach(link target IN ZIP_LISTS links inputs)
-      set(_zq_link_${link} TRUE)
-      if(IS_SYMLINK "${inputs_dir}/${link}")
-        file(READ_SYMLINK "${inputs_dir}/${link}" old_target)
-        if(old_target STREQUAL target)
-          continue()
-        endif()
-        file(REMOVE "${inputs_dir}/${link}")
-      endif()
-      file(CREATE_LINK "${target}" "${inputs_dir}/${link}" RESULT result SYMBOLIC)
-      if(result)
-        message(FATAL_ERROR "zq_class_archive: cannot make the link ${inputs_dir}/${link} to ${target}: ${result}")
-      endif()
-    endforeach()
-    foreach(link IN LISTS present)
-      if(NOT DEFINED _zq_link_${link} AND IS_SYMLINK "${inputs_dir}/${link}")
-        file(REMOVE "${inputs_dir}/${link}")
-      endif()
-    endforeach()
-    file(WRITE "${out}/links.list" "${links_text}")
-  endif()
-
-  # What an earlier configuration left for units that are gone: their
-  # documentation files would be on the page, which takes every one.
-  file(GLOB present RELATIVE "${out}" LIST_DIRECTORIES false "${out}/*.arc" "${out}/*.doc")
-  if(present)
-    list(TRANSFORM names APPEND ".arc" OUTPUT_VARIABLE archives)
-    list(TRANSFORM names APPEND ".doc" OUTPUT_VARIABLE documents)
-    set(expected ${archives} ${documents})
-    list(SORT expected)
-    list(SORT present)
-    if(NOT expected STREQUAL present)
-      foreach(name IN LISTS names)
-        set(_zq_named_${name} TRUE)
-      endforeach()
-      foreach(file IN LISTS present)
-        string(REGEX REPLACE "[.][^.]*$" "" name "${file}")
-        if(NOT DEFINED _zq_named_${name})
-          file(REMOVE "${out}/${file}")
-        endif()
-      endforeach()
-    endif()
-  endif()
-
-  # The unit names, one a line, replaced only when they change: the
-  # environment starts from them and the page follows them.
   set(units_file "${out}/units.list")
   list(JOIN names "\n" units_text)
   set(units_text "${units_text}\n")
@@ -369,19 +361,148 @@ function(zq_class_archive)
   if(EXISTS "${units_file}")
     file(READ "${units_file}" old_text)
   endif()
+  if(NOT old_text STREQUAL "" AND NOT old_text STREQUAL units_text)
+    file(GLOB present RELATIVE "${inputs_dir}" LIST_DIRECTORIES false "${inputs_dir}/*")
+    list(FILTER present EXCLUDE REGEX "^[.]")
+    set(keep "")
+    foreach(extension IN LISTS header_extensions source_extensions)
+      list(TRANSFORM names APPEND ".${extension}" OUTPUT_VARIABLE linked)
+      list(APPEND keep ${linked})
+    endforeach()
+    if(env)
+      list(APPEND keep "${env}.env" "${env}.bak" "${env}.links")
+    endif()
+    list(REMOVE_ITEM present ${keep})
+    list(TRANSFORM present PREPEND "${inputs_dir}/")
+    file(GLOB outputs RELATIVE "${out}" LIST_DIRECTORIES false "${out}/*.arc" "${out}/*.doc")
+    list(TRANSFORM names APPEND ".arc" OUTPUT_VARIABLE archives)
+    list(TRANSFORM names APPEND ".doc" OUTPUT_VARIABLE documents)
+    list(REMOVE_ITEM outputs ${archives} ${documents})
+    list(TRANSFORM outputs PREPEND "${out}/")
+    if(present OR outputs)
+      file(REMOVE ${present} ${outputs})
+    endif()
+  endif()
   if(NOT old_text STREQUAL units_text)
     file(WRITE "${units_file}" "${units_text}")
   endif()
 
-  # The environment: clvault's update over the unit list, and the same
-  # lines without their times, on which the documentation steps depend
+  # The units' paths below the source folder reach it through one link.
+  set(source_link "${inputs_dir}/.src")
+  set(old_target "")
+  if(IS_SYMLINK "${source_link}")
+    file(READ_SYMLINK "${source_link}" old_target)
+  endif()
+  if(NOT old_target STREQUAL source_dir)
+    file(REMOVE "${source_link}")
+    file(CREATE_LINK "${source_dir}" "${source_link}" RESULT result SYMBOLIC)
+    if(result)
+      message(FATAL_ERROR "zq_class_archive: cannot make the link ${source_link} to ${source_dir}: ${result}")
+    endif()
+  endif()
+
+  # The sources by base name, in slices linked into inputs/.sources by
+  # steps of their own; the find steps follow all of them (through one mark
+  # that a step replaces whenever a slice's links or the sources change).
+  set(find_depends "")
+  set(has_sources FALSE)
+  if(sources)
+    set(has_sources TRUE)
+    set(sources_file "${out}/sources.list")
+    list(JOIN sources "\n" sources_text)
+    _zq_write_if_changed("${sources_file}" "${sources_text}\n" changed)
+    if(changed)
+      file(GLOB present RELATIVE "${inputs_dir}/.sources" LIST_DIRECTORIES false "${inputs_dir}/.sources/*")
+      list(REMOVE_ITEM present ${source_names})
+      list(TRANSFORM present PREPEND "${inputs_dir}/.sources/")
+      if(present)
+        file(REMOVE ${present})
+      endif()
+    endif()
+    list(LENGTH sources sources_count)
+    _zq_write_slices("${steps_dir}/s" ${batch_size} 0 "${source_names}" "${sources}")
+    math(EXPR slices "(${sources_count} + ${batch_size} - 1) / ${batch_size}")
+    set(linked "")
+    foreach(slice RANGE 1 ${slices})
+      add_custom_command(
+        OUTPUT "${steps_dir}/s${slice}.link" "${steps_dir}/s${slice}.linked"
+        COMMAND ${CMAKE_COMMAND} -DSTEP=sources "-DWORK=${out}" -DSLICE=s${slice}
+                "-DRAN=${steps_dir}/s${slice}.link" -P "${step_script}"
+        DEPENDS "${steps_dir}/s${slice}.list" "${step_script}"
+        COMMENT "zq: ${arg_TARGET}, linking the sources of slice ${slice}"
+        VERBATIM)
+      list(APPEND linked "${steps_dir}/s${slice}.linked")
+    endforeach()
+    add_custom_command(
+      OUTPUT "${steps_dir}/sources.linked"
+      COMMAND ${CMAKE_COMMAND} -E touch "${steps_dir}/sources.linked"
+      DEPENDS ${linked} "${sources_file}"
+      VERBATIM)
+    set(find_depends "${steps_dir}/sources.linked")
+  endif()
+
+  # The environment's outputs: clvault's update over the unit list, and the
+  # same lines without their times, on which the documentation steps depend
   # (a source's time changes its line but no documentation file).
+  set(environment_outputs "")
+  set(units_depends "")
+  if(env)
+    set(environment_outputs "${out}/${env}.env" "${out}/${env}.links")
+    set(units_depends "${out}/${env}.links")
+  endif()
+
+  # The batches: a find step and a documenting step each. The first output
+  # of every step is touched whenever the step runs, so that a generator
+  # without Ninja's `restat' (Make) knows it ran; the others are replaced
+  # only when they change, and Ninja then runs nothing after them.
+  _zq_write_slices("${steps_dir}/" ${batch_size} 0 "${names}" "${entries}")
+  math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
+  set(found "")
+  set(done "")
+  foreach(batch RANGE 1 ${batches})
+    set(list_file "${steps_dir}/${batch}.list")
+    math(EXPR first "(${batch} - 1) * ${batch_size}")
+    math(EXPR in_batch "${count} - ${first}")
+    if(in_batch GREATER batch_size)
+      set(in_batch ${batch_size})
+    endif()
+    math(EXPR batch_units "${from_units} - ${first}")
+    if(batch_units LESS 0)
+      set(batch_units 0)
+    elseif(batch_units GREATER in_batch)
+      set(batch_units ${in_batch})
+    endif()
+    add_custom_command(
+      OUTPUT "${steps_dir}/${batch}.find" "${steps_dir}/${batch}.found"
+      COMMAND ${CMAKE_COMMAND} -DSTEP=find "-DWORK=${out}" -DBATCH=${batch} -DFROM_UNITS=${batch_units}
+              "-DRAN=${steps_dir}/${batch}.find"
+              "-DSOURCE_DIR=${source_dir}" -DSOURCES=${has_sources}
+              "-DHEADER_EXTENSIONS=${header_extensions}" "-DSOURCE_EXTENSIONS=${source_extensions}"
+              -P "${step_script}"
+      DEPENDS "${list_file}" ${find_depends} "${step_script}"
+      DEPFILE "${steps_dir}/${batch}.d"
+      COMMENT "zq: ${arg_TARGET}, finding the files of batch ${batch} (${in_batch} units)"
+      VERBATIM)
+    add_custom_command(
+      OUTPUT "${steps_dir}/${batch}.units" "${steps_dir}/${batch}.done"
+      COMMAND ${CMAKE_COMMAND} -DSTEP=units "-DPROGRAM=${clvault}" "-DWORK=${out}" -DBATCH=${batch}
+              "-DRAN=${steps_dir}/${batch}.units"
+              "-DSOURCE_DIR=${source_dir}" "-DENVIRONMENT=${env}" "-DOPTIONS=${document_options}"
+              -P "${step_script}"
+      DEPENDS "${steps_dir}/${batch}.found" "${list_file}" ${units_depends} "${clvault}" "${step_script}"
+      COMMENT "clvault: ${arg_TARGET}, batch ${batch} (${in_batch} units)"
+      VERBATIM)
+    list(APPEND found "${steps_dir}/${batch}.found")
+    list(APPEND done "${steps_dir}/${batch}.done")
+  endforeach()
+
   if(env)
     add_custom_command(
-      OUTPUT ${environment_outputs}
+      OUTPUT "${steps_dir}/environment" ${environment_outputs}
       COMMAND ${CMAKE_COMMAND} -DSTEP=environment "-DPROGRAM=${clvault}" "-DWORK=${out}"
-              "-DNAME=${env}" -P "${step_script}"
-      DEPENDS "${units_file}" ${inputs} "${clvault}" "${step_script}"
+              "-DRAN=${steps_dir}/environment"
+              "-DSOURCE_DIR=${source_dir}" "-DNAME=${env}" -DBATCHES=${batches} -P "${step_script}"
+      DEPENDS "${units_file}" ${found} "${clvault}" "${step_script}"
       COMMENT "clvault: environment ${env}.env of ${count} units"
       VERBATIM)
   endif()
@@ -397,11 +518,11 @@ function(zq_class_archive)
     endif()
     get_target_property(pagegen zq::pagegen IMPORTED_LOCATION)
     add_custom_command(
-      OUTPUT "${page}"
-      COMMAND ${CMAKE_COMMAND} -DSTEP=page "-DPROGRAM=${pagegen}" "-DWORK=${out}"
+      OUTPUT "${steps_dir}/page" "${page}"
+      COMMAND ${CMAKE_COMMAND} -DSTEP=page "-DPROGRAM=${pagegen}" "-DWORK=${out}" "-DRAN=${steps_dir}/page"
               "-DDEFINITIONS=${definitions}" "-DPAGE=${page}"
               -P "${step_script}"
-      DEPENDS "${units_file}" ${docs} "${definitions}" "${pagegen}" "${step_script}"
+      DEPENDS "${units_file}" ${done} "${definitions}" "${pagegen}" "${step_script}"
       COMMENT "pagegen: ${arg_HTML} from ${count} documentation files"
       VERBATIM)
   endif()
@@ -410,7 +531,7 @@ function(zq_class_archive)
   if(arg_EXCLUDE_FROM_ALL)
     set(all "")
   endif()
-  add_custom_target(${arg_TARGET} ${all} DEPENDS ${environment_outputs} ${docs} ${page})
+  add_custom_target(${arg_TARGET} ${all} DEPENDS ${environment_outputs} ${done} ${page})
 endfunction()
 
 cmake_policy(POP)

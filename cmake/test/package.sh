@@ -7,10 +7,11 @@
 # runs no step (Ninja's log), a touched header re-runs only its batch and
 # what depends on it, a unit that clvault cannot read fails its step on
 # every build until it is mended, two units of one class fail the
-# environment, a unit taken out of the list leaves the page, unit names
-# longer together than one argument build, calls the package cannot carry
-# out stop the configuration with a message, and the source tree is never
-# written.
+# environment, a unit taken out of the list leaves the page, the source tree
+# is never written, sources added beside units and a header that goes away
+# are noticed by the next build, a unit moved to another folder is followed
+# there, unit names longer together than one argument build, and calls the
+# package cannot carry out stop the configuration with a message.
 #   package.sh <cmake> <build tree of zq> <units folder> <scratch dir>
 set -u
 cmake=$1
@@ -44,6 +45,8 @@ for unit in $units; do
 done
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 cp -pr "$here/geo" "$here/shapes" project/
+# A second source with the base name of one of no unit (two main.cpp): both left out.
+mkdir -p project/geo/tools && printf 'int main() { return 0; }\n' >project/geo/tools/main.cpp
 printf '// no class here\n' >project/src/plain.h
 printf '// nor here\n' >project/src/plain.cpp
 cp -p project/src/account.h project/src/copy.h
@@ -56,7 +59,7 @@ set(DOCS_UNITS src/account src/savings src/checking src/student src/more/ledger 
 zq_class_archive(TARGET docs ENVIRONMENT bank HTML classes.html BATCH_SIZE 2 UNITS ${DOCS_UNITS})
 zq_class_archive(TARGET archives UNITS src/account src/savings.h BATCH_SIZE 1)
 file(GLOB headers geo/include/geo/*.hpp)
-file(GLOB sources geo/src/*.cpp)
+file(GLOB sources geo/src/*.cpp geo/tools/*.cpp)
 zq_class_archive(TARGET geo HEADERS ${headers} SOURCES ${sources} ENVIRONMENT geo HTML geo.html)
 zq_class_archive(TARGET shapes ENVIRONMENT shapes DOCUMENT_OPTIONS
                  UNITS shapes/Wheel shapes/Axle.hxx shapes/Cart.C shapes/Stack)
@@ -138,8 +141,9 @@ before=$(log_lines)
 [ "$(log_lines)" -eq "$before" ] || fail "the second build ran: $(tail -n +$((before + 1)) build/.ninja_log)"
 "$ninja" -C build -n | grep -q "no work to do" || fail "ninja -n has work after a build"
 
-# A touched header: its batch (savings with account), the environment
-# (it scans every header), and the archives target's batch of savings.
+# A touched header: its batch (savings with account: finding its files and
+# documenting it), the environment (it scans every header), and the
+# archives target's batch of savings; not the page.
 touch project/src/savings.h
 stamp=$(stat -c %Y build/docs/savings.doc)
 inode=$(stat -c %i build/docs/savings.doc)
@@ -147,8 +151,9 @@ sleep 1
 before=$(log_lines)
 "$ninja" -C build >build3.log 2>&1 || fail "the build after the touch failed"
 ran=$(tail -n +$((before + 1)) build/.ninja_log | cut -f4 | sed "s|^$work/build/||" | sort -u | tr '\n' ' ')
-expected="archives/savings.arc archives/savings.doc docs/account.arc docs/account.doc"
-expected="$expected docs/bank.env docs/bank.links docs/savings.arc docs/savings.doc"
+expected="archives/batches/2.find archives/batches/2.found archives/batches/2.units archives/batches/2.done"
+expected="$expected docs/batches/1.find docs/batches/1.found docs/batches/1.units docs/batches/1.done"
+expected="$expected docs/batches/environment docs/bank.env docs/bank.links"
 sorted() { printf '%s\n' $* | sort | tr '\n' ' '; }
 if [ "$(stat -c %Y build/docs/savings.doc)" = "$stamp" ] && [ "$(stat -c %i build/docs/savings.doc)" = "$inode" ]; then
     # Unchanged documentation files kept their time: the page is not made again.
@@ -165,7 +170,8 @@ for target in broken broken_env; do
     fi
 done
 for target in broken broken_env; do
-    grep -q "no class or struct in header file .plain.h" $target.log || fail "$target: the failed step does not show clvault's message"
+    grep -q "no class or struct in header file .$work/project/src/plain.h'" $target.log ||
+        fail "$target: the failed step does not show clvault's message"
 done
 # Two units of one class: clvault would take the file for no environment.
 "$ninja" -C build twice >twice.log 2>&1 && fail "two units of one class did not fail the build"
@@ -180,8 +186,8 @@ for round in 1 2; do
     if "$ninja" -C build -k 0 >lost$round.log 2>&1; then
         fail "build $round after savings.h lost its class succeeded"
     fi
-    for step in "clvault -j bank:" "clvault -a -o.. savings:"; do
-        grep -A1 "^$step" lost$round.log | grep -q "no class or struct in header file .savings.h" ||
+    for step in "clvault -j bank:" "clvault -a -o.. $work/project/src/savings.h:"; do
+        grep -A1 "^$step" lost$round.log | grep -q "no class or struct in header file .$work/project/src/savings.h'" ||
             fail "build $round: no failed step $step"
     done
 done
@@ -210,9 +216,42 @@ grep -v '^./src/savings.h ' source.before | cmp -s - source.after || {
     diff <(grep -v '^./src/savings.h ' source.before) source.after
 }
 
+# Files that come and go under the build are taken by the next build
+# without configuring again: a source added beside a header-only unit of
+# UNITS is archived with it, one beside a unit of HEADERS is not (its
+# source is the one of SOURCES), and a header that goes away (moved out,
+# keeping its time) fails the build on every build until it is back.
+printf '// Stack.cpp\n#include "Stack.hpp"\n\n/// The stack the tests use.\ntemplate class Stack<int>;\n' \
+    >project/shapes/Stack.cpp
+printf '// Point.cpp: of no unit\nint unused;\n' >project/geo/include/geo/Point.cpp
+"$ninja" -C build >added.log 2>&1 || { cat added.log; fail "the build after adding two sources failed"; }
+rm -rf hand/shapes && by_hand hand/shapes shapes "" project/shapes/{Wheel,Axle,Cart,Stack}.* ||
+    fail "the tools by hand failed (shapes with Stack.cpp)"
+same hand/shapes build/shapes Stack.arc Stack.doc shapes.env
+same hand/geo/doc build/geo Point.arc Point.doc
+mv project/shapes/Wheel.hh wheel.kept
+for round in 1 2; do
+    "$ninja" -C build shapes >gone$round.log 2>&1 && fail "build $round without Wheel.hh succeeded"
+    tr -s ' \n' ' ' <gone$round.log | grep -qF "unit \`Wheel' has no header $work/project/shapes/Wheel.h (nor .hpp, .hh, .hxx)" ||
+        fail "build $round without Wheel.hh does not say so"
+done
+mv wheel.kept project/shapes/Wheel.hh
+"$ninja" -C build >back.log 2>&1 || fail "the build with Wheel.hh back failed"
+same hand/shapes build/shapes Wheel.arc Wheel.doc Axle.doc shapes.env
+
+# A unit moved to another folder, its files keeping their times: the
+# environment and the documentation follow them there.
+mv project/src/more/ledger.* project/src/
+"$cmake" build -DDOCS_UNITS="src/account;src/savings;src/checking;src/ledger" >moved.log 2>&1 ||
+    fail "the project does not configure with ledger moved"
+"$ninja" -C build docs >moved-build.log 2>&1 || { cat moved-build.log; fail "the build with ledger moved failed"; }
+same hand/docs build/docs bank.env ledger.arc ledger.doc account.doc
+cmp -s hand/docs/classes.out build/classes.html || fail "classes.html with ledger moved differs from pagegen's own"
+
 # A project whose unit names together are longer than one argument of a
-# command may be (128 KiB here), all in one batch by its size: it builds,
-# as no command of the build holds all the names.
+# command may be (128 KiB here, and more than one run of clvault is given),
+# all in one batch by its size: it builds, as no command of the build holds
+# all the names.
 mkdir -p long/src
 long=a_unit_whose_name_is_as_long_as_the_names_that_generated_code_and_deep_source_trees_give_to_units_
 for ((i = 0; i < 1400; i++)); do

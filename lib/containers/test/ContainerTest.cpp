@@ -116,3 +116,54 @@ TEST(Container, CopyToMatchesStorage) {
     EXPECT_EQ(a.isEqual(b), 1);
     EXPECT_NE(a.data, b.data);
 }
+
+TEST(Container, BorrowedStorageIsCopiedBeforeItChanges) {
+    // Each change of a container reading borrowed bytes gives it bytes of its
+    // own first; the borrowed ones stay as they were.
+    struct Case {
+        const char* what;
+        void (*change)(Container&);
+        const char* expected;
+        unsigned capacity;
+    };
+    const Case cases[] = {
+        {"copyIn", [](Container& c) { c.copyIn(1, "XY", 2); }, "aXYd", 4},
+        {"putElement", [](Container& c) { c.putElement(3, "Z"); }, "abcZ", 4},
+        {"resize larger", [](Container& c) { c.resize(6); }, "abcd\0\0", 6},
+        {"resize smaller", [](Container& c) { c.resize(2); }, "ab", 2},
+        {"putElements",
+         [](Container& c) {
+             Container src(2, 1);
+             std::memcpy(src.data, "PQ", 2);
+             c.putElements(1, src, 2);
+         },
+         "aPQd", 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const uint8_t block[] = {'a', 'b', 'c', 'd'};
+        Container c(1);
+        c.borrowStorage(block, 4);
+        ASSERT_TRUE(c.borrowed());
+        EXPECT_EQ(c.data, block); // read in place until then
+        k.change(c);
+        EXPECT_FALSE(c.borrowed());
+        EXPECT_NE(c.data, block);
+        ASSERT_EQ(c.capacity, k.capacity);
+        EXPECT_EQ(std::memcmp(c.data, k.expected, k.capacity), 0);
+        EXPECT_EQ(std::memcmp(block, "abcd", 4), 0);
+    }
+    // Storage handed over is the container's own, and a borrowing one
+    // releases nothing it does not own (the sanitizer build checks that).
+    const uint8_t block[] = {'x', 'y'};
+    Container c(1);
+    c.borrowStorage(block, 2);
+    uint8_t* own = c.releaseStorage();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, block);
+    EXPECT_EQ(std::memcmp(own, "xy", 2), 0);
+    reallocate(own, 0);
+    c.borrowStorage(block, 2);
+    c.clear();
+    EXPECT_EQ(std::memcmp(block, "xy", 2), 0);
+}

@@ -202,3 +202,40 @@ TEST(String, WriteToAppendsToTarget) {
     b.writeTo(a);
     EXPECT_STREQ(a.text(), "head:tail");
 }
+
+TEST(String, BorrowedTextIsReadInPlaceAndCopiedBeforeAChange) {
+    // Text that ends in its terminator is read where it is; any change, or
+    // text without the terminator, makes a copy first.
+    const char block[] = "name\0rest";
+    String s;
+    s.borrowStorage(reinterpret_cast<const uint8_t*>(block), 5);
+    s.length = 4;
+    EXPECT_EQ(s.text(), block);
+    EXPECT_TRUE(s.isEqual(String("name")));
+    struct Case {
+        const char* what;
+        void (*change)(String&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"append", [](String& t) { t.append("s"); }, "names"},
+        {"put", [](String& t) { t.put("other"); }, "other"},
+        {"put a string", [](String& t) { t.put(String("x")); }, "x"},
+        {"clear", [](String& t) { t.clear(); }, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        String t;
+        t.borrowStorage(reinterpret_cast<const uint8_t*>(block), 5);
+        t.length = 4;
+        k.change(t);
+        EXPECT_STREQ(t.text(), k.expected);
+        EXPECT_NE(t.text(), block);
+        EXPECT_EQ(std::memcmp(block, "name\0rest", 10), 0);
+    }
+    String cut;
+    cut.borrowStorage(reinterpret_cast<const uint8_t*>(block), 4);
+    cut.length = 4;
+    EXPECT_STREQ(cut.text(), "name");
+    EXPECT_NE(cut.text(), block);
+}

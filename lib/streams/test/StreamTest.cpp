@@ -429,3 +429,33 @@ TEST(StreamArchive, RecordsWhoseFieldsDisagreeAreRefused) {
     EXPECT_EQ(s->position, 1u);
     obj->destroy();
 }
+
+TEST(Stream, BorrowedBytesAreCopiedBeforeAWrite) {
+    // A stream reading borrowed bytes reads and gives back in place; writing,
+    // or giving back another byte than the one read, copies them first.
+    const uint8_t block[] = {'a', 'b', 'c'};
+    struct Case {
+        const char* what;
+        void (*change)(Stream&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"write", [](Stream& s) { s.write("XY", 2); }, "aXY"},
+        {"putChar", [](Stream& s) { s.putChar('Z'); }, "aZc"},
+        {"ungetChar of another byte", [](Stream& s) { s.ungetChar('Q'); }, "Qbc"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Stream s;
+        s.borrowStorage(block, 3);
+        s.length = 3;
+        EXPECT_EQ(s.getChar(), 'a');
+        s.ungetChar('a');
+        EXPECT_TRUE(s.borrowed());
+        EXPECT_EQ(s.getChar(), 'a');
+        k.change(s);
+        EXPECT_FALSE(s.borrowed());
+        EXPECT_EQ(contents(s), k.expected);
+        EXPECT_EQ(std::memcmp(block, "abc", 3), 0);
+    }
+}

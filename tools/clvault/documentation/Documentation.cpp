@@ -8,6 +8,7 @@
 #include "documentation/CommentReader.h"
 #include "documentation/DeclarationText.h"
 #include "documentation/DocumentFormat.h"
+#include "documentation/TextWalk.h"
 #include "environment/Settings.h"
 #include "unit/Thunk.h"
 #include "reading/TokenTables.h"
@@ -28,34 +29,8 @@
 #include <vector>
 
 namespace {
-// Token codes of the documentation walk.
-enum : int {
-    docScope = 115,       ///< "::"
-    docCommentStart = 98, ///< "/*@"
-    docCommentEnd = 101,  ///< "*/"
-    docTag = '$',
-    docOpen = '(',
-    docClose = ')',
-    docSemicolon = ';',
-    docBrace = '{',
-};
-
 /// The name of the skeleton tag that stands for a `$` of the file's text.
 constexpr uint8_t dollarTagName = static_cast<uint8_t>(Thunk::dollarTag[0]);
-
-/// The token set of the documentation walk, built on first use.
-Tokens* docTokens = nullptr;
-
-void buildDocTokens() {
-    if (docTokens != nullptr)
-        return;
-    docTokens = new Tokens();
-    docTokens->addTokens(docOpen, docClose, docTag, docSemicolon, docBrace, tokenIdent, 0);
-    docTokens->addKeyword(docScope, "::");
-    docTokens->addKeyword(docCommentStart, "/*@");
-    docTokens->addKeyword(docCommentEnd, "*/");
-    docTokens->prepare();
-}
 
 const char* headerExtension() {
     return settings != nullptr ? settings->headerExtension : "h";
@@ -204,6 +179,15 @@ uint32_t literalEnd(const uint8_t* t, uint32_t n, uint32_t i) {
     return i < n && t[i] == quote ? i + 1 : i;
 }
 
+/// A word of a text, looked at in place.
+struct WordAt {
+    const uint8_t* at = nullptr;
+    uint32_t length = 0;
+    bool is(const char* word) const {
+        return std::strlen(word) == length && std::memcmp(at, word, length) == 0;
+    }
+};
+
 void scanText(const Stream& text, TextScan& scan) {
     const uint8_t* t = text.data;
     const uint32_t n = t != nullptr ? text.length : 0;
@@ -211,7 +195,7 @@ void scanText(const Stream& text, TextScan& scan) {
     bool lineStart = true;
     // The open braces, and what the words before the next one say of it.
     int32_t inner = -1;
-    std::string lastWord;
+    WordAt lastWord;
     std::string spaceName;
     bool space = false;
     bool literalBefore = false;
@@ -271,7 +255,7 @@ void scanText(const Stream& text, TextScan& scan) {
         // A quote right after a digit separates digits (1'000).
         if (c == '"' || (c == '\'' && !(i > 0 && t[i - 1] >= '0' && t[i - 1] <= '9'))) {
             i = literalEnd(t, n, i);
-            literalBefore = lastWord == "extern";
+            literalBefore = lastWord.is("extern");
             continue;
         }
         if (scan.start < 0 && depth == 0 && (isWordCharacter(c) || c == '~' || c == '[' || c == ':'))
@@ -281,19 +265,19 @@ void scanText(const Stream& text, TextScan& scan) {
                 scan.declaration = static_cast<int32_t>(i);
             }
             const uint32_t from = i;
-            while (i < n && isWordCharacter(t[i]))
+            while (i < n && wordByte[t[i]] != 0)
                 ++i;
-            std::string word(reinterpret_cast<const char*>(t + from), i - from);
-            if (space && lastWord == "namespace")
-                spaceName = word;
-            if (word == "namespace") {
+            const WordAt word{t + from, i - from};
+            if (space && lastWord.is("namespace"))
+                spaceName.assign(reinterpret_cast<const char*>(word.at), word.length);
+            if (word.is("namespace")) {
                 space = true;
                 spaceName.clear();
             }
-            if (word == "template" && angles == 0) {
+            if (word.is("template") && angles == 0) {
                 head = from;
                 headTemplate = true;
-            } else if ((word == "class" || word == "struct" || word == "union") && angles == 0) {
+            } else if ((word.is("class") || word.is("struct") || word.is("union")) && angles == 0) {
                 if (!headTemplate)
                     head = from;
                 headTemplate = false;
@@ -468,6 +452,8 @@ struct DocumentRun {
     int64_t firstMember = -1;
     /// The header's members by name, once a `\copydoc` looks for one.
     std::unordered_map<std::string, Thunk*> byName;
+    /// What the skeleton's scan finds.
+    TextScan skeletonScan;
 };
 
 DocumentRun* run = nullptr;
@@ -701,12 +687,15 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
     std::vector<Stream*> targets(found.size(), &out);
     std::string relatedDeclaration;
     Stream* target = &out;
+    // Whether a record names the unit's class (asked of \class and \relates).
+    auto ownRecord = [&ownClass](const CommentReader::Record& r) {
+        return !ownClass.empty() && lastComponent(r.text) == ownClass;
+    };
     for (std::size_t k = 0; k < found.size(); ++k) {
         const CommentReader::Record& r = found[k];
-        const bool own = !ownClass.empty() && lastComponent(r.text) == ownClass;
         if (r.tag == CommentReader::classTag && skeleton && run != nullptr)
-            target = own ? &run->classDescription : &out;
-        if (r.tag == CommentReader::relatesTag && own && skeleton && relatedDeclaration.empty())
+            target = ownRecord(r) ? &run->classDescription : &out;
+        if (r.tag == CommentReader::relatesTag && skeleton && relatedDeclaration.empty() && ownRecord(r))
             relatedDeclaration = DeclarationText::read(text.data, text.length, c.end,
                                                        DeclarationText::function, ownClass);
         targets[k] = target;
@@ -714,8 +703,8 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
     bool declared = false;
     for (std::size_t k = 0; k < found.size(); ++k) {
         const CommentReader::Record& r = found[k];
-        const bool own = !ownClass.empty() && lastComponent(r.text) == ownClass;
-        if ((r.tag == CommentReader::classTag || r.tag == CommentReader::relatesTag) && own && skeleton)
+        if ((r.tag == CommentReader::classTag || r.tag == CommentReader::relatesTag) && skeleton &&
+            ownRecord(r))
             continue;
         if (!declared && targets[k] == &out) {
             declared = true;
@@ -784,10 +773,8 @@ bool commentFollows(const Stream& text, uint32_t at) {
 /// name: the namespaces around it, its template head, and whether it is
 /// abstract; none of them for a plain class (the records of such a class are
 /// those it always had).
-void writeClassFacts(const Thunk& skeleton, const std::string& className, bool abstract,
-                     Stream& out) {
-    TextScan scan;
-    scanText(skeleton, scan);
+void writeClassFacts(const Thunk& skeleton, const TextScan& scan, const std::string& className,
+                     bool abstract, Stream& out) {
     if (scan.own >= 0) {
         const Brace& own = scan.braces[static_cast<std::size_t>(scan.own)];
         std::string space;
@@ -964,9 +951,8 @@ void writeComments(const Thunk& skeleton, const TextScan& scan, const std::vecto
 /// A class section for each other class of the header: the five class
 /// records, its namespaces and template head, the comments before its head,
 /// and its members (every one with `listMembers`, else those with comments).
-void writeOtherClasses(const Thunk& skeleton, bool listMembers, const char* header, Stream& out) {
-    TextScan scan;
-    scanText(skeleton, scan);
+void writeOtherClasses(const Thunk& skeleton, const TextScan& scan, bool listMembers,
+                       const char* header, Stream& out) {
     const std::vector<OtherClass> others = otherClasses(skeleton, scan);
     if (others.empty())
         return;
@@ -1075,7 +1061,6 @@ int documentDepth = 0;
 } // namespace
 
 int BrowseFile::writeDocumentation(int listMembers) {
-    buildDocTokens();
     setExtension("doc");
     File out(name.text());
     if (!out.open(File::fileCreate)) {
@@ -1120,6 +1105,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
         DocumentRun state;
         state.unit = this;
         state.listMembers = listMembers != 0;
+        scanText(*headerSkeleton, state.skeletonScan);
         if (headerMembers != nullptr) {
             Iterator members(*headerMembers);
             while (Thunk* member = kindCast<Thunk>(members.next()))
@@ -1134,7 +1120,8 @@ int BrowseFile::writeDocumentation(int listMembers) {
         documentText(*headerSkeleton);
         run = outer;
         docFile = &out;
-        writeClassFacts(*headerSkeleton, keyOf(className), (flags & abstractClass) != 0, out);
+        writeClassFacts(*headerSkeleton, state.skeletonScan, keyOf(className),
+                        (flags & abstractClass) != 0, out);
         const uint32_t split = state.firstMember >= 0 ? static_cast<uint32_t>(state.firstMember)
                                                       : body.length;
         if (split != 0)
@@ -1142,7 +1129,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
         out.append(state.classDescription);
         if (body.length > split)
             out.write(body.data + split, body.length - split);
-        writeOtherClasses(*headerSkeleton, listMembers != 0, baseName(), out);
+        writeOtherClasses(*headerSkeleton, state.skeletonScan, listMembers != 0, baseName(), out);
     }
     docFile = nullptr;
     // A file that lost data is not left in place of the old one.
@@ -1175,13 +1162,8 @@ uint32_t BrowseFile::writeUsedClasses(OrdCollect& includes) {
 void BrowseFile::documentText(Thunk& thunk) {
     if (docFile == nullptr)
         return;
-    buildDocTokens();
-    Tokens* savedTokens = thunk.tokens;
-    uint16_t savedFlags = thunk.flags;
-    thunk.setStreams(nullptr, nullptr);
-    thunk.seek(0);
-    thunk.tokens = docTokens;
-    thunk.flags &= static_cast<uint16_t>(~Thunk::skipComments);
+    // The record's text, read as the record reads it with comments kept.
+    TextWalk walk(thunk.data, thunk.data != nullptr ? thunk.length : 0);
 
     ++documentDepth;
     const bool skeleton = documentDepth == 1;
@@ -1191,8 +1173,12 @@ void BrowseFile::documentText(Thunk& thunk) {
         current->listNext = false;
     if (!skeleton && current != nullptr && current->firstMember < 0)
         current->firstMember = docFile->length;
-    TextScan scan;
-    scanText(thunk, scan);
+    // The skeleton's scan is the run's, which the class records read too.
+    TextScan ownScan;
+    const bool scanned = skeleton && current != nullptr && &thunk == headerSkeleton;
+    if (!scanned)
+        scanText(thunk, ownScan);
+    const TextScan& scan = scanned ? current->skeletonScan : ownScan;
     // Comments before another class's head are that class's section's.
     const std::vector<int32_t> otherOwned =
         skeleton ? headComments(thunk, scan, otherClasses(thunk, scan))
@@ -1232,12 +1218,12 @@ void BrowseFile::documentText(Thunk& thunk) {
     std::size_t nextComment = 0;
     Stream comment;
     for (;;) {
-        int type = thunk.nextToken();
+        int type = walk.nextToken();
         // The comments of the common forms up to this token, which the token
         // walk would take apart; a token inside one is the comment's.
-        const uint32_t at = type == tokenEnd ? thunk.length : static_cast<uint32_t>(thunk.tagInPos);
+        const uint32_t at = type == tokenEnd ? thunk.length : walk.tokenAt();
         if (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
-            uint32_t resume = thunk.position;
+            uint32_t resume = walk.tell();
             bool inside = false;
             while (nextComment < scan.comments.size() && scan.comments[nextComment].start <= at) {
                 const DocComment& c = scan.comments[nextComment++];
@@ -1259,7 +1245,7 @@ void BrowseFile::documentText(Thunk& thunk) {
                     resume = c.end;
                 }
             }
-            thunk.seek(static_cast<int32_t>(resume));
+            walk.seek(resume);
             if (inside)
                 continue;
         }
@@ -1268,54 +1254,48 @@ void BrowseFile::documentText(Thunk& thunk) {
             // macros (decided once, where they end).
             if (pendingTag == 0) {
                 const uint32_t from = pending.back().end;
-                const void* dollar = type == docTag || at >= thunk.length
+                const void* dollar = type == TextWalk::tag || at >= thunk.length
                                          ? nullptr
                                          : std::memchr(thunk.data + at, '$', thunk.length - at);
-                const uint32_t tag = type == docTag ? at
+                const uint32_t tag = type == TextWalk::tag ? at
                                      : dollar != nullptr
                                          ? static_cast<uint32_t>(static_cast<const uint8_t*>(dollar) - thunk.data)
                                          : UINT32_MAX;
                 pendingTag = tag != UINT32_MAX && blanksOrMacrosBetween(thunk, from, tag) ? tag + 1 : 1;
             }
-            const bool waits = pendingTag > 1 && (type == docTag ? at == pendingTag - 1 : at < pendingTag - 1);
+            const bool waits =
+                pendingTag > 1 && (type == TextWalk::tag ? at == pendingTag - 1 : at < pendingTag - 1);
             if (!waits || type == tokenEnd)
                 flushPending();
         }
         if (type == tokenEnd)
             break;
-        if (type == docCommentStart) {
+        if (type == TextWalk::commentStart) {
             const uint32_t commentStart = at;
             comment.clear();
             comment.seek(0);
             bool method = false;
-            int next = thunk.nextToken();
+            int next = walk.nextToken();
             if (next == tokenIdent) {
-                method = thunk.tag.compareText("Method") == 0;
+                method = walk.tokenIs("Method");
                 comment.putChar('$');
-                emit(comment, thunk.tag);
+                comment.write(walk.tokenText(), walk.tokenLength());
                 comment.putChar('$');
-            } else if (next == docCommentEnd) {
-                thunk.backToTag(); // an empty comment still ends here
+            } else if (next == TextWalk::commentEnd) {
+                walk.backToTag(); // an empty comment still ends here
             }
-            int c = thunk.getChar();
+            int c = walk.getChar();
             if (c >= 0 && c != ' ')
-                thunk.ungetChar(c);
+                walk.ungetChar(c);
 
-            // The comment's text, echoed into the buffer up to its end.
-            thunk.setStreams(nullptr, &comment);
-            int last;
-            do
-                last = thunk.nextToken();
-            while (last != tokenEnd && last != docCommentEnd);
-            if (last == docCommentEnd)
-                thunk.backToTag();
+            // The comment's text up to its end, as an echo of the reading.
+            const int last = walk.readEchoed(comment);
             comment.putChar(recordEnd);
             comment.truncate();
-            thunk.setStreams(nullptr, nullptr);
 
             // A comment that another one follows before the member's
             // declaration stands for itself, as it would in the skeleton.
-            const uint32_t after = thunk.position + (last == docCommentEnd ? 2 : 0);
+            const uint32_t after = walk.tell() + (last == TextWalk::commentEnd ? 2 : 0);
             if (!(scan.before(commentStart) && commentFollows(thunk, after)))
                 records.declare(method);
             if (skeleton)
@@ -1326,18 +1306,19 @@ void BrowseFile::documentText(Thunk& thunk) {
         }
         // Tags are the skeleton's: a dollar span in a member's own text is
         // text (following it could walk members in a circle).
-        if (type == docTag && skeleton) {
-            uint32_t start = thunk.position;
-            int closed = thunk.skipTo(docTag);
-            uint32_t end = thunk.position;
+        if (type == TextWalk::tag && skeleton) {
+            uint32_t start = walk.tell();
+            int closed = walk.skipTo('$');
+            uint32_t end = walk.tell();
             if (closed && end > start)
                 --end;
             // A `$` of the file's own text is no member.
             Thunk* member = nullptr;
             if (!(end == start + 1 && thunk.data[start] == dollarTagName)) {
-                String tagName;
-                for (uint32_t i = start; i < end; ++i)
-                    tagName.append(static_cast<char>(thunk.data[i]));
+                String tagName(end - start + 1);
+                tagName.copyIn(0, thunk.data + start, end - start);
+                tagName.length = end - start;
+                tagName.data[tagName.length] = 0;
                 member = findMember(tagName);
             }
             if (member == nullptr) {
@@ -1369,10 +1350,8 @@ void BrowseFile::documentText(Thunk& thunk) {
             writeEnumerators(values, valueTexts, *docFile);
     }
     --documentDepth;
-
+    // The record is left as the walk has always left it.
     thunk.setStreams(nullptr, nullptr);
-    thunk.tokens = savedTokens;
-    thunk.flags = savedFlags;
     thunk.seek(0);
 }
 

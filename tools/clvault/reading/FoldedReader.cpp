@@ -774,22 +774,15 @@ int FoldedReader::skipTo(int c) {
     // Bytes of a run are neither `c` nor a backslash: each just becomes the
     // previous character.
     const RunTable runs = c == '\n' ? toLineEnd : c == 0 ? toNul : RunTable(c, '\\');
-    int previous = -1;
+    EscapedSkip skip;
     for (;;) {
         if (takeReturned(runs.value) != 0)
-            previous = in[at - 1];
+            skip.previous = in[at - 1];
         const int ch = getChar();
         if (ch < 0)
             return 0;
-        if (ch == 0)
+        if (skip.endsAt(ch, c))
             return 1;
-        if (ch == '\\' && previous == '\\') {
-            previous = -1;
-            continue;
-        }
-        if (ch == c && previous != '\\')
-            return 1;
-        previous = ch;
     }
 }
 

@@ -118,6 +118,26 @@ inline constexpr ByteTable returnedAsIs([](uint8_t b) {
 /// Letters, digits and '_'.
 inline constexpr ByteTable wordByte([](uint8_t c) { return isWordCharacter(c); });
 
+/// The escapes of a record's `skipTo(c)`: a `c` after one backslash is
+/// passed over, two backslashes escape each other, and a NUL ends the skip.
+struct EscapedSkip {
+    /// The character before the one read (-1: none that escapes).
+    int previous = -1;
+    /// Whether the character `ch` just read ends the skip for `c`.
+    bool endsAt(int ch, int c) {
+        if (ch == 0)
+            return true;
+        if (ch == '\\' && previous == '\\') {
+            previous = -1;
+            return false;
+        }
+        if (ch == c && previous != '\\')
+            return true;
+        previous = ch;
+        return false;
+    }
+};
+
 /// What a preprocessor line does to conditionals.
 enum class Conditional { none, opens, opensFalse, branch, closes };
 

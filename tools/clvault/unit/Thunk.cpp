@@ -294,22 +294,15 @@ int Thunk::readAndGiveBack() {
 int Thunk::skipTo(int c) {
     // Bytes of a run are neither `c` nor a backslash: each just becomes the
     // previous character.
-    int previous = -1;
+    EscapedSkip skip;
     for (;;) {
         if (takePlain([c](uint8_t b) { return b != c && b != '\\'; }, nullptr, 0) != 0)
-            previous = data[position - 1];
+            skip.previous = data[position - 1];
         int ch = getChar();
         if (ch < 0)
             return 0;
-        if (ch == 0)
+        if (skip.endsAt(ch, c))
             return 1;
-        if (ch == '\\' && previous == '\\') {
-            previous = -1;
-            continue;
-        }
-        if (ch == c && previous != '\\')
-            return 1;
-        previous = ch;
     }
 }
 

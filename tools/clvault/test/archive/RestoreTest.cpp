@@ -413,6 +413,30 @@ TEST_F(RestoreTest, DollarSignsFarApartAreText) {
     u->destroy();
 }
 
+TEST_F(RestoreTest, TagsOfOneNameTakeTheRecordsInTurn) {
+    // Each tag of a name takes the next record of that name in file order,
+    // and the first once all are used; a tag of no record is dropped (its
+    // line end stays). Sixty more names, tagged in reverse, fill the table of names.
+    std::string skeleton = "$int f()$\r\n$int g()$\r\n$int f()$\r\n$int f()$\r\n$int h()$\r\n";
+    std::string expected = "int f() { return 1; }\r\nint g();\r\nint f() const;\r\nint f() { return 1; }\r\n\r\n";
+    for (int i = 59; i >= 0; --i) {
+        skeleton += "$int m" + std::to_string(i) + "()$\r\n";
+        expected += "int m" + std::to_string(i) + "() { return " + std::to_string(i) + "; }\r\n";
+    }
+    BrowseFile* u = handUnit(skeleton.c_str(), {});
+    u->headerMembers->add(makeRecord("int f() { return 1; }\r\n", "int f()", Thunk::memberFunction));
+    u->headerMembers->add(makeRecord("int g();\r\n", "int g()", Thunk::memberFunction));
+    u->headerMembers->add(makeRecord("int f() const;\r\n", "int f()", Thunk::memberFunction));
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "int m" + std::to_string(i) + "()";
+        u->headerMembers->add(makeRecord((name + " { return " + std::to_string(i) + "; }\r\n").c_str(),
+                                         name.c_str(), Thunk::memberFunction));
+    }
+    EXPECT_EQ(restoredHeader(*u), expected);
+    u->headerMembers->destroyAll();
+    u->destroy();
+}
+
 TEST_F(RestoreTest, UnitNamedWithADirectoryIsRestoredHere) {
     BrowseFile* u = handUnit("class $class declaration$\r\n", {});
     u->name.put("elsewhere/d");
