@@ -107,10 +107,22 @@ int Formatter::readDocument(DocName& name) {
     if (file.open(File::fileRead, path.text()) == 0)
         return 0;
     // Read whole: the raw text of a section is taken from where it stands.
+    // On a structured page, whose texts are taken apart as text, a NUL byte
+    // (a damaged file) is the replacement character a browser shows for it;
+    // it ended a text there, and what followed it was lost.
     document.clear();
     char block[16384];
-    for (int32_t n; (n = file.read(block, sizeof block)) > 0;)
-        document.write(block, static_cast<uint32_t>(n));
+    for (int32_t n; (n = file.read(block, sizeof block)) > 0;) {
+        const char* from = block;
+        const char* end = block + n;
+        for (const char* nul; definitions.structured &&
+                              (nul = static_cast<const char*>(std::memchr(from, 0, end - from)));
+             from = nul + 1) {
+            document.write(from, static_cast<uint32_t>(nul - from));
+            document.write("\xEF\xBF\xBD", 3);
+        }
+        document.write(from, static_cast<uint32_t>(end - from));
+    }
     document.seek(0);
     file.close();
     return 1;

@@ -107,6 +107,22 @@ TEST(PageGen, OutputIsNeverReadAsADocument) {
     EXPECT_EQ(readFile("classes.out"), "HEAD text");
 }
 
+TEST(PageGen, ANulByteOfAStructuredTextLosesNothingAfterIt) {
+    // A structured page takes its texts apart as text: a NUL byte of a
+    // damaged documentation file ended the text there, and the rest of the
+    // section was lost. It is shown as the replacement character; the old
+    // formatting copies it as it is.
+    ScratchDirectory dir;
+    writeFile("nul.doc", std::string("$Class$N\f$Description$before\0after\f", 35));
+    writeFile("word.def", "preamble tag \"Description\"<...>\" tagmarkup \"Description\"\" "
+                          "textmarkup \"paragraph\"[...]\" postamble");
+    EXPECT_EQ(run({"nul.doc"}), "0:nul.doc\n");
+    EXPECT_EQ(readFile("classes.out"), "$Class$N\f<[before\xEF\xBF\xBD" "after]>");
+    writeFile("word.def", "preamble tag \"Description\"<...>\" postamble");
+    EXPECT_EQ(run({"nul.doc"}), "0:nul.doc\n");
+    EXPECT_EQ(readFile("classes.out"), std::string("$Class$N\f<before\0after>", 23));
+}
+
 TEST(PageGen, OptionsNameTheDefinitionsAndTheOutput) {
     ScratchDirectory scratch;
     ASSERT_EQ(mkdir("defs", 0700), 0);
