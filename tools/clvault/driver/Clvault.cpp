@@ -286,6 +286,7 @@ int runClvault(int argc, char** argv) {
 
     const char* firstName = options.firstName < argc ? argv[options.firstName] : nullptr;
     bool environmentWanted = options.environmentWanted;
+    bool environmentRefused = false;
     BrowseApp* environment = nullptr;
     NameList list;
     std::string environmentPath;
@@ -321,6 +322,17 @@ int runClvault(int argc, char** argv) {
         int status = BrowseApp::malformed;
         environment = new BrowseApp(environmentPath.c_str(), status);
         if (status != BrowseApp::loaded) {
+            // The units are done without it; their documentation would lack
+            // every subclass, so the run does not end as one that worked.
+            // The update rewrites the file and needs no environment.
+            if (options.mode != Options::update) {
+                if (status == BrowseApp::malformed)
+                    std::printf("`%s' is not an environment: %s; going on without it\n",
+                                environmentPath.c_str(), environment->fault.c_str());
+                else
+                    std::printf("cannot open `%s'\n", environmentPath.c_str());
+                environmentRefused = true;
+            }
             environment->destroy();
             environment = nullptr;
         }
@@ -356,5 +368,5 @@ int runClvault(int argc, char** argv) {
         environment->destroy();
     // An output that could not be created or written whole, or an input that
     // is no file, fails the run.
-    return status != 0 || writeFailures() != 0 ? 1 : 0;
+    return status != 0 || environmentRefused || writeFailures() != 0 ? 1 : 0;
 }

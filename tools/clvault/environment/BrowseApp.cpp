@@ -190,8 +190,10 @@ int BrowseApp::readText() {
     }
     lines = new UnitLines();
     std::vector<std::string> words;
-    if (!lines->read(std::move(text), words))
+    if (!lines->read(std::move(text), words)) {
+        fault = lines->fault;
         return 0;
+    }
     for (const std::string& w : words)
         dollarNames.add(new String(w.c_str()));
     sortStrings(dollarNames);

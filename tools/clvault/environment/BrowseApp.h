@@ -7,6 +7,7 @@
 #include "streams/File.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Archiver;
@@ -34,6 +35,10 @@ public:
     OrdCollect dollarNames;
     /// A unit the memory handler never discards.
     BrowseFile* currentUnit = nullptr;
+    /// After a construction with the status `malformed`: the line of the
+    /// file that made it no environment and why ("line 3 has an empty class
+    /// field"); else empty.
+    std::string fault;
     /// Kept empty and null by `clvault`.
     OrdCollect spareLists[3];
     BrowseFile* spareUnits[2] = {nullptr, nullptr};

@@ -75,10 +75,21 @@ void UnitLines::Table::reset(std::size_t count) {
 int UnitLines::read(std::string fileText, std::vector<std::string>& dollarWords) {
     text = std::move(fileText);
     lines.clear();
+    fault.clear();
+    auto refuse = [this](std::size_t number, const std::string& why) {
+        lines.clear();
+        classes.slots.clear();
+        fault = "line " + std::to_string(number) + " " + why;
+        return 0;
+    };
     // Offsets are 32-bit, as the library's file positions are.
     const bool fits = text.size() < std::numeric_limits<uint32_t>::max();
+    // The file's line of each unit line, for what `fault` says.
+    std::vector<std::size_t> numbers;
+    std::size_t number = 0;
     std::size_t at = 0;
     while (fits && at < text.size()) {
+        ++number;
         std::size_t lineEnd = text.find('\n', at);
         const std::size_t next = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
         if (lineEnd == std::string::npos)
@@ -100,17 +111,19 @@ int UnitLines::read(std::string fileText, std::vector<std::string>& dollarWords)
         for (const char* p = begin; p < end && found < unitFields; ++p)
             if (*p == fieldEnd)
                 bars[found++] = p;
-        std::string_view classWord;
-        if (found == unitFields && !firstWordOf(begin, bars[0]).empty() &&
-            !firstWordOf(bars[1] + 1, bars[2]).empty())
-            classWord = firstWordOf(bars[0] + 1, bars[1]);
-        if (classWord.empty()) {
-            lines.clear();
-            return 0;
-        }
+        if (found < unitFields)
+            return refuse(number, "has fewer than six `|'");
+        if (firstWordOf(begin, bars[0]).empty())
+            return refuse(number, "has an empty name field");
+        const std::string_view classWord = firstWordOf(bars[0] + 1, bars[1]);
+        if (classWord.empty())
+            return refuse(number, "has an empty class field");
+        if (firstWordOf(bars[1] + 1, bars[2]).empty())
+            return refuse(number, "has an empty time field");
         lines.push_back(Line{static_cast<uint32_t>(at), static_cast<uint32_t>(lineEnd - at),
                              static_cast<uint32_t>(classWord.data() - text.data()),
                              static_cast<uint32_t>(classWord.size())});
+        numbers.push_back(number);
         at = next;
     }
     // The lookup by class, which finds a class listed a second time.
@@ -119,11 +132,11 @@ int UnitLines::read(std::string fileText, std::vector<std::string>& dollarWords)
         const std::string_view word = classOf(line);
         const std::size_t slot = probe(classes.slots, hashOf(word),
                                        [&](uint32_t other) { return classOf(other) == word; });
-        if (classes.slots[slot] != 0) {
-            lines.clear();
-            classes.slots.clear();
-            return 0;
-        }
+        if (classes.slots[slot] != 0)
+            return refuse(numbers[line], "lists class `" + std::string(word) +
+                                             "' a second time (first on line " +
+                                             std::to_string(numbers[classes.slots[slot] - 1]) +
+                                             ")");
         classes.slots[slot] = line + 1;
     }
     return 1;

@@ -24,8 +24,13 @@ public:
     /// words after the '$' of a line that begins with one are appended to
     /// `dollarWords`; every other line is a unit line. 0 when a unit line
     /// has fewer than six '|', no word in its name, class or time field, or
-    /// names a class that an earlier line names; the lines are then empty.
+    /// names a class that an earlier line names; the lines are then empty
+    /// and `fault` says which line and why ("line 3 has an empty class
+    /// field", lines counted from 1).
     int read(std::string text, std::vector<std::string>& dollarWords);
+
+    /// Why the last `read` answered 0; empty after one that answered 1.
+    std::string fault;
 
     /// The number of unit lines.
     uint32_t count() const { return static_cast<uint32_t>(lines.size()); }

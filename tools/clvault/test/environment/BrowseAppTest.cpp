@@ -134,18 +134,23 @@ TEST_F(EnvFiles, StatusOfEachKindOfFile) {
         const char* text; // null: no file
         int status;
         const char* classes; // of the units, sorted
+        const char* fault;   // why a malformed file is no environment
     } cases[] = {
-        {"no file", nullptr, BrowseApp::cannotOpen, ""},
-        {"empty file", "", BrowseApp::loaded, ""},
-        {"empty class field", "a|A|1||||\nb||1||||\n", BrowseApp::malformed, ""},
-        {"no name", " |A|1||||\n", BrowseApp::malformed, ""},
-        {"no time", "a|A| ||||\n", BrowseApp::malformed, ""},
-        {"five bars", "a|A|1|||\n", BrowseApp::malformed, ""},
-        {"class twice", "a|A|1||||\nb|A|2||||\n", BrowseApp::malformed, ""},
-        {"empty line ends it", "a|A|1||||\n\nb|B|2||||\nbroken\n", BrowseApp::loaded, "A"},
-        {"blank line is a unit line", "a|A|1||||\n \n", BrowseApp::malformed, ""},
-        {"text after the sixth bar", "a|A|1||||x|y\n", BrowseApp::loaded, "A"},
-        {"last line without line end", "a|A|1||||\nb|B|2||||", BrowseApp::loaded, "A B"},
+        {"no file", nullptr, BrowseApp::cannotOpen, "", ""},
+        {"empty file", "", BrowseApp::loaded, "", ""},
+        {"empty class field", "a|A|1||||\nb||1||||\n", BrowseApp::malformed, "",
+         "line 2 has an empty class field"},
+        {"no name", " |A|1||||\n", BrowseApp::malformed, "", "line 1 has an empty name field"},
+        {"no time", "$ w\na|A| ||||\n", BrowseApp::malformed, "",
+         "line 2 has an empty time field"},
+        {"five bars", "a|A|1|||\n", BrowseApp::malformed, "", "line 1 has fewer than six `|'"},
+        {"class twice", "a|A|1||||\n$ x\r\nc|C|1||||\nb|A|2||||\n", BrowseApp::malformed, "",
+         "line 4 lists class `A' a second time (first on line 1)"},
+        {"empty line ends it", "a|A|1||||\n\nb|B|2||||\nbroken\n", BrowseApp::loaded, "A", ""},
+        {"blank line is a unit line", "a|A|1||||\n \n", BrowseApp::malformed, "",
+         "line 2 has fewer than six `|'"},
+        {"text after the sixth bar", "a|A|1||||x|y\n", BrowseApp::loaded, "A", ""},
+        {"last line without line end", "a|A|1||||\nb|B|2||||", BrowseApp::loaded, "A B", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,6 +160,7 @@ TEST_F(EnvFiles, StatusOfEachKindOfFile) {
         int status;
         App app = load("t", status);
         EXPECT_EQ(status, c.status);
+        EXPECT_EQ(app->fault, c.fault);
         EXPECT_EQ(sortedNames(&app->allUnits()), c.classes);
         if (c.status != BrowseApp::loaded) {
             EXPECT_EQ(app->roots().count(), 0u);

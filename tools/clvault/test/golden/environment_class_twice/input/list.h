@@ -1,0 +1,4 @@
+class List : public Base {
+public:
+    int count;
+};

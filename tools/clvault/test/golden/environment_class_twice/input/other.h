@@ -1,0 +1,3 @@
+#include "base.h"
+class List : public Base {
+};
