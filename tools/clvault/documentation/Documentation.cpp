@@ -721,7 +721,20 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
     }
 }
 
-/// Whether only blanks stand in `text` from `from` up to `to`.
+/// Whether "/*@" stands anywhere in the `n` bytes at `t` (the walk reads it
+/// in literals and other comments too).
+bool holdsCommentStart(const uint8_t* t, uint32_t n) {
+    for (uint32_t i = 2; i < n; ++i) {
+        const void* found = std::memchr(t + i, '@', n - i);
+        if (found == nullptr)
+            return false;
+        i = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - t);
+        if (t[i - 1] == '*' && t[i - 2] == '/')
+            return true;
+    }
+    return false;
+}
+
 /// Whether only blanks and lines of macros in capitals (`LIB_DEPRECATED("x")`,
 /// `Q_INVOKABLE`), which the parser leaves in the skeleton, stand in `text`
 /// from `from` up to `to`: a comment before them is the next member's.
@@ -1163,7 +1176,8 @@ void BrowseFile::documentText(Thunk& thunk) {
     if (docFile == nullptr)
         return;
     // The record's text, read as the record reads it with comments kept.
-    TextWalk walk(thunk.data, thunk.data != nullptr ? thunk.length : 0);
+    const uint32_t walkedLength = thunk.data != nullptr ? thunk.length : 0;
+    TextWalk walk(thunk.data, walkedLength);
 
     ++documentDepth;
     const bool skeleton = documentDepth == 1;
@@ -1217,7 +1231,18 @@ void BrowseFile::documentText(Thunk& thunk) {
     }
     std::size_t nextComment = 0;
     Stream comment;
-    for (;;) {
+    // A member's text without "/*@" gives the walk nothing but the comments
+    // of the scan, which it takes in order.
+    const bool walks = skeleton || holdsCommentStart(thunk.data, walkedLength);
+    if (!walks) {
+        for (const DocComment& c : scan.comments) {
+            if (c.inBody && !values.empty())
+                valueComment(c);
+            else if (!c.inBody)
+                writeDocComment(thunk, c, false, scan.before(c.start), records, *docFile);
+        }
+    }
+    while (walks) {
         int type = walk.nextToken();
         // The comments of the common forms up to this token, which the token
         // walk would take apart; a token inside one is the comment's.
