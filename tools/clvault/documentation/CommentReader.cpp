@@ -183,6 +183,26 @@ bool isWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+/// Whether `s` holds only blanks from `from` up to `to`.
+bool blankRange(const std::string& s, std::size_t from, std::size_t to) {
+    for (; from < to; ++from)
+        if (!isBlankChar(s[from]))
+            return false;
+    return true;
+}
+
+/// The characters that may mean something in running text: code spans,
+/// commands and escapes, "%word" and HTML.
+struct TextMarks {
+    bool value[256] = {};
+    constexpr TextMarks() {
+        for (const char c : {'`', '\\', '@', '%', '<'})
+            value[static_cast<uint8_t>(c)] = true;
+    }
+    bool operator[](char c) const { return value[static_cast<uint8_t>(c)]; }
+};
+constexpr TextMarks textMark;
+
 std::string trimmed(const std::string& s) {
     std::size_t from = 0;
     while (from < s.size() && isBlankChar(s[from]))
@@ -612,6 +632,15 @@ bool Reader::html(const std::string& t, std::size_t& i) {
 void Reader::text(const std::string& t, std::size_t i) {
     const std::size_t head = i;
     while (i < t.size()) {
+        // Plain characters go into the piece a run at a time.
+        std::size_t plain = i;
+        while (plain < t.size() && !textMark[t[plain]])
+            ++plain;
+        if (plain != i) {
+            piece.append(t, i, plain - i);
+            i = plain;
+            continue;
+        }
         const char c = t[i];
         if (c == '`') {
             std::size_t close = t.find('`', i + 1);
@@ -626,7 +655,7 @@ void Reader::text(const std::string& t, std::size_t i) {
         if ((c == '\\' || c == '@') && i + 1 < t.size() &&
             (i == 0 || std::strchr(" \t([{,;", t[i - 1]) != nullptr ||
              (isWordChar(t[i - 1]) && t.compare(i + 1, 3, "end") == 0))) {
-            const bool lineHead = trimmed(t.substr(head, i - head)).empty() && trimmed(piece).empty();
+            const bool lineHead = blankRange(t, head, i) && blankRange(piece, 0, piece.size());
             std::size_t at = i;
             if (command(t, at, lineHead)) {
                 i = at;

@@ -188,7 +188,17 @@ struct WordAt {
     }
 };
 
-void scanText(const Stream& text, TextScan& scan) {
+/// The bytes that mean something inside braces of a member's text: line
+/// ends (a directive may follow), braces, comments, literals and tags.
+constexpr ByteTable bodyByte([](uint8_t c) {
+    return c == '\n' || c == '{' || c == '}' || c == '/' || c == '"' || c == '\'' || c == '$';
+});
+
+/// Scans `text`: its comments of the common forms and its declaration's
+/// start, and, for a skeleton (`whole`), its braces with their heads and
+/// kinds; a member's braces are only counted (what their words say of them
+/// is the skeleton's concern), and their insides passed over quickly.
+void scanText(const Stream& text, TextScan& scan, bool whole) {
     const uint8_t* t = text.data;
     const uint32_t n = t != nullptr ? text.length : 0;
     uint32_t depth = 0;
@@ -204,6 +214,12 @@ void scanText(const Stream& text, TextScan& scan) {
     int angles = 0;
     constexpr char classEnd[] = "$class end$";
     for (uint32_t i = 0; i < n;) {
+        if (!whole && depth > 0 && !lineStart) {
+            while (i < n && bodyByte[t[i]] == 0)
+                ++i;
+            if (i >= n)
+                break;
+        }
         const uint8_t c = t[i];
         if (c == '\n') {
             lineStart = true;
@@ -290,7 +306,17 @@ void scanText(const Stream& text, TextScan& scan) {
             ++angles;
         else if (c == '>' && angles > 0)
             --angles;
-        if (c == '{') {
+        if (c == '{' && !whole) {
+            ++depth;
+        } else if ((c == '}' || c == '$') && !whole) {
+            if (c == '}' || (i + sizeof classEnd - 1 <= n &&
+                             std::memcmp(t + i, classEnd, sizeof classEnd - 1) == 0)) {
+                if (depth > 0)
+                    --depth;
+                if (c == '$')
+                    i += sizeof classEnd - 2;
+            }
+        } else if (c == '{') {
             ++depth;
             const bool isSpace = space || literalBefore;
             scan.braces.push_back(Brace{isSpace ? Brace::space : Brace::block, i, inner, head,
@@ -327,11 +353,23 @@ void scanText(const Stream& text, TextScan& scan) {
 std::string withDollars(const uint8_t* data, uint32_t n) {
     std::string out;
     out.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        if (data[i] == '$' && i + 2 < n && data[i + 1] == dollarTagName && data[i + 2] == '$')
-            i += 2;
-        out += static_cast<char>(data[i]);
+    const char* text = reinterpret_cast<const char*>(data);
+    uint32_t from = 0;
+    for (uint32_t i = 0; i < n;) {
+        const void* found = std::memchr(data + i, '$', n - i);
+        if (found == nullptr)
+            break;
+        i = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - data);
+        if (i + 2 < n && data[i + 1] == dollarTagName && data[i + 2] == '$') {
+            // The tag's first '$' stays, its name and second '$' go.
+            out.append(text + from, i + 1 - from);
+            from = i + 3;
+            i += 3;
+        } else {
+            ++i;
+        }
     }
+    out.append(text + from, n - from);
     return out;
 }
 
@@ -389,6 +427,9 @@ bool readComment(const std::string& raw, const DocComment& c,
 /// blank, a `$` (a tag's start) the escape "\$"; an escape of the comment
 /// stays as it is, and a backslash ending the text is doubled.
 std::string recordText(const std::string& text) {
+    // Most texts hold none of the three characters.
+    if (text.find_first_of("\f\\$") == std::string::npos)
+        return text;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -624,7 +665,7 @@ void writeEnumerators(const std::vector<DeclarationText::Enumerator>& values,
 /// The records of the comments of the common forms in a member's own text.
 void ownComments(Thunk& member, std::vector<CommentReader::Record>& records) {
     TextScan scan;
-    scanText(member, scan);
+    scanText(member, scan, false);
     for (const DocComment& c : scan.comments)
         if (!c.inBody)
             readComment(std::string(reinterpret_cast<const char*>(member.data + c.start), c.end - c.start),
@@ -1118,7 +1159,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
         DocumentRun state;
         state.unit = this;
         state.listMembers = listMembers != 0;
-        scanText(*headerSkeleton, state.skeletonScan);
+        scanText(*headerSkeleton, state.skeletonScan, true);
         if (headerMembers != nullptr) {
             Iterator members(*headerMembers);
             while (Thunk* member = kindCast<Thunk>(members.next()))
@@ -1191,7 +1232,7 @@ void BrowseFile::documentText(Thunk& thunk) {
     TextScan ownScan;
     const bool scanned = skeleton && current != nullptr && &thunk == headerSkeleton;
     if (!scanned)
-        scanText(thunk, ownScan);
+        scanText(thunk, ownScan, skeleton);
     const TextScan& scan = scanned ? current->skeletonScan : ownScan;
     // Comments before another class's head are that class's section's.
     const std::vector<int32_t> otherOwned =
