@@ -110,6 +110,12 @@ public:
         if (literalHere()) {
             skipLiteral();
             out.append(reinterpret_cast<const char*>(t + at), i - at);
+        } else if (isWord(t[at])) {
+            // A word's bytes follow one another with nothing to look at.
+            i = at + 1;
+            while (i < n && isWord(t[i]))
+                ++i;
+            out.append(reinterpret_cast<const char*>(t + at), i - at);
         } else {
             out += static_cast<char>(t[at]);
             i = at + 1;

@@ -28,6 +28,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 /// The name of the skeleton tag that stands for a `$` of the file's text.
 constexpr uint8_t dollarTagName = static_cast<uint8_t>(Thunk::dollarTag[0]);
@@ -48,6 +52,44 @@ void emit(Stream& out, const String& text) {
 void emit(Stream& out, const std::string& text) {
     if (!text.empty())
         out.write(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+/// A text written as the text of a record: a form feed (the record end)
+/// becomes a blank, a `$` (a tag's start) the escape "\$"; an escape of the
+/// comment stays as it is, and a backslash ending the text is doubled.
+struct Escaped {
+    const std::string& text;
+};
+
+constexpr ByteTable escapedByte([](uint8_t c) { return c == recordEnd || c == '\\' || c == '$'; });
+
+void emit(Stream& out, const Escaped& escaped) {
+    const char* t = escaped.text.data();
+    const std::size_t n = escaped.text.size();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = t[i];
+        if (escapedByte[static_cast<uint8_t>(c)] == 0)
+            continue;
+        if (i != from)
+            out.write(t + from, static_cast<uint32_t>(i - from));
+        if (c == recordEnd) {
+            out.putChar(' ');
+        } else if (c == '$') {
+            out.write("\\$", 2);
+        } else {
+            out.putChar('\\');
+            if (i + 1 < n) {
+                ++i;
+                out.putChar(t[i] == recordEnd ? ' ' : t[i]);
+            } else {
+                out.putChar('\\');
+            }
+        }
+        from = i + 1;
+    }
+    if (n != from)
+        out.write(t + from, static_cast<uint32_t>(n - from));
 }
 
 // One record: the tag (delimited), the text, the record end.
@@ -150,9 +192,10 @@ int lineMarker(const uint8_t* t, uint32_t n, uint32_t i) {
 }
 
 uint32_t lineEnd(const uint8_t* t, uint32_t n, uint32_t i) {
-    while (i < n && t[i] != '\n')
-        ++i;
-    return i;
+    if (i >= n)
+        return i;
+    const void* end = std::memchr(t + i, '\n', n - i);
+    return end != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(end) - t) : n;
 }
 
 /// Past a preprocessor line starting at `i` (continued lines included).
@@ -194,6 +237,27 @@ constexpr ByteTable bodyByte([](uint8_t c) {
     return c == '\n' || c == '{' || c == '}' || c == '/' || c == '"' || c == '\'' || c == '$';
 });
 
+/// The first byte from `i` on that `bodyByte` marks (`n` when none).
+uint32_t pastBodyBytes(const uint8_t* t, uint32_t n, uint32_t i) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most of a body is code that means nothing here.
+    const __m128i marks[] = {_mm_set1_epi8('\n'), _mm_set1_epi8('{'), _mm_set1_epi8('}'),
+                             _mm_set1_epi8('/'),  _mm_set1_epi8('"'), _mm_set1_epi8('\''),
+                             _mm_set1_epi8('$')};
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        __m128i found = _mm_cmpeq_epi8(v, marks[0]);
+        for (std::size_t k = 1; k < sizeof marks / sizeof marks[0]; ++k)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(v, marks[k]));
+        if (const int mask = _mm_movemask_epi8(found); mask != 0)
+            return i + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && bodyByte[t[i]] == 0)
+        ++i;
+    return i;
+}
+
 /// Scans `text`: its comments of the common forms and its declaration's
 /// start, and, for a skeleton (`whole`), its braces with their heads and
 /// kinds; a member's braces are only counted (what their words say of them
@@ -214,11 +278,20 @@ void scanText(const Stream& text, TextScan& scan, bool whole) {
     int angles = 0;
     constexpr char classEnd[] = "$class end$";
     for (uint32_t i = 0; i < n;) {
-        if (!whole && depth > 0 && !lineStart) {
-            while (i < n && bodyByte[t[i]] == 0)
-                ++i;
-            if (i >= n)
-                break;
+        if (!whole && depth > 0) {
+            // A line's indentation, then its bytes up to one that matters.
+            if (lineStart) {
+                while (i < n && isBlank(t[i]))
+                    ++i;
+                if (i >= n)
+                    break;
+                lineStart = t[i] == '#';
+            }
+            if (!lineStart) {
+                i = pastBodyBytes(t, n, i);
+                if (i >= n)
+                    break;
+            }
         }
         const uint8_t c = t[i];
         if (c == '\n') {
@@ -423,34 +496,6 @@ bool readComment(const std::string& raw, const DocComment& c,
     return records.size() > before;
 }
 
-/// `text` as the text of a record: a form feed (the record end) becomes a
-/// blank, a `$` (a tag's start) the escape "\$"; an escape of the comment
-/// stays as it is, and a backslash ending the text is doubled.
-std::string recordText(const std::string& text) {
-    // Most texts hold none of the three characters.
-    if (text.find_first_of("\f\\$") == std::string::npos)
-        return text;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i] == recordEnd ? ' ' : text[i];
-        if (c == '\\') {
-            out += c;
-            if (i + 1 < text.size()) {
-                ++i;
-                out += text[i] == recordEnd ? ' ' : text[i];
-            } else {
-                out += c;
-            }
-        } else if (c == '$') {
-            out += "\\$";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // ---------------------------------------------------------------------------
 // One documentation file being written.
 
@@ -576,7 +621,7 @@ public:
             declaration = DeclarationText::read(thunk.data, thunk.length,
                                                 static_cast<uint32_t>(scan.start),
                                                 shapeOf(thunk.memberKind), className);
-        writeRecord(out, "Declaration", recordText(declaration));
+        writeRecord(out, "Declaration", Escaped{declaration});
         if (!(listed || thunk.memberKind != Thunk::friendFunction || method))
             return;
         // A destructor is named with its '~'; every name of a data member's
@@ -655,10 +700,10 @@ void writeEnumerators(const std::vector<DeclarationText::Enumerator>& values,
                       const std::vector<std::string>& texts, Stream& out) {
     for (std::size_t k = 0; k < values.size(); ++k) {
         const DeclarationText::Enumerator& e = values[k];
-        writeRecord(out, "Enumerator", recordText(e.value.empty() ? e.name : e.name + " = " + e.value));
+        writeRecord(out, "Enumerator", Escaped{e.value.empty() ? e.name : e.name + " = " + e.value});
         // Every value has its text, empty when it has no comment, so that
         // a page can make each value a row of a table.
-        writeRecord(out, "Enumerator Text", recordText(texts[k]));
+        writeRecord(out, "Enumerator Text", Escaped{texts[k]});
     }
 }
 
@@ -752,13 +797,13 @@ void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool
             if (!relatedDeclaration.empty()) {
                 if (run != nullptr && run->listMembers)
                     writeRecord(out, "Access", "related");
-                writeRecord(out, "Declaration", recordText(relatedDeclaration));
+                writeRecord(out, "Declaration", Escaped{relatedDeclaration});
                 writeRecord(out, "Id", DeclarationText::functionName(relatedDeclaration));
             } else if (!(c.after && before)) {
                 records.declare(r.tag == "Method");
             }
         }
-        writeRecord(*targets[k], r.tag.c_str(), recordText(r.text));
+        writeRecord(*targets[k], r.tag.c_str(), Escaped{r.text});
     }
 }
 
@@ -838,7 +883,7 @@ void writeClassFacts(const Thunk& skeleton, const TextScan& scan, const std::str
                 space = outer.name + (space.empty() ? "" : "::" + space);
         }
         if (!space.empty())
-            writeRecord(out, "Namespace", recordText(space));
+            writeRecord(out, "Namespace", Escaped{space});
         std::string head = DeclarationText::read(skeleton.data, own.open + 1, own.head,
                                                  DeclarationText::type, className);
         if (head.compare(0, 8, "template") == 0) {
@@ -852,7 +897,7 @@ void writeClassFacts(const Thunk& skeleton, const TextScan& scan, const std::str
                     break;
             }
             if (open != std::string::npos && close < head.size())
-                writeRecord(out, "Template", recordText(head.substr(0, close + 1)));
+                writeRecord(out, "Template", Escaped{head.substr(0, close + 1)});
         }
     }
     if (abstract)
@@ -998,7 +1043,7 @@ void writeComments(const Thunk& skeleton, const TextScan& scan, const std::vecto
             continue;
         resolveCopies(found);
         for (const CommentReader::Record& r : found)
-            writeRecord(out, r.tag.c_str(), recordText(r.text));
+            writeRecord(out, r.tag.c_str(), Escaped{r.text});
     }
 }
 
@@ -1036,8 +1081,11 @@ void writeOtherClasses(const Thunk& skeleton, const TextScan& scan, bool listMem
     for (std::size_t k = 0; k < others.size(); ++k) {
         const OtherClass& other = others[k];
         const Brace& b = scan.braces[static_cast<std::size_t>(other.brace)];
-        writeRecord(out, "Class", recordText(other.name));
-        writeRecord(out, "Super Classes", other.bases.empty() ? std::string("None") : recordText(other.bases));
+        writeRecord(out, "Class", Escaped{other.name});
+        if (other.bases.empty())
+            writeRecord(out, "Super Classes", "None");
+        else
+            writeRecord(out, "Super Classes", Escaped{other.bases});
         writeRecord(out, "Sub Classes", "None");
         writeRecord(out, "Classes Used", "None");
         emit(out, documentIdLine);
@@ -1050,9 +1098,9 @@ void writeOtherClasses(const Thunk& skeleton, const TextScan& scan, bool listMem
                 space = outer.name + (space.empty() ? "" : "::" + space);
         }
         if (!space.empty())
-            writeRecord(out, "Namespace", recordText(space));
+            writeRecord(out, "Namespace", Escaped{space});
         if (!other.templateHead.empty())
-            writeRecord(out, "Template", recordText(other.templateHead));
+            writeRecord(out, "Template", Escaped{other.templateHead});
         writeComments(skeleton, scan, heads[k], out);
 
         // The comments directly in its body go to its members: an "after"
@@ -1089,11 +1137,11 @@ void writeOtherClasses(const Thunk& skeleton, const TextScan& scan, bool listMem
                 DeclarationText::read(skeleton.data, member.end, member.start, member.shape, other.name);
             if (listMembers)
                 writeRecord(out, "Access", member.isFriend ? "friend" : accessNames[member.access]);
-            writeRecord(out, "Declaration", recordText(declaration));
+            writeRecord(out, "Declaration", Escaped{declaration});
             for (const std::string& name :
                  memberNames(declaration, member.shape, skeleton.data, member.end, member.start))
                 if (!name.empty())
-                    writeRecord(out, "Id", recordText(name));
+                    writeRecord(out, "Id", Escaped{name});
             writeComments(skeleton, scan, own[i], out);
             if (member.shape == DeclarationText::type) {
                 const std::vector<DeclarationText::Enumerator> values =

@@ -644,6 +644,8 @@ uint32_t qualifierAt(const String& s, uint32_t at) {
 // when none stands there: "struct X&" and "X&" name one type.
 uint32_t classKeyAt(const String& s, uint32_t at) {
     static const char* const keys[] = {"struct ", "class ", "union ", "enum "};
+    if (at >= s.length || (s.data[at] != 's' && s.data[at] != 'c' && s.data[at] != 'u' && s.data[at] != 'e'))
+        return 0;
     for (const char* key : keys) {
         const uint32_t n = static_cast<uint32_t>(std::strlen(key));
         if (at + n < s.length && std::memcmp(s.data + at, key, n) == 0)
@@ -657,7 +659,7 @@ uint32_t classKeyAt(const String& s, uint32_t at) {
 // "unsigned", "long int" and "long" name one type.
 uint32_t implicitIntAt(const String& s, uint32_t at) {
     const uint32_t word = at < s.length && s.data[at] == ' ' ? at + 1 : at;
-    if (word + 3 > s.length || std::memcmp(s.data + word, "int", 3) != 0 ||
+    if (word + 3 > s.length || s.data[word] != 'i' || std::memcmp(s.data + word, "int", 3) != 0 ||
         (word + 3 < s.length && isSignatureWord(s.data[word + 3])))
         return 0;
     // The word before it.
@@ -760,15 +762,19 @@ std::string Thunk::matchKey(const Thunk& t) {
                 continue;
             }
         }
-        if (voidListAt(s, i)) {
+        const uint8_t c = s.data[i];
+        if (c == 'v' && voidListAt(s, i)) {
             i += 4;
             continue;
         }
-        if (const uint32_t n = implicitIntAt(s, i)) {
-            i += n;
-            continue;
+        // An "int" that may be left out begins at its blank or its 'i'.
+        if (c == ' ' || c == 'i') {
+            if (const uint32_t n = implicitIntAt(s, i)) {
+                i += n;
+                continue;
+            }
         }
-        key += static_cast<char>(s.data[i]);
+        key += static_cast<char>(c);
         if (s.data[i] == '.')
             break;
         ++i;
