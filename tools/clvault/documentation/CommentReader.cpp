@@ -312,20 +312,28 @@ void Reader::startItem(bool numberedItem, int indent) {
 }
 
 void Reader::flush() {
-    std::string t = trimmed(piece);
-    piece.clear();
-    if (t.empty())
+    // The piece less its blanks at both ends, taken where it stands.
+    std::size_t from = 0;
+    std::size_t to = piece.size();
+    while (from < to && isBlankChar(piece[from]))
+        ++from;
+    while (to > from && isBlankChar(piece[to - 1]))
+        --to;
+    if (from == to) {
+        piece.clear();
         return;
+    }
     Pending& p = target();
     if (!blockOpen || p.blocks.empty()) {
-        p.blocks.push_back(Block{Block::paragraph, t});
+        p.blocks.push_back(Block{Block::paragraph, piece.substr(from, to - from)});
         blockOpen = true;
     } else {
         Block& b = p.blocks.back();
         if (!b.text.empty())
             b.text += lineStart && b.type == Block::paragraph ? '\n' : ' ';
-        b.text += t;
+        b.text.append(piece, from, to - from);
     }
+    piece.clear();
     lineStart = false;
 }
 

@@ -450,40 +450,46 @@ std::string withDollars(const uint8_t* data, uint32_t n) {
 /// decoration removed (the opening and closing marks, leading stars, the
 /// slashes, `!` and `<`), read by the comment reader. False when the comment
 /// gives no record (nothing in it, or only a member group's mark).
-bool readComment(const std::string& raw, const DocComment& c,
+bool readComment(const char* raw, std::size_t size, const DocComment& c,
                  std::vector<CommentReader::Record>& records) {
-    std::string body = raw;
+    // The body: the comment less its opening mark and "*/".
+    std::size_t b = 0;
+    std::size_t e = size;
     if (c.block) {
-        body.erase(0, 3); // "/**" or "/*!"
-        if (c.end - c.start >= 5 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0)
-            body.erase(body.size() - 2);
-        if (c.after && !body.empty() && body[0] == '<')
-            body.erase(0, 1);
+        b = size < 3 ? size : 3; // "/**" or "/*!"
+        if (c.end - c.start >= 5 && e - b >= 2 && raw[e - 2] == '*' && raw[e - 1] == '/')
+            e -= 2;
+        if (c.after && b < e && raw[b] == '<')
+            ++b;
     }
     std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (;;) {
-        std::size_t end = body.find('\n', from);
-        std::string line = body.substr(from, end == std::string::npos ? end : end - from);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::size_t at = line.find_first_not_of(" \t");
-        if (at == std::string::npos) {
-            line.clear();
+    for (std::size_t from = b;;) {
+        const void* found = from < e ? std::memchr(raw + from, '\n', e - from) : nullptr;
+        const std::size_t next = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - raw) : e;
+        std::size_t to = next;
+        if (to > from && raw[to - 1] == '\r')
+            --to;
+        std::size_t at = from;
+        while (at < to && (raw[at] == ' ' || raw[at] == '\t'))
+            ++at;
+        if (at == to) {
+            lines.emplace_back();
         } else if (!c.block) {
             at += 3; // "///" or "//!"
-            if (c.after && at < line.size() && line[at] == '<')
+            if (c.after && at < to && raw[at] == '<')
                 ++at;
-            line.erase(0, at);
-        } else if (!lines.empty() && line[at] == '*') {
-            while (at < line.size() && line[at] == '*')
+            at = at < to ? at : to;
+            lines.emplace_back(raw + at, to - at);
+        } else if (!lines.empty() && raw[at] == '*') {
+            while (at < to && raw[at] == '*')
                 ++at;
-            line.erase(0, at);
+            lines.emplace_back(raw + at, to - at);
+        } else {
+            lines.emplace_back(raw + from, to - from);
         }
-        lines.push_back(line);
-        if (end == std::string::npos)
+        if (found == nullptr)
             break;
-        from = end + 1;
+        from = next + 1;
     }
     if (c.block) {
         // A closing "**/" leaves stars behind.
@@ -494,6 +500,19 @@ bool readComment(const std::string& raw, const DocComment& c,
     const std::size_t before = records.size();
     CommentReader::read(lines, records);
     return records.size() > before;
+}
+
+/// `readComment` of comment `c` of `text`, read in place; in a skeleton
+/// (`skeleton`) each tag that stands for a `$` is read as one.
+bool readCommentOf(const Stream& text, const DocComment& c, bool skeleton,
+                   std::vector<CommentReader::Record>& records) {
+    const uint8_t* data = text.data + c.start;
+    const uint32_t n = c.end - c.start;
+    if (skeleton && std::memchr(data, '$', n) != nullptr) {
+        const std::string raw = withDollars(data, n);
+        return readComment(raw.data(), raw.size(), c, records);
+    }
+    return readComment(reinterpret_cast<const char*>(data), n, c, records);
 }
 
 // ---------------------------------------------------------------------------
@@ -686,10 +705,7 @@ void addValueComment(const Thunk& text, const DocComment& c,
     if (k >= values.size())
         return;
     std::vector<CommentReader::Record> found;
-    const uint8_t* data = text.data + c.start;
-    if (!readComment(skeleton ? withDollars(data, c.end - c.start)
-                              : std::string(reinterpret_cast<const char*>(data), c.end - c.start),
-                     c, found))
+    if (!readCommentOf(text, c, skeleton, found))
         return;
     std::string& t = texts[k];
     t += (t.empty() ? "" : "\n\n") + flattened(found);
@@ -713,14 +729,17 @@ void ownComments(Thunk& member, std::vector<CommentReader::Record>& records) {
     scanText(member, scan, false);
     for (const DocComment& c : scan.comments)
         if (!c.inBody)
-            readComment(std::string(reinterpret_cast<const char*>(member.data + c.start), c.end - c.start),
-                        c, records);
+            readCommentOf(member, c, false, records);
 }
 
 /// `records` with each `\copydoc` of a member of the header replaced by
 /// that member's records (one level: copies in them are left out), and one
 /// of anything else by a "see" record of the name.
 void resolveCopies(std::vector<CommentReader::Record>& records) {
+    if (std::none_of(records.begin(), records.end(), [](const CommentReader::Record& r) {
+            return r.tag == CommentReader::copydocTag;
+        }))
+        return;
     std::vector<CommentReader::Record> out;
     for (const CommentReader::Record& r : records) {
         if (r.tag != CommentReader::copydocTag) {
@@ -755,12 +774,8 @@ void resolveCopies(std::vector<CommentReader::Record>& records) {
 
 void writeDocComment(const Thunk& text, const DocComment& c, bool skeleton, bool before,
                      MemberRecords& records, Stream& out) {
-    const uint8_t* data = text.data + c.start;
-    const uint32_t n = c.end - c.start;
-    std::string raw =
-        skeleton ? withDollars(data, n) : std::string(reinterpret_cast<const char*>(data), n);
     std::vector<CommentReader::Record> found;
-    if (!readComment(raw, c, found))
+    if (!readCommentOf(text, c, skeleton, found))
         return;
     resolveCopies(found);
     if (found.empty())
@@ -1039,7 +1054,7 @@ void writeComments(const Thunk& skeleton, const TextScan& scan, const std::vecto
     for (std::size_t k : indexes) {
         const DocComment& c = scan.comments[k];
         std::vector<CommentReader::Record> found;
-        if (!readComment(withDollars(skeleton.data + c.start, c.end - c.start), c, found))
+        if (!readCommentOf(skeleton, c, true, found))
             continue;
         resolveCopies(found);
         for (const CommentReader::Record& r : found)
