@@ -1,10 +1,16 @@
 // Member declarations as written, their names, and enumeration values.
 #include "documentation/DeclarationText.h"
 
+#include "reading/TokenTables.h"
+
+#include <utility>
+
 namespace {
+/// Letters, digits, '_' and the bytes of non-ASCII characters.
+constexpr ByteTable wordOrWide([](uint8_t c) { return isWordCharacter(c) || c >= 0x80; });
+
 bool isWord(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c >= 0x80;
+    return wordOrWide[c] != 0;
 }
 
 bool isSpace(uint8_t c) {
@@ -132,8 +138,8 @@ public:
 
 /// `text` without the qualifiers of the class `className` (`List::`,
 /// `List<T>::`, and the namespaces written before them: `ns::List::`).
-std::string withoutClassQualifier(const std::string& text, const std::string& className) {
-    if (className.empty())
+std::string withoutClassQualifier(std::string text, const std::string& className) {
+    if (className.empty() || text.find(className) == std::string::npos)
         return text;
     std::string out;
     const std::size_t n = text.size();
@@ -252,7 +258,7 @@ std::string DeclarationText::read(const uint8_t* text, uint32_t n, uint32_t at, 
     }
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
-    return withoutClassQualifier(out, className);
+    return withoutClassQualifier(std::move(out), className);
 }
 
 std::vector<std::string> DeclarationText::names(const std::string& declaration) {

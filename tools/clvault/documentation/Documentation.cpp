@@ -277,7 +277,16 @@ void scanText(const Stream& text, TextScan& scan, bool whole) {
     bool headTemplate = false;
     int angles = 0;
     constexpr char classEnd[] = "$class end$";
+    // A member's scan is done once its declaration is found and no '/' (no
+    // comment) follows.
+    uint32_t lastSlash = 0;
+    if (!whole)
+        for (uint32_t k = n; k > 0 && lastSlash == 0; --k)
+            if (t[k - 1] == '/')
+                lastSlash = k;
     for (uint32_t i = 0; i < n;) {
+        if (!whole && i >= lastSlash && scan.declaration >= 0 && scan.start >= 0)
+            break;
         if (!whole && depth > 0) {
             // A line's indentation, then its bytes up to one that matters.
             if (lineStart) {
