@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 /// What a command does to the comment.
@@ -733,7 +734,7 @@ void Reader::line(const std::string& raw) {
         endBlock();
         return;
     }
-    if (t.compare(0, 3, "```") == 0 || t.compare(0, 3, "~~~") == 0) {
+    if ((t[0] == '`' || t[0] == '~') && (t.compare(0, 3, "```") == 0 || t.compare(0, 3, "~~~") == 0)) {
         std::size_t fence = t.find_first_not_of(t[0]);
         startCode("", trimmed(t.substr(fence == std::string::npos ? t.size() : fence)), true);
         codeEnd = t.substr(0, fence == std::string::npos ? t.size() : fence);
@@ -778,7 +779,7 @@ void Reader::finish(std::vector<CommentReader::Record>& records) {
         }
         if (text.empty() && p.tag == CommentReader::descriptionTag)
             continue;
-        records.push_back(CommentReader::Record{p.tag, text});
+        records.push_back(CommentReader::Record{p.tag, std::move(text)});
     }
     // A description of more than its first paragraph gets a brief of it.
     if (records.size() > first && !pending.empty() && pending[0].tag == CommentReader::descriptionTag &&

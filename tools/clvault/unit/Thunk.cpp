@@ -691,6 +691,9 @@ bool voidListAt(const String& s, uint32_t at) {
 int Thunk::signaturesMatch(const Thunk& a, const Thunk& b) {
     const String& x = a.signature;
     const String& y = b.signature;
+    // Equal signatures match (the usual case: a definition and its declaration).
+    if (x.length == y.length && (x.length == 0 || std::memcmp(x.data, y.data, x.length) == 0))
+        return 1;
     uint32_t i = 0;
     uint32_t j = 0;
     while (i < x.length && j < y.length) {
