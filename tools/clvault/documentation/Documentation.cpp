@@ -845,6 +845,21 @@ bool holdsCommentStart(const uint8_t* t, uint32_t n) {
     return false;
 }
 
+/// How far the walk of a skeleton without "/*@" may pass from `from` with
+/// nothing to act on: up to the next `$` of the `n` bytes at `t`, or `limit`
+/// (a comment's start) if that comes first, stepped back to the end of a
+/// blank, where the walk's reading of tokens passes too.
+uint32_t quietEnd(const uint8_t* t, uint32_t n, uint32_t from, uint32_t limit) {
+    limit = limit < n ? limit : n;
+    if (from >= limit)
+        return from;
+    const void* dollar = std::memchr(t + from, '$', limit - from);
+    uint32_t to = dollar != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(dollar) - t) : limit;
+    while (to > from && !isBlank(t[to - 1]))
+        --to;
+    return to;
+}
+
 /// Whether only blanks and lines of macros in capitals (`LIB_DEPRECATED("x")`,
 /// `Q_INVOKABLE`), which the parser leaves in the skeleton, stand in `text`
 /// from `from` up to `to`: a comment before them is the next member's.
@@ -1355,7 +1370,15 @@ void BrowseFile::documentText(Thunk& thunk) {
                 writeDocComment(thunk, c, false, scan.before(c.start), records, *docFile);
         }
     }
+    // In a skeleton without "/*@" only its tags and comments act: while no
+    // comment waits for a tag, the tokens before the next of them are passed.
+    const bool quiet = skeleton && !holdsCommentStart(thunk.data, walkedLength);
     while (walks) {
+        if (quiet && (pending.empty() || (pendingTag > 1 && walk.tell() < pendingTag))) {
+            const uint32_t limit =
+                nextComment < scan.comments.size() ? scan.comments[nextComment].start : walkedLength;
+            walk.seek(quietEnd(thunk.data, walkedLength, walk.tell(), limit));
+        }
         int type = walk.nextToken();
         // The comments of the common forms up to this token, which the token
         // walk would take apart; a token inside one is the comment's.
