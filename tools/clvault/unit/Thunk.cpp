@@ -756,16 +756,27 @@ std::string Thunk::matchKey(const Thunk& t) {
     const String& s = t.signature;
     key.reserve(key.size() + s.length);
     for (uint32_t i = 0; i < s.length;) {
-        if ((i == 0 || !isSignatureWord(s.data[i - 1])) && isSignatureWord(s.data[i])) {
+        const uint8_t c = s.data[i];
+        if (isSignatureWord(c) && (i == 0 || !isSignatureWord(s.data[i - 1]))) {
             uint32_t prefix = qualifierAt(s, i);
             if (prefix == 0)
                 prefix = classKeyAt(s, i);
+            if (prefix == 0 && c == 'v' && voidListAt(s, i))
+                prefix = 4;
+            if (prefix == 0 && c == 'i')
+                prefix = implicitIntAt(s, i);
             if (prefix != 0) {
                 i += prefix;
                 continue;
             }
+            // Inside a word none of them begins: the word goes whole.
+            uint32_t end = i + 1;
+            while (end < s.length && isSignatureWord(s.data[end]))
+                ++end;
+            key.append(reinterpret_cast<const char*>(s.data + i), end - i);
+            i = end;
+            continue;
         }
-        const uint8_t c = s.data[i];
         if (c == 'v' && voidListAt(s, i)) {
             i += 4;
             continue;
@@ -778,7 +789,7 @@ std::string Thunk::matchKey(const Thunk& t) {
             }
         }
         key += static_cast<char>(c);
-        if (s.data[i] == '.')
+        if (c == '.')
             break;
         ++i;
     }
