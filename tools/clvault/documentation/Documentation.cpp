@@ -61,6 +61,31 @@ struct Escaped {
     const std::string& text;
 };
 
+/// The first byte from `i` on of the `n` bytes at `t` that is one of
+/// `marks` (`n` when none); `table` marks the same bytes.
+template <std::size_t K>
+std::size_t firstOf(const uint8_t* t, std::size_t n, std::size_t i, const char (&marks)[K],
+                    const ByteTable& table) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most bytes are none of them.
+    __m128i wanted[K - 1];
+    for (std::size_t k = 0; k + 1 < K; ++k)
+        wanted[k] = _mm_set1_epi8(marks[k]);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        __m128i found = _mm_cmpeq_epi8(v, wanted[0]);
+        for (std::size_t k = 1; k + 1 < K; ++k)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(v, wanted[k]));
+        if (const int mask = _mm_movemask_epi8(found); mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && table[t[i]] == 0)
+        ++i;
+    return i;
+}
+
+constexpr char escapedMarks[] = {recordEnd, '\\', '$', 0};
 constexpr ByteTable escapedByte([](uint8_t c) { return c == recordEnd || c == '\\' || c == '$'; });
 
 void emit(Stream& out, const Escaped& escaped) {
@@ -68,9 +93,10 @@ void emit(Stream& out, const Escaped& escaped) {
     const std::size_t n = escaped.text.size();
     std::size_t from = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        i = firstOf(reinterpret_cast<const uint8_t*>(t), n, i, escapedMarks, escapedByte);
+        if (i >= n)
+            break;
         const char c = t[i];
-        if (escapedByte[static_cast<uint8_t>(c)] == 0)
-            continue;
         if (i != from)
             out.write(t + from, static_cast<uint32_t>(i - from));
         if (c == recordEnd) {
@@ -233,30 +259,10 @@ struct WordAt {
 
 /// The bytes that mean something inside braces of a member's text: line
 /// ends (a directive may follow), braces, comments, literals and tags.
+constexpr char bodyMarks[] = "\n{}/\"'$";
 constexpr ByteTable bodyByte([](uint8_t c) {
     return c == '\n' || c == '{' || c == '}' || c == '/' || c == '"' || c == '\'' || c == '$';
 });
-
-/// The first byte from `i` on that `bodyByte` marks (`n` when none).
-uint32_t pastBodyBytes(const uint8_t* t, uint32_t n, uint32_t i) {
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: most of a body is code that means nothing here.
-    const __m128i marks[] = {_mm_set1_epi8('\n'), _mm_set1_epi8('{'), _mm_set1_epi8('}'),
-                             _mm_set1_epi8('/'),  _mm_set1_epi8('"'), _mm_set1_epi8('\''),
-                             _mm_set1_epi8('$')};
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        __m128i found = _mm_cmpeq_epi8(v, marks[0]);
-        for (std::size_t k = 1; k < sizeof marks / sizeof marks[0]; ++k)
-            found = _mm_or_si128(found, _mm_cmpeq_epi8(v, marks[k]));
-        if (const int mask = _mm_movemask_epi8(found); mask != 0)
-            return i + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (i < n && bodyByte[t[i]] == 0)
-        ++i;
-    return i;
-}
 
 /// Scans `text`: its comments of the common forms and its declaration's
 /// start, and, for a skeleton (`whole`), its braces with their heads and
@@ -297,7 +303,7 @@ void scanText(const Stream& text, TextScan& scan, bool whole) {
                 lineStart = t[i] == '#';
             }
             if (!lineStart) {
-                i = pastBodyBytes(t, n, i);
+                i = static_cast<uint32_t>(firstOf(t, n, i, bodyMarks, bodyByte));
                 if (i >= n)
                     break;
             }
