@@ -546,6 +546,16 @@ struct DefinitionQueue {
     std::size_t next = 0;
 };
 
+/// A class of the header besides the unit's: its brace in the scan, name,
+/// bases (as recorded: last component, no template arguments), head.
+struct OtherClass {
+    int32_t brace;
+    std::string name;
+    std::string bases;
+    std::string templateHead;
+    bool isStruct;
+};
+
 struct DocumentRun {
     BrowseFile* unit = nullptr;
     /// Every member of the header gets its records (`-m`).
@@ -574,6 +584,10 @@ struct DocumentRun {
     std::unordered_map<std::string, Thunk*> byName;
     /// What the skeleton's scan finds.
     TextScan skeletonScan;
+    /// The skeleton's other classes, and for each of its comments the one
+    /// whose head it stands before (-1: none).
+    std::vector<OtherClass> others;
+    std::vector<int32_t> otherOwners;
 };
 
 DocumentRun* run = nullptr;
@@ -949,16 +963,6 @@ void writeClassFacts(const Thunk& skeleton, const TextScan& scan, const std::str
         writeRecord(out, "Abstract", "abstract");
 }
 
-/// A class of the header besides the unit's: its brace in the scan, name,
-/// bases (as recorded: last component, no template arguments), head.
-struct OtherClass {
-    int32_t brace;
-    std::string name;
-    std::string bases;
-    std::string templateHead;
-    bool isStruct;
-};
-
 /// The classes of the skeleton outside the unit's class, at namespace scope,
 /// each with a body, in file order.
 std::vector<OtherClass> otherClasses(const Thunk& skeleton, const TextScan& scan) {
@@ -1095,12 +1099,11 @@ void writeComments(const Thunk& skeleton, const TextScan& scan, const std::vecto
 /// A class section for each other class of the header: the five class
 /// records, its namespaces and template head, the comments before its head,
 /// and its members (every one with `listMembers`, else those with comments).
-void writeOtherClasses(const Thunk& skeleton, const TextScan& scan, bool listMembers,
-                       const char* header, Stream& out) {
-    const std::vector<OtherClass> others = otherClasses(skeleton, scan);
+void writeOtherClasses(const Thunk& skeleton, const TextScan& scan,
+                       const std::vector<OtherClass>& others, const std::vector<int32_t>& owners,
+                       bool listMembers, const char* header, Stream& out) {
     if (others.empty())
         return;
-    const std::vector<int32_t> owners = headComments(skeleton, scan, others);
     // The comments of each class, before its head and in its body, gathered
     // in one pass.
     std::vector<std::vector<std::size_t>> heads(others.size()), bodies(others.size()),
@@ -1253,6 +1256,8 @@ int BrowseFile::writeDocumentation(int listMembers) {
         state.unit = this;
         state.listMembers = listMembers != 0;
         scanText(*headerSkeleton, state.skeletonScan, true);
+        state.others = otherClasses(*headerSkeleton, state.skeletonScan);
+        state.otherOwners = headComments(*headerSkeleton, state.skeletonScan, state.others);
         if (headerMembers != nullptr) {
             Iterator members(*headerMembers);
             while (Thunk* member = kindCast<Thunk>(members.next()))
@@ -1276,7 +1281,8 @@ int BrowseFile::writeDocumentation(int listMembers) {
         out.append(state.classDescription);
         if (body.length > split)
             out.write(body.data + split, body.length - split);
-        writeOtherClasses(*headerSkeleton, state.skeletonScan, listMembers != 0, baseName(), out);
+        writeOtherClasses(*headerSkeleton, state.skeletonScan, state.others, state.otherOwners,
+                          listMembers != 0, baseName(), out);
     }
     docFile = nullptr;
     // A file that lost data is not left in place of the old one.
@@ -1327,10 +1333,12 @@ void BrowseFile::documentText(Thunk& thunk) {
     if (!scanned)
         scanText(thunk, ownScan, skeleton);
     const TextScan& scan = scanned ? current->skeletonScan : ownScan;
-    // Comments before another class's head are that class's section's.
-    const std::vector<int32_t> otherOwned =
-        skeleton ? headComments(thunk, scan, otherClasses(thunk, scan))
-                 : std::vector<int32_t>(scan.comments.size(), -1);
+    // Comments before another class's head are that class's section's (a
+    // skeleton's only).
+    std::vector<int32_t> ownOwners;
+    if (skeleton && !scanned)
+        ownOwners = headComments(thunk, scan, otherClasses(thunk, scan));
+    const std::vector<int32_t>& otherOwned = scanned ? current->otherOwners : ownOwners;
     const std::string ownClass = keyOf(className);
     MemberRecords records(thunk, scan, *docFile, !skeleton && isDeclared(thunk.memberKind), listed,
                           ownClass);
