@@ -120,9 +120,19 @@ void emit(Stream& out, const Escaped& escaped) {
 
 // One record: the tag (delimited), the text, the record end.
 template <class Text> void writeRecord(Stream& out, const char* tag, const Text& text) {
-    out.putChar('$');
-    emit(out, tag);
-    out.putChar('$');
+    // The delimited tag in one write where it is of a usual length.
+    char head[64];
+    const std::size_t n = std::strlen(tag);
+    if (n + 2 <= sizeof head) {
+        head[0] = '$';
+        std::memcpy(head + 1, tag, n);
+        head[n + 1] = '$';
+        out.write(head, static_cast<uint32_t>(n + 2));
+    } else {
+        out.putChar('$');
+        emit(out, tag);
+        out.putChar('$');
+    }
     emit(out, text);
     out.putChar(recordEnd);
 }
