@@ -145,6 +145,59 @@ TEST_F(DocFiles, RecordsOfComments) {
     }
 }
 
+// The walk passes stretches where nothing can act on it at once (a skeleton's
+// tokens before its next tag or comment, a member without "/*@", a member's
+// bytes after its last '/'): tags, comments and literals at the edges of
+// those stretches give the records the token walk gives.
+TEST_F(DocFiles, StretchesWithoutTagsOrComments) {
+    struct Case {
+        const char* what;
+        const char* header;
+        const char* source;
+        std::string records;
+    } cases[] = {
+        {"a dollar span in a line comment ends the wait of a comment before it; a comment after "
+         "a body and one in it",
+         "/** The list. */\n// $Id: list.h 1 $\nclass List {\npublic:\n    /** Counts. */\n"
+         "    LIB_API\n    int count() const;\n    int n; ///< The n.\n};\n",
+         "#include \"list.h\"\n/** Defined. */\nint List::count() const\n{\n"
+         "    // not documentation\n    /** in the body */\n    return n / 2; // half\n"
+         "} ///< after the body\n",
+         record("Description", "The list.") + record("Declaration", "int count() const") +
+             record("Id", "count") + record("Description", "Counts.") +
+             record("Declaration", "int count() const") + record("Id", "count") +
+             record("Description", "Defined.") + record("Description", "after the body") +
+             record("Declaration", "int n;") + record("Id", "n") + record("Description", "The n.")},
+        {"a /*@ in a string literal is read as a comment; braces of two branches and a quoted "
+         "brace in a body",
+         "class List {\npublic:\n    const char* s = \"/*@Note not a comment */\";\n"
+         "    /** Gets. */ int get(); /**< The get. */\n};\n/** After the class. */ $loose\n",
+         "int List::get()\n{\n#if A\n    if (x) {\n#else\n    if (y) {\n#endif\n    }\n"
+         "    return '}';\n}\n",
+         record("Declaration", "const char* s = \"/*@Note not a comment */\";") +
+             record("Id", "s") + record("Note", "not a comment ") +
+             record("Declaration", "int get()") + record("Id", "get") +
+             record("Description", "Gets.") + record("Description", "The get.") +
+             record("Description", "After the class.")},
+        {"a run of lines, a /*@ comment before its member and an enumeration's values",
+         "#define X 1\nclass List {\npublic:\n    /// One.\n    /// Two.\n    int a;\n"
+         "    /*@Data Own. */ int b;\n    enum E { first, ///< the first\n"
+         "             second /**< the second */ };\n};\n",
+         nullptr,
+         record("Declaration", "int a;") + record("Id", "a") + record("Description", "One.\nTwo.") +
+             record("Declaration", "int b;") + record("Id", "b") + record("Data", "Own. ") +
+             record("Declaration", "enum E") + record("Id", "E") + record("Enumerator", "first") +
+             record("Enumerator Text", "the first") + record("Enumerator", "second") +
+             record("Enumerator Text", "the second")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string source = c.source != nullptr ? c.source : "";
+        EXPECT_EQ(document(c.header, c.source != nullptr ? &source : nullptr),
+                  classRecords() + c.records);
+    }
+}
+
 TEST_F(DocFiles, CommonCommentForms) {
     struct Case {
         const char* what;
