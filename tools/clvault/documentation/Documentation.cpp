@@ -293,15 +293,19 @@ void scanText(const Stream& text, TextScan& scan, bool whole) {
     bool headTemplate = false;
     int angles = 0;
     constexpr char classEnd[] = "$class end$";
-    // A member's scan is done once its declaration is found and no '/' (no
-    // comment) follows.
-    uint32_t lastSlash = 0;
+    // A member's scan is done once its declaration is found and no comment
+    // of the common forms can follow: past the last "/**", "/*!", "///" or
+    // "//!" of its text.
+    uint32_t lastMark = 0;
     if (!whole)
-        for (uint32_t k = n; k > 0 && lastSlash == 0; --k)
-            if (t[k - 1] == '/')
-                lastSlash = k;
+        for (uint32_t k = n; k >= 3 && lastMark == 0; --k) {
+            const uint8_t* p = t + k - 3;
+            if (p[0] == '/' && ((p[1] == '*' && (p[2] == '*' || p[2] == '!')) ||
+                                (p[1] == '/' && (p[2] == '/' || p[2] == '!'))))
+                lastMark = k - 2;
+        }
     for (uint32_t i = 0; i < n;) {
-        if (!whole && i >= lastSlash && scan.declaration >= 0 && scan.start >= 0)
+        if (!whole && i >= lastMark && scan.declaration >= 0 && scan.start >= 0)
             break;
         if (!whole && depth > 0) {
             // A line's indentation, then its bytes up to one that matters.
