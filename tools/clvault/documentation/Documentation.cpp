@@ -297,13 +297,16 @@ void scanText(const Stream& text, TextScan& scan, bool whole) {
     // of the common forms can follow: past the last "/**", "/*!", "///" or
     // "//!" of its text.
     uint32_t lastMark = 0;
-    if (!whole)
-        for (uint32_t k = n; k >= 3 && lastMark == 0; --k) {
-            const uint8_t* p = t + k - 3;
-            if (p[0] == '/' && ((p[1] == '*' && (p[2] == '*' || p[2] == '!')) ||
-                                (p[1] == '/' && (p[2] == '/' || p[2] == '!'))))
-                lastMark = k - 2;
-        }
+    for (uint32_t k = whole ? 0 : n; k > 0 && lastMark == 0;) {
+        const void* slash = memrchr(t, '/', k);
+        if (slash == nullptr)
+            break;
+        k = static_cast<uint32_t>(static_cast<const uint8_t*>(slash) - t);
+        const uint8_t* p = t + k;
+        if (k + 2 < n && ((p[1] == '*' && (p[2] == '*' || p[2] == '!')) ||
+                          (p[1] == '/' && (p[2] == '/' || p[2] == '!'))))
+            lastMark = k + 1;
+    }
     for (uint32_t i = 0; i < n;) {
         if (!whole && i >= lastMark && scan.declaration >= 0 && scan.start >= 0)
             break;
