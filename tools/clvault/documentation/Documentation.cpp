@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -144,6 +145,12 @@ bool isFunction(uint16_t kind) {
 /// The kinds of member record that get a declaration and a name.
 bool isDeclared(uint16_t kind) {
     return kind == Thunk::dataMember || isFunction(kind) || kind == Thunk::nestedType;
+}
+
+/// The bytes of `text` where they stand (valid while it is unchanged).
+std::string_view viewOf(const String& text) {
+    return text.length != 0 ? std::string_view(reinterpret_cast<const char*>(text.data), text.length)
+                            : std::string_view();
 }
 
 std::string keyOf(const String& text) {
@@ -581,7 +588,7 @@ struct DocumentRun {
     bool listNext = false;
     /// The header's member records by signature, in file order: each tag of
     /// a signature takes the next one.
-    std::unordered_map<std::string, SignatureQueue> members;
+    std::unordered_map<std::string_view, SignatureQueue> members;
     /// The source's member records by match key, once a definition is
     /// looked for.
     std::unordered_map<std::string, DefinitionQueue> definitions;
@@ -1278,7 +1285,7 @@ int BrowseFile::writeDocumentation(int listMembers) {
         if (headerMembers != nullptr) {
             Iterator members(*headerMembers);
             while (Thunk* member = kindCast<Thunk>(members.next()))
-                state.members[keyOf(member->signature)].list.push_back(member);
+                state.members[viewOf(member->signature)].list.push_back(member);
         }
         // The walk's records wait until the class's own facts and
         // description, which it finds, are written.
@@ -1551,7 +1558,7 @@ Thunk* BrowseFile::findMember(const String& text) {
     if (headerMembers == nullptr)
         return nullptr;
     if (run != nullptr && run->unit == this) {
-        auto found = run->members.find(keyOf(text));
+        auto found = run->members.find(viewOf(text));
         if (found == run->members.end())
             return nullptr;
         SignatureQueue& queue = found->second;
