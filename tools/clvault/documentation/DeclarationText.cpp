@@ -269,28 +269,28 @@ std::vector<std::string> DeclarationText::names(const std::string& declaration) 
     // Declarators are apart by the commas outside brackets; each ends at its
     // initialiser, bounds or bit width.
     int depth = 0;
-    bool cut = false;
-    std::string declarator;
+    // The declarator is its bytes from `from` up to where it is cut.
+    std::size_t from = 0;
+    std::size_t cut = std::string::npos;
     for (std::size_t i = 0; i <= end; ++i) {
         const char c = i < end ? declaration[i] : ',';
         if (depth == 0 && c == ',') {
-            std::string name = declaratorName(declarator);
+            const std::size_t to = cut != std::string::npos ? cut : i;
+            std::string name = declaratorName(declaration.substr(from, to - from));
             if (!name.empty())
                 found.push_back(name);
-            declarator.clear();
-            cut = false;
+            from = i + 1;
+            cut = std::string::npos;
             continue;
         }
         const bool single = c == ':' && (i + 1 >= end || declaration[i + 1] != ':') &&
                             (i == 0 || declaration[i - 1] != ':');
-        if (depth == 0 && (c == '=' || c == '{' || c == '[' || single))
-            cut = true;
+        if (depth == 0 && cut == std::string::npos && (c == '=' || c == '{' || c == '[' || single))
+            cut = i;
         if (c == '(' || c == '[' || c == '{' || c == '<')
             ++depth;
         else if ((c == ')' || c == ']' || c == '}' || c == '>') && depth > 0)
             --depth;
-        if (!cut)
-            declarator += c;
     }
     return found;
 }
