@@ -317,8 +317,10 @@ void scanText(const Stream& text, TextScan& scan, bool whole) {
     for (uint32_t i = 0; i < n;) {
         if (!whole && i >= lastMark && scan.declaration >= 0 && scan.start >= 0)
             break;
-        if (!whole && depth > 0) {
-            // A line's indentation, then its bytes up to one that matters.
+        if (!whole && (depth > 0 || (scan.declaration >= 0 && scan.start >= 0))) {
+            // Inside braces, or once the declaration is found, only braces,
+            // comments, literals and directives count for a member: a line's
+            // indentation, then its bytes up to one that matters.
             if (lineStart) {
                 while (i < n && isBlank(t[i]))
                     ++i;
