@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -185,7 +186,7 @@ bool isWordChar(char c) {
 }
 
 /// Whether `s` holds only blanks from `from` up to `to`.
-bool blankRange(const std::string& s, std::size_t from, std::size_t to) {
+bool blankRange(std::string_view s, std::size_t from, std::size_t to) {
     for (; from < to; ++from)
         if (!isBlankChar(s[from]))
             return false;
@@ -204,7 +205,7 @@ struct TextMarks {
 };
 constexpr TextMarks textMark;
 
-std::string trimmed(const std::string& s) {
+std::string_view trimmed(std::string_view s) {
     std::size_t from = 0;
     while (from < s.size() && isBlankChar(s[from]))
         ++from;
@@ -251,12 +252,12 @@ private:
     void startCode(const char* endWord, const std::string& language, bool kept);
     /// Reads `text` from `i` on as running text; answers false when a code
     /// block began (the rest of the line is then code).
-    void text(const std::string& t, std::size_t i);
-    void codeLine(const std::string& raw);
+    void text(std::string_view t, std::size_t i);
+    void codeLine(std::string_view raw);
     void closeCode();
-    bool command(const std::string& t, std::size_t& i, bool lineHead);
-    bool html(const std::string& t, std::size_t& i);
-    static std::string nextWord(const std::string& t, std::size_t& i, std::string* punctuation);
+    bool command(std::string_view t, std::size_t& i, bool lineHead);
+    bool html(std::string_view t, std::size_t& i);
+    static std::string nextWord(std::string_view t, std::size_t& i, std::string* punctuation);
 
     std::vector<Pending> pending;
     int current = -1;
@@ -380,26 +381,26 @@ void Reader::closeCode() {
     blockOpen = false;
 }
 
-void Reader::codeLine(const std::string& raw) {
+void Reader::codeLine(std::string_view raw) {
     if (fenced) {
-        std::string t = trimmed(raw);
+        std::string_view t = trimmed(raw);
         if (t.compare(0, codeEnd.size(), codeEnd) == 0) {
             closeCode();
             return;
         }
-        codeLines.push_back(raw);
+        codeLines.emplace_back(raw);
         return;
     }
     // The end command may stand anywhere on the line; text after it is text.
     if (codeEnd == "</pre>") {
         std::size_t at = raw.find("</pre>");
         if (at == std::string::npos) {
-            codeLines.push_back(raw);
+            codeLines.emplace_back(raw);
             return;
         }
-        std::string before = raw.substr(0, at);
+        std::string_view before = raw.substr(0, at);
         if (!trimmed(before).empty())
-            codeLines.push_back(before);
+            codeLines.emplace_back(before);
         closeCode();
         lineStart = true;
         text(raw, at + 6);
@@ -409,25 +410,25 @@ void Reader::codeLine(const std::string& raw) {
         if ((raw[i] == '\\' || raw[i] == '@') && raw.compare(i + 1, codeEnd.size(), codeEnd) == 0 &&
             (i + 1 + codeEnd.size() >= raw.size() || !isWordChar(raw[i + 1 + codeEnd.size()]) ||
              !isWordChar(codeEnd.back()))) {
-            std::string before = raw.substr(0, i);
+            std::string_view before = raw.substr(0, i);
             if (!trimmed(before).empty())
-                codeLines.push_back(before);
+                codeLines.emplace_back(before);
             closeCode();
             lineStart = true;
             text(raw, i + 1 + codeEnd.size());
             return;
         }
     }
-    codeLines.push_back(raw);
+    codeLines.emplace_back(raw);
 }
 
-std::string Reader::nextWord(const std::string& t, std::size_t& i, std::string* punctuation) {
+std::string Reader::nextWord(std::string_view t, std::size_t& i, std::string* punctuation) {
     while (i < t.size() && isBlankChar(t[i]))
         ++i;
     std::size_t from = i;
     while (i < t.size() && !isBlankChar(t[i]))
         ++i;
-    std::string word = t.substr(from, i - from);
+    std::string word(t.substr(from, i - from));
     if (punctuation != nullptr) {
         // "\c size." is the span `size` and a full stop.
         std::size_t keep = word.size();
@@ -441,7 +442,7 @@ std::string Reader::nextWord(const std::string& t, std::size_t& i, std::string* 
     return word;
 }
 
-bool Reader::command(const std::string& t, std::size_t& i, bool lineHead) {
+bool Reader::command(std::string_view t, std::size_t& i, bool lineHead) {
     // t[i] is '\\' or '@'.
     std::size_t j = i + 1;
     std::string name;
@@ -565,7 +566,7 @@ bool Reader::command(const std::string& t, std::size_t& i, bool lineHead) {
             end[0] = '@';
             close = t.find(end, j);
         }
-        std::string formula = trimmed(t.substr(j, close == std::string::npos ? std::string::npos : close - j));
+        std::string formula(trimmed(t.substr(j, close == std::string::npos ? std::string::npos : close - j)));
         piece += "`" + formula + "`";
         j = close == std::string::npos ? t.size() : close + end.size();
         break;
@@ -595,7 +596,7 @@ bool Reader::command(const std::string& t, std::size_t& i, bool lineHead) {
     return true;
 }
 
-bool Reader::html(const std::string& t, std::size_t& i) {
+bool Reader::html(std::string_view t, std::size_t& i) {
     std::size_t close = t.find('>', i);
     if (close == std::string::npos || close - i > 10)
         return false;
@@ -638,7 +639,7 @@ bool Reader::html(const std::string& t, std::size_t& i) {
     return true;
 }
 
-void Reader::text(const std::string& t, std::size_t i) {
+void Reader::text(std::string_view t, std::size_t i) {
     const std::size_t head = i;
     while (i < t.size()) {
         // Plain characters go into the piece a run at a time.
@@ -701,7 +702,7 @@ void Reader::text(const std::string& t, std::size_t i) {
 
 /// The length of a list item's marker at the head of `t` (with the blank
 /// after it), 0 when there is none; `numbered` says which kind.
-std::size_t itemMarker(const std::string& t, bool& numbered) {
+std::size_t itemMarker(std::string_view t, bool& numbered) {
     numbered = false;
     if (t.size() >= 2 && (t[0] == '-' || t[0] == '*' || t[0] == '+') && t[1] == ' ')
         return 2;
@@ -724,7 +725,7 @@ void Reader::line(const std::string& raw) {
         codeLine(raw);
         return;
     }
-    std::string t = trimmed(raw);
+    std::string_view t = trimmed(raw);
     lineStart = true;
     if (t.empty()) {
         flush();
@@ -736,7 +737,7 @@ void Reader::line(const std::string& raw) {
     }
     if ((t[0] == '`' || t[0] == '~') && (t.compare(0, 3, "```") == 0 || t.compare(0, 3, "~~~") == 0)) {
         std::size_t fence = t.find_first_not_of(t[0]);
-        startCode("", trimmed(t.substr(fence == std::string::npos ? t.size() : fence)), true);
+        startCode("", std::string(trimmed(t.substr(fence == std::string::npos ? t.size() : fence))), true);
         codeEnd = t.substr(0, fence == std::string::npos ? t.size() : fence);
         fenced = true;
         return;
@@ -745,7 +746,7 @@ void Reader::line(const std::string& raw) {
     std::size_t marker = itemMarker(t, numbered);
     if (marker != 0) {
         startItem(numbered, static_cast<int>(raw.find_first_not_of(" \t")));
-        t.erase(0, marker);
+        t.remove_prefix(marker);
     }
     text(t, 0);
 }
