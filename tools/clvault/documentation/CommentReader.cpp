@@ -233,7 +233,7 @@ struct Pending {
 
 class Reader {
 public:
-    void line(const std::string& raw);
+    void line(std::string_view raw);
     void finish(std::vector<CommentReader::Record>& records);
 
 private:
@@ -720,7 +720,7 @@ std::size_t itemMarker(std::string_view t, bool& numbered) {
     return 0;
 }
 
-void Reader::line(const std::string& raw) {
+void Reader::line(std::string_view raw) {
     if (inCode) {
         codeLine(raw);
         return;
@@ -792,8 +792,12 @@ void Reader::finish(std::vector<CommentReader::Record>& records) {
 } // namespace
 
 void CommentReader::read(const std::vector<std::string>& lines, std::vector<Record>& records) {
+    read(std::vector<std::string_view>(lines.begin(), lines.end()), records);
+}
+
+void CommentReader::read(const std::vector<std::string_view>& lines, std::vector<Record>& records) {
     Reader reader;
-    for (const std::string& l : lines)
+    for (std::string_view l : lines)
         reader.line(l);
     reader.finish(records);
 }

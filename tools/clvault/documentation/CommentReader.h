@@ -4,6 +4,7 @@
 #define ZQ_CLVAULT_DOCUMENTATION_COMMENTREADER_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Splits the text of a comment (`/** */`, `/*! */`, `///`, `//!`, their
@@ -50,6 +51,8 @@ public:
     /// but their blanks kept, so that code keeps its indentation. A comment
     /// with nothing to say appends nothing.
     static void read(const std::vector<std::string>& lines, std::vector<Record>& records);
+    /// The same, of lines that stand in a text which outlives the call.
+    static void read(const std::vector<std::string_view>& lines, std::vector<Record>& records);
 };
 
 #endif

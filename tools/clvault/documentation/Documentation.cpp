@@ -503,7 +503,7 @@ bool readComment(const char* raw, std::size_t size, const DocComment& c,
         if (c.after && b < e && raw[b] == '<')
             ++b;
     }
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     for (std::size_t from = b;;) {
         const void* found = from < e ? std::memchr(raw + from, '\n', e - from) : nullptr;
         const std::size_t next = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - raw) : e;
@@ -534,9 +534,9 @@ bool readComment(const char* raw, std::size_t size, const DocComment& c,
     }
     if (c.block) {
         // A closing "**/" leaves stars behind.
-        std::string& last = lines.back();
+        std::string_view& last = lines.back();
         while (!last.empty() && (last.back() == '*' || last.back() == ' ' || last.back() == '\t'))
-            last.pop_back();
+            last.remove_suffix(1);
     }
     const std::size_t before = records.size();
     CommentReader::read(lines, records);
