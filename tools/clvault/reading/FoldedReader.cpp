@@ -173,8 +173,22 @@ struct FoldedReader::Tables {
     std::vector<Word> words;
     uint32_t mask = 0;
     bool complete = false;
+    /// What the byte entries were derived from besides the constant tables:
+    /// the classes of both sets and the first set's character and skip
+    /// tables (the second set's are told by its generation). A set that
+    /// changed only in words (a unit's class name) keeps the entries of the
+    /// bytes whose tables stayed.
+    bool madeBytes = false;
+    uint16_t firstClasses = 0;
+    uint16_t otherClasses = 0;
+    uint8_t firstChars[128] = {};
+    uint8_t firstSkips[256] = {};
 
     void make(Tokens& first, Tokens* second) {
+        const bool again = madeBytes && set == &first && other == second &&
+                           otherGeneration == (second != nullptr ? second->generation : 0) &&
+                           firstClasses == first.classes &&
+                           (second == nullptr || otherClasses == second->classes);
         set = &first;
         other = second;
         generation = first.generation;
@@ -187,6 +201,11 @@ struct FoldedReader::Tables {
         for (int b = 0; b < 256; ++b) {
             const uint8_t c = static_cast<uint8_t>(b);
             const bool inFirst = b < 128 && first.charTable[b] != 0;
+            if (again && (b >= 128 || first.charTable[b] == firstChars[b]) &&
+                first.skipTable[b] == firstSkips[b]) {
+                single[b] = static_cast<int16_t>(inFirst ? codeOfOne(first, c) : 0);
+                continue;
+            }
             const bool inSecond = second != nullptr && b < 128 && second->charTable[b] != 0;
             const bool passed = returnedAsIs[c] && first.skipTable[b] &&
                                 (second == nullptr || second->skipTable[b]);
@@ -208,6 +227,11 @@ struct FoldedReader::Tables {
             single[b] = static_cast<int16_t>(inFirst ? codeOfOne(first, c) : 0);
             singleOther[b] = static_cast<int16_t>(inSecond ? codeOfOne(*second, c) : 0);
         }
+        madeBytes = true;
+        firstClasses = first.classes;
+        otherClasses = second != nullptr ? second->classes : 0;
+        std::memcpy(firstChars, first.charTable, sizeof firstChars);
+        std::memcpy(firstSkips, first.skipTable, sizeof firstSkips);
         // The word keywords: those of the second set (the recorded one), and
         // the first's among them; a word one character long that is a
         // character of its own, or keywords that the first set alone has,
@@ -221,7 +245,7 @@ struct FoldedReader::Tables {
         if (second != nullptr)
             for (int32_t i = 0; complete && i < first.shapedCount; ++i) {
                 const Tokens::Keyword& k = first.keywordList[i];
-                if (wordByte[k.text[0]] && second->textCode(k.text, k.length) == 0)
+                if (wordByte[k.text[0]] && codeIn(*second, k.text, k.length) == 0)
                     complete = false;
             }
         for (int b = 0; b < 256; ++b)
@@ -241,9 +265,24 @@ struct FoldedReader::Tables {
             Word& w = words[p];
             w.text = k->text;
             w.length = k->length;
-            w.code = first.textCode(k->text, k->length);
-            w.otherCode = second != nullptr ? second->textCode(k->text, k->length) : 0;
+            // A keyword of the listed set, prepared, is its own entry there
+            // (the keys of a set are distinct); a word of one character may
+            // also be one of the set's characters, which `textCode` tells.
+            const bool own = k->length > 1 && (listed.classes & Tokens::stale) == 0;
+            w.code = &listed == &first && own ? k->code : codeIn(first, k->text, k->length);
+            w.otherCode = second == nullptr ? 0 : own ? k->code : codeIn(*second, k->text, k->length);
         }
+    }
+
+    /// `Tokens::textCode`, answering 0 at once for a word that the set's
+    /// keyword shapes rule out (as `findKeyword` does after its call).
+    static int codeIn(Tokens& set, const uint8_t* text, uint32_t n) {
+        if (n > 1 && set.numElements != 0 && (set.classes & Tokens::stale) == 0 &&
+            set.shapedCount >= 0 && set.shapedCount == set.numElements &&
+            set.keywordList != nullptr && set.keywordTable != nullptr && text[0] <= 127 &&
+            ((set.keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) == 0)
+            return 0;
+        return set.textCode(text, n);
     }
 
     /// `textCode` of one character: its own code when it is one of the set,
