@@ -125,6 +125,17 @@ void FoldedReader::takeSlowly(uint32_t k) {
 }
 
 namespace {
+// `Tokens::textCode` of a word, answering 0 at once when the keyword shapes
+// of the prepared set rule it out (as `findKeyword` would): most words are
+// no keyword.
+int keywordCode(Tokens& set, const uint8_t* t, uint32_t k) {
+    if (k > 1 && t[0] <= 127 && (set.classes & Tokens::stale) == 0 && set.shapedCount >= 0 &&
+        set.shapedCount == set.numElements &&
+        ((set.keywordShapes[t[0]] >> (k < 63 ? k : 63)) & 1) == 0)
+        return 0;
+    return set.textCode(t, k);
+}
+
 // A word's hash for the tables of keywords below.
 uint32_t wordHash(const uint8_t* w, uint32_t k) {
     uint32_t h = k * 0x9E3779B1u;
@@ -183,6 +194,12 @@ struct FoldedReader::Tables {
     uint16_t otherClasses = 0;
     uint8_t firstChars[128] = {};
     uint8_t firstSkips[256] = {};
+    /// The keywords `make` lays out, kept for the next time.
+    struct Key {
+        const Tokens::Keyword* keyword;
+        bool firstOnly;
+    };
+    std::vector<Key> keys;
 
     void make(Tokens& first, Tokens* second) {
         const bool again = madeBytes && set == &first && other == second &&
@@ -232,21 +249,21 @@ struct FoldedReader::Tables {
         otherClasses = second != nullptr ? second->classes : 0;
         std::memcpy(firstChars, first.charTable, sizeof firstChars);
         std::memcpy(firstSkips, first.skipTable, sizeof firstSkips);
-        // The word keywords: those of the second set (the recorded one), and
-        // the first's among them; a word one character long that is a
-        // character of its own, or keywords that the first set alone has,
-        // leave the sets to answer.
+        // The word keywords: those of the second set (the recorded one), with
+        // the first's codes, and those that the first set alone has (a
+        // unit's class name), with none of the second; a word one character
+        // long that is a character of its own leaves the sets to answer.
         complete = first.shapedCount >= 0 && (second == nullptr || second->shapedCount >= 0);
         Tokens& listed = second != nullptr ? *second : first;
-        std::vector<const Tokens::Keyword*> keys;
+        keys.clear();
         for (int32_t i = 0; complete && i < listed.shapedCount; ++i)
             if (wordByte[listed.keywordList[i].text[0]])
-                keys.push_back(&listed.keywordList[i]);
+                keys.push_back({&listed.keywordList[i], false});
         if (second != nullptr)
             for (int32_t i = 0; complete && i < first.shapedCount; ++i) {
                 const Tokens::Keyword& k = first.keywordList[i];
-                if (wordByte[k.text[0]] && codeIn(*second, k.text, k.length) == 0)
-                    complete = false;
+                if (wordByte[k.text[0]] && keywordCode(*second, k.text, k.length) == 0)
+                    keys.push_back({&k, true});
             }
         for (int b = 0; b < 256; ++b)
             if (wordByte[static_cast<uint8_t>(b)] &&
@@ -258,31 +275,27 @@ struct FoldedReader::Tables {
             room *= 2;
         words.assign(room, Word());
         mask = room - 1;
-        for (const Tokens::Keyword* k : keys) {
+        for (const Key& key : keys) {
+            const Tokens::Keyword* k = key.keyword;
             uint32_t p = wordHash(k->text, k->length) & mask;
-            while (words[p].text != nullptr)
+            while (words[p].text != nullptr &&
+                   !(words[p].length == k->length && std::memcmp(words[p].text, k->text, k->length) == 0))
                 p = (p + 1) & mask;
             Word& w = words[p];
+            if (w.text != nullptr)
+                continue;
             w.text = k->text;
             w.length = k->length;
-            // A keyword of the listed set, prepared, is its own entry there
-            // (the keys of a set are distinct); a word of one character may
-            // also be one of the set's characters, which `textCode` tells.
-            const bool own = k->length > 1 && (listed.classes & Tokens::stale) == 0;
-            w.code = &listed == &first && own ? k->code : codeIn(first, k->text, k->length);
-            w.otherCode = second == nullptr ? 0 : own ? k->code : codeIn(*second, k->text, k->length);
+            // A keyword of a prepared set is its own entry there (the keys
+            // of a set are distinct); a word of one character may also be
+            // one of the set's characters, which `textCode` tells.
+            Tokens& owner = key.firstOnly ? first : listed;
+            const bool own = k->length > 1 && (owner.classes & Tokens::stale) == 0;
+            w.code = &owner == &first && own ? k->code : keywordCode(first, k->text, k->length);
+            w.otherCode = second == nullptr || key.firstOnly ? 0
+                          : own                             ? k->code
+                                                            : keywordCode(*second, k->text, k->length);
         }
-    }
-
-    /// `Tokens::textCode`, answering 0 at once for a word that the set's
-    /// keyword shapes rule out (as `findKeyword` does after its call).
-    static int codeIn(Tokens& set, const uint8_t* text, uint32_t n) {
-        if (n > 1 && set.numElements != 0 && (set.classes & Tokens::stale) == 0 &&
-            set.shapedCount >= 0 && set.shapedCount == set.numElements &&
-            set.keywordList != nullptr && set.keywordTable != nullptr && text[0] <= 127 &&
-            ((set.keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) == 0)
-            return 0;
-        return set.textCode(text, n);
     }
 
     /// `textCode` of one character: its own code when it is one of the set,
@@ -373,15 +386,7 @@ bool FoldedReader::recordable(const Tokens& wanted, const Tokens& kept) {
 }
 
 int FoldedReader::lookUp(Tokens& set) const {
-    // Most words are no keyword, which the shapes of the keywords tell at
-    // once; the set answers the rest.
-    const uint8_t* t = tokenText();
-    const uint32_t k = textLength;
-    if (k > 1 && t[0] <= 127 && (set.classes & Tokens::stale) == 0 && set.shapedCount >= 0 &&
-        set.shapedCount == set.numElements &&
-        ((set.keywordShapes[t[0]] >> (k < 63 ? k : 63)) & 1) == 0)
-        return 0;
-    return set.textCode(t, k);
+    return keywordCode(set, tokenText(), textLength);
 }
 
 void FoldedReader::writeBytes(const uint8_t* bytes, uint32_t count) {
