@@ -47,7 +47,8 @@ uint32_t spanOf(AllBut accept, const uint8_t* p, uint32_t n) {
 }
 
 // Runs the folding reader returns as they are, for `takeReturned`: 1 for a
-// byte taken, 2 for a control character taken, 0 where a run stops. Within
+// byte taken, 3 for a control character taken (bit 0: taken, bit 1: a
+// control character), 0 where a run stops. Within
 // a block, runs stop at its braces; on the way to a character, at it and at
 // a backslash.
 struct RunTable {
@@ -55,13 +56,32 @@ struct RunTable {
     constexpr RunTable(int stop1, int stop2) {
         for (int b = 0; b < 256; ++b)
             value[b] = static_cast<uint8_t>(
-                returnedAsIs[static_cast<uint8_t>(b)] && b != stop1 && b != stop2 ? (b < 32 ? 2 : 1)
+                returnedAsIs[static_cast<uint8_t>(b)] && b != stop1 && b != stop2 ? (b < 32 ? 3 : 1)
                                                                                    : 0);
     }
 };
 constexpr RunTable inBlock('{', '}');
 constexpr RunTable toLineEnd('\n', '\\');
 constexpr RunTable toNul(0, '\\');
+
+// The end of the run of the `n` bytes at `in` from `k` on that `table`
+// takes (values with bit 0 set: 1, or 3 for a control character), with the
+// values of the bytes taken or-ed into `seen`: eight bytes a step while all
+// eight are taken, then byte by byte.
+uint32_t runEnd(const uint8_t* table, const uint8_t* in, uint32_t k, uint32_t n, uint8_t& seen) {
+    while (k < n && n - k >= 8) {
+        const uint8_t* p = in + k;
+        const uint8_t v0 = table[p[0]], v1 = table[p[1]], v2 = table[p[2]], v3 = table[p[3]];
+        const uint8_t v4 = table[p[4]], v5 = table[p[5]], v6 = table[p[6]], v7 = table[p[7]];
+        if ((v0 & v1 & v2 & v3 & v4 & v5 & v6 & v7 & 1) == 0)
+            break;
+        seen |= static_cast<uint8_t>(v0 | v1 | v2 | v3 | v4 | v5 | v6 | v7);
+        k += 8;
+    }
+    while (k < n && table[in[k]] != 0)
+        seen |= table[in[k++]];
+    return k;
+}
 
 uint32_t clampTo(int32_t p, uint32_t most) {
     if (p < 0)
@@ -152,7 +172,7 @@ struct FoldedReader::Tables {
     const Tokens* other = nullptr;
     uint32_t generation = 0;
     uint32_t otherGeneration = 0;
-    /// 1 for a byte the skip loop takes as it is, 2 for such a control
+    /// 1 for a byte the skip loop takes as it is, 3 for such a control
     /// character, 0 where the loop stops.
     uint8_t skips[256] = {};
     /// The shape of a token that begins with the byte, for the quick paths:
@@ -226,7 +246,7 @@ struct FoldedReader::Tables {
             const bool inSecond = second != nullptr && b < 128 && second->charTable[b] != 0;
             const bool passed = returnedAsIs[c] && first.skipTable[b] &&
                                 (second == nullptr || second->skipTable[b]);
-            skips[b] = static_cast<uint8_t>(passed ? (b < 32 ? 2 : 1) : 0);
+            skips[b] = static_cast<uint8_t>(passed ? (b < 32 ? 3 : 1) : 0);
             const bool plain = returnedAsIs[c] && b != 0xFF && b != Thunk::commentMark;
             endsRun[b] = plain && !punctByte[c];
             endsWord[b] = plain && !wordByte[c] && !(b == '.' && (floats || ownFloats));
@@ -629,10 +649,8 @@ template <class Accept> uint32_t FoldedReader::takePlain(Accept accept, uint32_t
 }
 
 uint32_t FoldedReader::takeReturned(const uint8_t* table) {
-    uint32_t k = at;
     uint8_t seen = 0;
-    while (k < n && table[in[k]] != 0)
-        seen |= table[in[k++]];
+    const uint32_t k = runEnd(table, in, at, n, seen);
     if (k == at)
         return 0;
     const uint32_t taken = k - at;
@@ -951,10 +969,8 @@ void FoldedReader::startText(int c) {
 
 int FoldedReader::skipToStart(const uint8_t* table) {
     // The bytes that begin no token, taken at once; then the next character.
-    uint32_t k = at;
     uint8_t seen = 0;
-    while (k < n && table[in[k]] != 0)
-        seen |= table[in[k++]];
+    const uint32_t k = runEnd(table, in, at, n, seen);
     if (k != at) {
         take(k - at);
         lastFolded = false;
@@ -1298,6 +1314,7 @@ int FoldedReader::quickToken(Tokens& set, Tokens* other) {
     // the general path leaves it; any other token goes that way (0: a token
     // read and dropped).
     const Tables& t = *tables;
+    // The runs between tokens are short: taken byte by byte.
     uint32_t k = at;
     uint8_t seen = 0;
     while (k < n && t.skips[in[k]] != 0)
