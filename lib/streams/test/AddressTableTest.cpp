@@ -52,3 +52,27 @@ TEST(AddressTable, GrowingKeepsEveryEntry) {
         ASSERT_EQ(table.find(at(base + 48 * uintptr_t(i))), static_cast<intptr_t>(i) + 1) << i;
     EXPECT_EQ(table.find(at(base + 24)), 0);
 }
+
+TEST(AddressTable, NumbersOtherThanTheOrderOfEntrySurviveGrowth) {
+    // The numbers are the order of entry until one differs: from then on
+    // each entry keeps its own, through growth and later entries.
+    AddressTable table;
+    const uintptr_t base = uintptr_t(0x6000'0000'0000);
+    const uint32_t n = 5000;
+    for (uint32_t i = 0; i < n; ++i)
+        table.put(at(base + 16 * uintptr_t(i)), static_cast<intptr_t>(i) + 1);
+    table.put(at(base + 16 * uintptr_t(7)), intptr_t(1) << 40);
+    for (uint32_t i = n; i < 4 * n; ++i)
+        table.put(at(base + 16 * uintptr_t(i)), 3 * static_cast<intptr_t>(i));
+    EXPECT_EQ(table.count(), 4 * n);
+    for (uint32_t i = 0; i < 4 * n; ++i) {
+        const intptr_t expected = i == 7 ? intptr_t(1) << 40 : i < n ? intptr_t(i) + 1 : 3 * intptr_t(i);
+        ASSERT_EQ(table.find(at(base + 16 * uintptr_t(i))), expected) << i;
+    }
+    // A first entry numbered otherwise than 1.
+    AddressTable other;
+    other.put(at(base), 42);
+    other.put(at(base + 8), 2);
+    EXPECT_EQ(other.find(at(base)), 42);
+    EXPECT_EQ(other.find(at(base + 8)), 2);
+}
