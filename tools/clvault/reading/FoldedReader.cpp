@@ -47,8 +47,7 @@ uint32_t spanOf(AllBut accept, const uint8_t* p, uint32_t n) {
 }
 
 // Runs the folding reader returns as they are, for `takeReturned`: 1 for a
-// byte taken, 3 for a control character taken (bit 0: taken, bit 1: a
-// control character), 0 where a run stops. Within
+// byte taken, 2 for a control character taken, 0 where a run stops. Within
 // a block, runs stop at its braces; on the way to a character, at it and at
 // a backslash.
 struct RunTable {
@@ -56,32 +55,13 @@ struct RunTable {
     constexpr RunTable(int stop1, int stop2) {
         for (int b = 0; b < 256; ++b)
             value[b] = static_cast<uint8_t>(
-                returnedAsIs[static_cast<uint8_t>(b)] && b != stop1 && b != stop2 ? (b < 32 ? 3 : 1)
+                returnedAsIs[static_cast<uint8_t>(b)] && b != stop1 && b != stop2 ? (b < 32 ? 2 : 1)
                                                                                    : 0);
     }
 };
 constexpr RunTable inBlock('{', '}');
 constexpr RunTable toLineEnd('\n', '\\');
 constexpr RunTable toNul(0, '\\');
-
-// The end of the run of the `n` bytes at `in` from `k` on that `table`
-// takes (values with bit 0 set: 1, or 3 for a control character), with the
-// values of the bytes taken or-ed into `seen`: eight bytes a step while all
-// eight are taken, then byte by byte.
-uint32_t runEnd(const uint8_t* table, const uint8_t* in, uint32_t k, uint32_t n, uint8_t& seen) {
-    while (k < n && n - k >= 8) {
-        const uint8_t* p = in + k;
-        const uint8_t v0 = table[p[0]], v1 = table[p[1]], v2 = table[p[2]], v3 = table[p[3]];
-        const uint8_t v4 = table[p[4]], v5 = table[p[5]], v6 = table[p[6]], v7 = table[p[7]];
-        if ((v0 & v1 & v2 & v3 & v4 & v5 & v6 & v7 & 1) == 0)
-            break;
-        seen |= static_cast<uint8_t>(v0 | v1 | v2 | v3 | v4 | v5 | v6 | v7);
-        k += 8;
-    }
-    while (k < n && table[in[k]] != 0)
-        seen |= table[in[k++]];
-    return k;
-}
 
 uint32_t clampTo(int32_t p, uint32_t most) {
     if (p < 0)
@@ -145,17 +125,6 @@ void FoldedReader::takeSlowly(uint32_t k) {
 }
 
 namespace {
-// `Tokens::textCode` of a word, answering 0 at once when the keyword shapes
-// of the prepared set rule it out (as `findKeyword` would): most words are
-// no keyword.
-int keywordCode(Tokens& set, const uint8_t* t, uint32_t k) {
-    if (k > 1 && t[0] <= 127 && (set.classes & Tokens::stale) == 0 && set.shapedCount >= 0 &&
-        set.shapedCount == set.numElements &&
-        ((set.keywordShapes[t[0]] >> (k < 63 ? k : 63)) & 1) == 0)
-        return 0;
-    return set.textCode(t, k);
-}
-
 // A word's hash for the tables of keywords below.
 uint32_t wordHash(const uint8_t* w, uint32_t k) {
     uint32_t h = k * 0x9E3779B1u;
@@ -172,7 +141,7 @@ struct FoldedReader::Tables {
     const Tokens* other = nullptr;
     uint32_t generation = 0;
     uint32_t otherGeneration = 0;
-    /// 1 for a byte the skip loop takes as it is, 3 for such a control
+    /// 1 for a byte the skip loop takes as it is, 2 for such a control
     /// character, 0 where the loop stops.
     uint8_t skips[256] = {};
     /// The shape of a token that begins with the byte, for the quick paths:
@@ -214,12 +183,6 @@ struct FoldedReader::Tables {
     uint16_t otherClasses = 0;
     uint8_t firstChars[128] = {};
     uint8_t firstSkips[256] = {};
-    /// The keywords `make` lays out, kept for the next time.
-    struct Key {
-        const Tokens::Keyword* keyword;
-        bool firstOnly;
-    };
-    std::vector<Key> keys;
 
     void make(Tokens& first, Tokens* second) {
         const bool again = madeBytes && set == &first && other == second &&
@@ -246,7 +209,7 @@ struct FoldedReader::Tables {
             const bool inSecond = second != nullptr && b < 128 && second->charTable[b] != 0;
             const bool passed = returnedAsIs[c] && first.skipTable[b] &&
                                 (second == nullptr || second->skipTable[b]);
-            skips[b] = static_cast<uint8_t>(passed ? (b < 32 ? 3 : 1) : 0);
+            skips[b] = static_cast<uint8_t>(passed ? (b < 32 ? 2 : 1) : 0);
             const bool plain = returnedAsIs[c] && b != 0xFF && b != Thunk::commentMark;
             endsRun[b] = plain && !punctByte[c];
             endsWord[b] = plain && !wordByte[c] && !(b == '.' && (floats || ownFloats));
@@ -269,21 +232,21 @@ struct FoldedReader::Tables {
         otherClasses = second != nullptr ? second->classes : 0;
         std::memcpy(firstChars, first.charTable, sizeof firstChars);
         std::memcpy(firstSkips, first.skipTable, sizeof firstSkips);
-        // The word keywords: those of the second set (the recorded one), with
-        // the first's codes, and those that the first set alone has (a
-        // unit's class name), with none of the second; a word one character
-        // long that is a character of its own leaves the sets to answer.
+        // The word keywords: those of the second set (the recorded one), and
+        // the first's among them; a word one character long that is a
+        // character of its own, or keywords that the first set alone has,
+        // leave the sets to answer.
         complete = first.shapedCount >= 0 && (second == nullptr || second->shapedCount >= 0);
         Tokens& listed = second != nullptr ? *second : first;
-        keys.clear();
+        std::vector<const Tokens::Keyword*> keys;
         for (int32_t i = 0; complete && i < listed.shapedCount; ++i)
             if (wordByte[listed.keywordList[i].text[0]])
-                keys.push_back({&listed.keywordList[i], false});
+                keys.push_back(&listed.keywordList[i]);
         if (second != nullptr)
             for (int32_t i = 0; complete && i < first.shapedCount; ++i) {
                 const Tokens::Keyword& k = first.keywordList[i];
-                if (wordByte[k.text[0]] && keywordCode(*second, k.text, k.length) == 0)
-                    keys.push_back({&k, true});
+                if (wordByte[k.text[0]] && codeIn(*second, k.text, k.length) == 0)
+                    complete = false;
             }
         for (int b = 0; b < 256; ++b)
             if (wordByte[static_cast<uint8_t>(b)] &&
@@ -295,27 +258,31 @@ struct FoldedReader::Tables {
             room *= 2;
         words.assign(room, Word());
         mask = room - 1;
-        for (const Key& key : keys) {
-            const Tokens::Keyword* k = key.keyword;
+        for (const Tokens::Keyword* k : keys) {
             uint32_t p = wordHash(k->text, k->length) & mask;
-            while (words[p].text != nullptr &&
-                   !(words[p].length == k->length && std::memcmp(words[p].text, k->text, k->length) == 0))
+            while (words[p].text != nullptr)
                 p = (p + 1) & mask;
             Word& w = words[p];
-            if (w.text != nullptr)
-                continue;
             w.text = k->text;
             w.length = k->length;
-            // A keyword of a prepared set is its own entry there (the keys
-            // of a set are distinct); a word of one character may also be
-            // one of the set's characters, which `textCode` tells.
-            Tokens& owner = key.firstOnly ? first : listed;
-            const bool own = k->length > 1 && (owner.classes & Tokens::stale) == 0;
-            w.code = &owner == &first && own ? k->code : keywordCode(first, k->text, k->length);
-            w.otherCode = second == nullptr || key.firstOnly ? 0
-                          : own                             ? k->code
-                                                            : keywordCode(*second, k->text, k->length);
+            // A keyword of the listed set, prepared, is its own entry there
+            // (the keys of a set are distinct); a word of one character may
+            // also be one of the set's characters, which `textCode` tells.
+            const bool own = k->length > 1 && (listed.classes & Tokens::stale) == 0;
+            w.code = &listed == &first && own ? k->code : codeIn(first, k->text, k->length);
+            w.otherCode = second == nullptr ? 0 : own ? k->code : codeIn(*second, k->text, k->length);
         }
+    }
+
+    /// `Tokens::textCode`, answering 0 at once for a word that the set's
+    /// keyword shapes rule out (as `findKeyword` does after its call).
+    static int codeIn(Tokens& set, const uint8_t* text, uint32_t n) {
+        if (n > 1 && set.numElements != 0 && (set.classes & Tokens::stale) == 0 &&
+            set.shapedCount >= 0 && set.shapedCount == set.numElements &&
+            set.keywordList != nullptr && set.keywordTable != nullptr && text[0] <= 127 &&
+            ((set.keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) == 0)
+            return 0;
+        return set.textCode(text, n);
     }
 
     /// `textCode` of one character: its own code when it is one of the set,
@@ -406,7 +373,15 @@ bool FoldedReader::recordable(const Tokens& wanted, const Tokens& kept) {
 }
 
 int FoldedReader::lookUp(Tokens& set) const {
-    return keywordCode(set, tokenText(), textLength);
+    // Most words are no keyword, which the shapes of the keywords tell at
+    // once; the set answers the rest.
+    const uint8_t* t = tokenText();
+    const uint32_t k = textLength;
+    if (k > 1 && t[0] <= 127 && (set.classes & Tokens::stale) == 0 && set.shapedCount >= 0 &&
+        set.shapedCount == set.numElements &&
+        ((set.keywordShapes[t[0]] >> (k < 63 ? k : 63)) & 1) == 0)
+        return 0;
+    return set.textCode(t, k);
 }
 
 void FoldedReader::writeBytes(const uint8_t* bytes, uint32_t count) {
@@ -649,8 +624,10 @@ template <class Accept> uint32_t FoldedReader::takePlain(Accept accept, uint32_t
 }
 
 uint32_t FoldedReader::takeReturned(const uint8_t* table) {
+    uint32_t k = at;
     uint8_t seen = 0;
-    const uint32_t k = runEnd(table, in, at, n, seen);
+    while (k < n && table[in[k]] != 0)
+        seen |= table[in[k++]];
     if (k == at)
         return 0;
     const uint32_t taken = k - at;
@@ -969,8 +946,10 @@ void FoldedReader::startText(int c) {
 
 int FoldedReader::skipToStart(const uint8_t* table) {
     // The bytes that begin no token, taken at once; then the next character.
+    uint32_t k = at;
     uint8_t seen = 0;
-    const uint32_t k = runEnd(table, in, at, n, seen);
+    while (k < n && table[in[k]] != 0)
+        seen |= table[in[k++]];
     if (k != at) {
         take(k - at);
         lastFolded = false;
@@ -1314,7 +1293,6 @@ int FoldedReader::quickToken(Tokens& set, Tokens* other) {
     // the general path leaves it; any other token goes that way (0: a token
     // read and dropped).
     const Tables& t = *tables;
-    // The runs between tokens are short: taken byte by byte.
     uint32_t k = at;
     uint8_t seen = 0;
     while (k < n && t.skips[in[k]] != 0)
