@@ -125,6 +125,17 @@ void FoldedReader::takeSlowly(uint32_t k) {
 }
 
 namespace {
+// `Tokens::textCode` of a word, answering 0 at once when the keyword shapes
+// of the prepared set rule it out (as `findKeyword` would): most words are
+// no keyword.
+int keywordCode(Tokens& set, const uint8_t* t, uint32_t k) {
+    if (k > 1 && t[0] <= 127 && (set.classes & Tokens::stale) == 0 && set.shapedCount >= 0 &&
+        set.shapedCount == set.numElements &&
+        ((set.keywordShapes[t[0]] >> (k < 63 ? k : 63)) & 1) == 0)
+        return 0;
+    return set.textCode(t, k);
+}
+
 // A word's hash for the tables of keywords below.
 uint32_t wordHash(const uint8_t* w, uint32_t k) {
     uint32_t h = k * 0x9E3779B1u;
@@ -245,7 +256,7 @@ struct FoldedReader::Tables {
         if (second != nullptr)
             for (int32_t i = 0; complete && i < first.shapedCount; ++i) {
                 const Tokens::Keyword& k = first.keywordList[i];
-                if (wordByte[k.text[0]] && codeIn(*second, k.text, k.length) == 0)
+                if (wordByte[k.text[0]] && keywordCode(*second, k.text, k.length) == 0)
                     complete = false;
             }
         for (int b = 0; b < 256; ++b)
@@ -269,20 +280,9 @@ struct FoldedReader::Tables {
             // (the keys of a set are distinct); a word of one character may
             // also be one of the set's characters, which `textCode` tells.
             const bool own = k->length > 1 && (listed.classes & Tokens::stale) == 0;
-            w.code = &listed == &first && own ? k->code : codeIn(first, k->text, k->length);
-            w.otherCode = second == nullptr ? 0 : own ? k->code : codeIn(*second, k->text, k->length);
+            w.code = &listed == &first && own ? k->code : keywordCode(first, k->text, k->length);
+            w.otherCode = second == nullptr ? 0 : own ? k->code : keywordCode(*second, k->text, k->length);
         }
-    }
-
-    /// `Tokens::textCode`, answering 0 at once for a word that the set's
-    /// keyword shapes rule out (as `findKeyword` does after its call).
-    static int codeIn(Tokens& set, const uint8_t* text, uint32_t n) {
-        if (n > 1 && set.numElements != 0 && (set.classes & Tokens::stale) == 0 &&
-            set.shapedCount >= 0 && set.shapedCount == set.numElements &&
-            set.keywordList != nullptr && set.keywordTable != nullptr && text[0] <= 127 &&
-            ((set.keywordShapes[text[0]] >> (n < 63 ? n : 63)) & 1) == 0)
-            return 0;
-        return set.textCode(text, n);
     }
 
     /// `textCode` of one character: its own code when it is one of the set,
@@ -373,15 +373,7 @@ bool FoldedReader::recordable(const Tokens& wanted, const Tokens& kept) {
 }
 
 int FoldedReader::lookUp(Tokens& set) const {
-    // Most words are no keyword, which the shapes of the keywords tell at
-    // once; the set answers the rest.
-    const uint8_t* t = tokenText();
-    const uint32_t k = textLength;
-    if (k > 1 && t[0] <= 127 && (set.classes & Tokens::stale) == 0 && set.shapedCount >= 0 &&
-        set.shapedCount == set.numElements &&
-        ((set.keywordShapes[t[0]] >> (k < 63 ? k : 63)) & 1) == 0)
-        return 0;
-    return set.textCode(t, k);
+    return keywordCode(set, tokenText(), textLength);
 }
 
 void FoldedReader::writeBytes(const uint8_t* bytes, uint32_t count) {
