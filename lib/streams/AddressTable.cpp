@@ -1,5 +1,5 @@
 // Addresses to numbers: linear probing over places of entries, doubling at
-// half load.
+// three quarters' load.
 #include "streams/AddressTable.h"
 
 #include "containers/SetIndex.h"
@@ -17,28 +17,43 @@ uint64_t mix(const void* address) {
 
 AddressTable::~AddressTable() {
     reallocate(slots, 0);
-    reallocate(entries, 0);
+    reallocate(addresses, 0);
+    reallocate(numbers, 0);
 }
 
 uint32_t AddressTable::slotOf(const void* address) const {
     const uint32_t mask = size - 1;
-    uint32_t i = static_cast<uint32_t>(mix(address)) & mask;
-    while (slots[i] != 0 && entries[slots[i] - 1].address != address)
-        i = (i + 1) & mask;
-    return i;
+    const uint64_t h = mix(address);
+    const uint32_t tag = static_cast<uint32_t>(h >> 32) & ~placeMask;
+    uint32_t i = static_cast<uint32_t>(h) & mask;
+    for (;; i = (i + 1) & mask) {
+        const uint32_t s = slots[i];
+        if (s == 0 || ((s & ~placeMask) == tag && addresses[(s & placeMask) - 1] == address))
+            return i;
+    }
 }
 
 intptr_t AddressTable::find(const void* address) const {
     if (size == 0 || address == nullptr)
         return 0;
-    const uint32_t s = slots[slotOf(address)];
-    return s != 0 ? entries[s - 1].number : 0;
+    const uint32_t s = slots[slotOf(address)] & placeMask;
+    if (s == 0)
+        return 0;
+    return numbers != nullptr ? numbers[s - 1] : static_cast<intptr_t>(s);
+}
+
+void AddressTable::ownNumbers() {
+    if (numbers != nullptr)
+        return;
+    numbers = static_cast<intptr_t*>(reallocate(nullptr, static_cast<unsigned>(room * sizeof(intptr_t))));
+    for (uint32_t k = 0; k < used; ++k)
+        numbers[k] = static_cast<intptr_t>(k) + 1;
 }
 
 void AddressTable::put(const void* address, intptr_t number) {
     if (address == nullptr)
         return;
-    if (2 * uint64_t(used + 1) > size && size < maxSize)
+    if (4 * uint64_t(used + 1) > 3 * uint64_t(size) && size < maxSize)
         grow();
     uint32_t& s = slots[slotOf(address)];
     if (s == 0) {
@@ -47,14 +62,25 @@ void AddressTable::put(const void* address, intptr_t number) {
         if (used + 1 >= size)
             return;
         if (used == room) {
-            room = room == 0 ? 32 : room + room / 2 < maxSize ? room + room / 2 : maxSize;
-            entries = static_cast<Entry*>(
-                reallocate(entries, static_cast<unsigned>(room * sizeof(Entry))));
+            const uint32_t more = room == 0 ? 32 : room + room / 2 < maxSize ? room + room / 2 : maxSize;
+            addresses = static_cast<const void**>(
+                reallocate(addresses, static_cast<unsigned>(more * sizeof(const void*))));
+            if (numbers != nullptr)
+                numbers = static_cast<intptr_t*>(
+                    reallocate(numbers, static_cast<unsigned>(more * sizeof(intptr_t))));
+            room = more;
         }
-        entries[used] = {address, 0};
-        s = ++used;
+        addresses[used] = address;
+        if (numbers != nullptr)
+            numbers[used] = static_cast<intptr_t>(used) + 1;
+        ++used;
+        s = (static_cast<uint32_t>(mix(address) >> 32) & ~placeMask) | used;
     }
-    entries[s - 1].number = number;
+    const uint32_t place = s & placeMask;
+    if (numbers == nullptr && number == static_cast<intptr_t>(place))
+        return;
+    ownNumbers();
+    numbers[place - 1] = number;
 }
 
 void AddressTable::grow() {
@@ -63,6 +89,12 @@ void AddressTable::grow() {
     size = size == 0 ? 64 : 2 * size;
     slots = static_cast<uint32_t*>(reallocate(nullptr, static_cast<unsigned>(size * sizeof(uint32_t))));
     std::memset(slots, 0, size * sizeof(uint32_t));
-    for (uint32_t k = 0; k < used; ++k)
-        slots[slotOf(entries[k].address)] = k + 1;
+    const uint32_t mask = size - 1;
+    for (uint32_t k = 0; k < used; ++k) {
+        const uint64_t h = mix(addresses[k]);
+        uint32_t i = static_cast<uint32_t>(h) & mask;
+        while (slots[i] != 0)
+            i = (i + 1) & mask;
+        slots[i] = (static_cast<uint32_t>(h >> 32) & ~placeMask) | (k + 1);
+    }
 }

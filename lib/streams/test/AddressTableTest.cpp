@@ -1,5 +1,5 @@
 // Numbers by address: distinct addresses stay apart however alike, an
-// entry can be renumbered, and growing keeps every entry.
+// entry can be renumbered, and growing keeps every entry and its number.
 #include "streams/AddressTable.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +41,32 @@ TEST(AddressTable, KeysAreWholeAddresses) {
 }
 
 TEST(AddressTable, GrowingKeepsEveryEntry) {
-    // Objects allocated one after another: addresses a few bytes apart.
+    // Objects allocated one after another: addresses a few bytes apart,
+    // numbered in the order entered, as the archiver numbers them; then one
+    // renumbered and more entered with numbers of their own, through more
+    // growth.
     AddressTable table;
     const uintptr_t base = uintptr_t(0x5555'0000'0000);
     const uint32_t n = 100000;
+    auto number = [&](uint32_t i) {
+        return i == 7 ? intptr_t(1) << 40 : i < n ? intptr_t(i) + 1 : 3 * intptr_t(i);
+    };
     for (uint32_t i = 0; i < n; ++i)
         table.put(at(base + 48 * uintptr_t(i)), static_cast<intptr_t>(i) + 1);
     EXPECT_EQ(table.count(), n);
     for (uint32_t i = 0; i < n; ++i)
         ASSERT_EQ(table.find(at(base + 48 * uintptr_t(i))), static_cast<intptr_t>(i) + 1) << i;
     EXPECT_EQ(table.find(at(base + 24)), 0);
+    table.put(at(base + 48 * 7), number(7));
+    for (uint32_t i = n; i < 3 * n; ++i)
+        table.put(at(base + 48 * uintptr_t(i)), number(i));
+    EXPECT_EQ(table.count(), 3 * n);
+    for (uint32_t i = 0; i < 3 * n; ++i)
+        ASSERT_EQ(table.find(at(base + 48 * uintptr_t(i))), number(i)) << i;
+    // A first entry numbered otherwise than 1.
+    AddressTable other;
+    other.put(at(base), 42);
+    other.put(at(base + 8), 2);
+    EXPECT_EQ(other.find(at(base)), 42);
+    EXPECT_EQ(other.find(at(base + 8)), 2);
 }

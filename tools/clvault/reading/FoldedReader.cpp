@@ -125,6 +125,17 @@ void FoldedReader::takeSlowly(uint32_t k) {
 }
 
 namespace {
+// `Tokens::textCode` of a word, answering 0 at once when the keyword shapes
+// of the prepared set rule it out (as `findKeyword` would): most words are
+// no keyword.
+int keywordCode(Tokens& set, const uint8_t* t, uint32_t k) {
+    if (k > 1 && t[0] <= 127 && (set.classes & Tokens::stale) == 0 && set.shapedCount >= 0 &&
+        set.shapedCount == set.numElements &&
+        ((set.keywordShapes[t[0]] >> (k < 63 ? k : 63)) & 1) == 0)
+        return 0;
+    return set.textCode(t, k);
+}
+
 // A word's hash for the tables of keywords below.
 uint32_t wordHash(const uint8_t* w, uint32_t k) {
     uint32_t h = k * 0x9E3779B1u;
@@ -173,8 +184,22 @@ struct FoldedReader::Tables {
     std::vector<Word> words;
     uint32_t mask = 0;
     bool complete = false;
+    /// What the byte entries were derived from besides the constant tables:
+    /// the classes of both sets and the first set's character and skip
+    /// tables (the second set's are told by its generation). A set that
+    /// changed only in words (a unit's class name) keeps the entries of the
+    /// bytes whose tables stayed.
+    bool madeBytes = false;
+    uint16_t firstClasses = 0;
+    uint16_t otherClasses = 0;
+    uint8_t firstChars[128] = {};
+    uint8_t firstSkips[256] = {};
 
     void make(Tokens& first, Tokens* second) {
+        const bool again = madeBytes && set == &first && other == second &&
+                           otherGeneration == (second != nullptr ? second->generation : 0) &&
+                           firstClasses == first.classes &&
+                           (second == nullptr || otherClasses == second->classes);
         set = &first;
         other = second;
         generation = first.generation;
@@ -187,6 +212,11 @@ struct FoldedReader::Tables {
         for (int b = 0; b < 256; ++b) {
             const uint8_t c = static_cast<uint8_t>(b);
             const bool inFirst = b < 128 && first.charTable[b] != 0;
+            if (again && (b >= 128 || first.charTable[b] == firstChars[b]) &&
+                first.skipTable[b] == firstSkips[b]) {
+                single[b] = static_cast<int16_t>(inFirst ? codeOfOne(first, c) : 0);
+                continue;
+            }
             const bool inSecond = second != nullptr && b < 128 && second->charTable[b] != 0;
             const bool passed = returnedAsIs[c] && first.skipTable[b] &&
                                 (second == nullptr || second->skipTable[b]);
@@ -208,6 +238,11 @@ struct FoldedReader::Tables {
             single[b] = static_cast<int16_t>(inFirst ? codeOfOne(first, c) : 0);
             singleOther[b] = static_cast<int16_t>(inSecond ? codeOfOne(*second, c) : 0);
         }
+        madeBytes = true;
+        firstClasses = first.classes;
+        otherClasses = second != nullptr ? second->classes : 0;
+        std::memcpy(firstChars, first.charTable, sizeof firstChars);
+        std::memcpy(firstSkips, first.skipTable, sizeof firstSkips);
         // The word keywords: those of the second set (the recorded one), and
         // the first's among them; a word one character long that is a
         // character of its own, or keywords that the first set alone has,
@@ -221,7 +256,7 @@ struct FoldedReader::Tables {
         if (second != nullptr)
             for (int32_t i = 0; complete && i < first.shapedCount; ++i) {
                 const Tokens::Keyword& k = first.keywordList[i];
-                if (wordByte[k.text[0]] && second->textCode(k.text, k.length) == 0)
+                if (wordByte[k.text[0]] && keywordCode(*second, k.text, k.length) == 0)
                     complete = false;
             }
         for (int b = 0; b < 256; ++b)
@@ -241,8 +276,12 @@ struct FoldedReader::Tables {
             Word& w = words[p];
             w.text = k->text;
             w.length = k->length;
-            w.code = first.textCode(k->text, k->length);
-            w.otherCode = second != nullptr ? second->textCode(k->text, k->length) : 0;
+            // A keyword of the listed set, prepared, is its own entry there
+            // (the keys of a set are distinct); a word of one character may
+            // also be one of the set's characters, which `textCode` tells.
+            const bool own = k->length > 1 && (listed.classes & Tokens::stale) == 0;
+            w.code = &listed == &first && own ? k->code : keywordCode(first, k->text, k->length);
+            w.otherCode = second == nullptr ? 0 : own ? k->code : keywordCode(*second, k->text, k->length);
         }
     }
 
@@ -334,15 +373,7 @@ bool FoldedReader::recordable(const Tokens& wanted, const Tokens& kept) {
 }
 
 int FoldedReader::lookUp(Tokens& set) const {
-    // Most words are no keyword, which the shapes of the keywords tell at
-    // once; the set answers the rest.
-    const uint8_t* t = tokenText();
-    const uint32_t k = textLength;
-    if (k > 1 && t[0] <= 127 && (set.classes & Tokens::stale) == 0 && set.shapedCount >= 0 &&
-        set.shapedCount == set.numElements &&
-        ((set.keywordShapes[t[0]] >> (k < 63 ? k : 63)) & 1) == 0)
-        return 0;
-    return set.textCode(t, k);
+    return keywordCode(set, tokenText(), textLength);
 }
 
 void FoldedReader::writeBytes(const uint8_t* bytes, uint32_t count) {
