@@ -276,6 +276,18 @@ struct WordAt {
 
 /// The bytes that mean something inside braces of a member's text: line
 /// ends (a directive may follow), braces, comments, literals and tags.
+/// The last byte `c` of the `n` bytes at `t`, or null.
+const void* lastOf(const uint8_t* t, uint8_t c, uint32_t n) {
+#if defined(__GLIBC__)
+    return memrchr(t, c, n);
+#else
+    while (n > 0)
+        if (t[--n] == c)
+            return t + n;
+    return nullptr;
+#endif
+}
+
 constexpr char bodyMarks[] = "\n{}/\"'$";
 constexpr ByteTable bodyByte([](uint8_t c) {
     return c == '\n' || c == '{' || c == '}' || c == '/' || c == '"' || c == '\'' || c == '$';
@@ -305,7 +317,7 @@ void scanText(const Stream& text, TextScan& scan, bool whole) {
     // "//!" of its text.
     uint32_t lastMark = 0;
     for (uint32_t k = whole ? 0 : n; k > 0 && lastMark == 0;) {
-        const void* slash = memrchr(t, '/', k);
+        const void* slash = lastOf(t, '/', k);
         if (slash == nullptr)
             break;
         k = static_cast<uint32_t>(static_cast<const uint8_t*>(slash) - t);
