@@ -25,6 +25,7 @@
 #include <unordered_map>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -81,17 +82,16 @@ constexpr std::size_t maxBatch = 32;
 /// A report: the number of the batch done.
 constexpr std::size_t reportSize = 4;
 
-/// What two units have alike when they would write the same files: the
-/// last path component up to its first dot, in lower case (a file system
-/// may fold letter case).
-std::string outputKey(const std::string& name) {
-    std::size_t start = name.find_last_of("/\\");
-    start = start == std::string::npos ? 0 : start + 1;
-    std::size_t end = name.find('.', start);
-    std::string key = name.substr(start, end == std::string::npos ? end : end - start);
-    for (char& c : key)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
+/// Appends to `keys` what two units have alike when they would write the
+/// same files: the last path component of `name` up to its first dot, in
+/// lower case (a file system may fold letter case).
+void appendOutputKey(const std::string& name, std::string& keys) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] == '/' || name[i] == '\\')
+            start = i + 1;
+    for (std::size_t i = start; i < name.size() && name[i] != '.'; ++i)
+        keys.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(name[i]))));
 }
 
 void putNumber(std::string& out, std::size_t value) {
@@ -160,7 +160,7 @@ struct WorkerOutput {
     bool grow(std::size_t wanted) {
         std::size_t next = room == 0 ? wanted : room;
         while (next < wanted) {
-            if (next > SIZE_MAX / 2)
+            if (next > SIZE_MAX / 4)
                 return false;
             next *= 2;
         }
@@ -209,28 +209,45 @@ int captureFile() {
 /// together in one batch, in their order.
 void makeBatches(const std::vector<std::string>& names, unsigned jobs,
                  std::vector<std::vector<std::size_t>>& batches) {
-    // The keys first, then how many units have each; only keys that several
-    // units have get a list of their units.
-    std::vector<std::string> keys(names.size());
-    std::unordered_map<std::string_view, std::size_t> counts;
-    counts.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        keys[i] = outputKey(names[i]);
-        ++counts[keys[i]];
+    const std::size_t count = names.size();
+    // The keys in one text, then for each unit the first unit of its key and
+    // the next unit of the same key (`none` after the last).
+    constexpr std::size_t none = SIZE_MAX;
+    std::string keys;
+    std::vector<std::size_t> ends(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        appendOutputKey(names[i], keys);
+        ends[i] = keys.size();
     }
-    std::unordered_map<std::string_view, std::vector<std::size_t>> byKey;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (counts[keys[i]] > 1)
-            byKey[keys[i]].push_back(i);
+    std::unordered_map<std::string_view, std::size_t> firstOfKey;
+    firstOfKey.reserve(count);
+    std::vector<std::size_t> first(count);
+    std::vector<std::size_t> next(count, none);
+    std::vector<std::size_t> last(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        auto found =
+            firstOfKey.emplace(std::string_view(keys.data() + begin, ends[i] - begin), i).first;
+        first[i] = found->second;
+        if (first[i] == i) {
+            last[i] = i;
+        } else {
+            next[last[first[i]]] = i;
+            last[first[i]] = i;
+        }
+    }
     const std::size_t share = jobs * std::size_t{4};
     const std::size_t size =
-        std::min(maxBatch, std::max<std::size_t>(1, (names.size() + share - 1) / share));
+        std::min(maxBatch, std::max<std::size_t>(1, (count + share - 1) / share));
     std::vector<std::size_t> run;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (counts[keys[i]] > 1) {
-            const std::vector<std::size_t>& same = byKey[keys[i]];
-            if (same.front() == i)
-                batches.push_back(same);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (first[i] != i || next[i] != none) {
+            if (first[i] == i) {
+                std::vector<std::size_t> same;
+                for (std::size_t k = i; k != none; k = next[k])
+                    same.push_back(k);
+                batches.push_back(std::move(same));
+            }
             continue;
         }
         run.push_back(i);
@@ -253,8 +270,11 @@ struct Outcome {
     /// The unit's worker died before it reported the unit.
     bool lost = false;
     int ok = 0;
-    std::string result;
-    std::string output;
+    /// Where the unit's messages begin, its result begins and ends in the
+    /// texts of its batch.
+    std::size_t begin = 0;
+    std::size_t middle = 0;
+    std::size_t end = 0;
 };
 
 } // namespace
@@ -282,6 +302,13 @@ void UnitWorkers::serve(int channel, int capture, std::size_t slot, const Batche
     WorkerOutput output;
     if (!output.open(capture))
         _exit(1);
+    // A worker lives for its batches only: what a unit frees stays in its
+    // heap for the next unit, instead of going back to the system and being
+    // faulted in anew (each worker would learn that for itself, as one
+    // process does over the first large units), and buffers of a few
+    // megabytes come from the heap too.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     uint64_t written = 0;
     while (__atomic_load_n(board.stop, __ATOMIC_ACQUIRE) == 0) {
         const uint32_t b = __atomic_fetch_add(board.next, 1u, __ATOMIC_ACQ_REL);
@@ -392,8 +419,15 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
     }
 
     std::vector<Outcome> outcomes(count);
-    // Set for a batch once its outcomes are taken.
+    // Set for a batch once its outcomes are taken; the messages and results
+    // of its units until the last is printed.
     std::vector<unsigned char> collected(batches.list.size());
+    std::vector<std::string> texts(batches.list.size());
+    // The batch of each unit.
+    std::vector<std::size_t> batchOf(count);
+    for (std::size_t b = 0; b < batches.list.size(); ++b)
+        for (std::size_t index : batches.list[b])
+            batchOf[index] = b;
     std::size_t nextPrint = 0;
     int failed = 0;
 
@@ -401,19 +435,20 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
     // end once its batch is done.
     auto printReady = [&]() {
         while (!stopped && nextPrint < count && outcomes[nextPrint].done) {
-            Outcome& o = outcomes[nextPrint];
+            const Outcome& o = outcomes[nextPrint];
+            const std::size_t batch = batchOf[nextPrint];
+            std::string& text = texts[batch];
             if (o.lost)
                 std::printf("cannot process `%s': its worker process ended abnormally\n",
                             names[nextPrint].c_str());
-            else if (!o.output.empty())
-                std::fwrite(o.output.data(), 1, o.output.size(), stdout);
-            if (!take(nextPrint, o.ok, o.result)) {
+            else if (o.middle > o.begin)
+                std::fwrite(text.data() + o.begin, 1, o.middle - o.begin, stdout);
+            if (!take(nextPrint, o.ok, text.substr(o.middle, o.end - o.middle))) {
                 stopped = true;
                 __atomic_store_n(board.stop, 1u, __ATOMIC_RELEASE);
             }
-            // Only `done` matters from here on.
-            o.result = std::string();
-            o.output = std::string();
+            if (nextPrint == batches.list[batch].back())
+                text = std::string();
             ++nextPrint;
         }
     };
@@ -446,12 +481,12 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
             to = r.end;
             ++whole;
         }
-        std::string texts;
+        std::string& text = texts[batch];
         if (to > from) {
-            texts.resize(static_cast<std::size_t>(to - from));
+            text.resize(static_cast<std::size_t>(to - from));
             std::size_t got = 0;
-            while (got < texts.size()) {
-                ssize_t n = pread(w.capture, &texts[got], texts.size() - got,
+            while (got < text.size()) {
+                ssize_t n = pread(w.capture, &text[got], text.size() - got,
                                   static_cast<off_t>(from + got));
                 if (n < 0 && errno == EINTR)
                     continue;
@@ -459,7 +494,7 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
                     break;
                 got += static_cast<std::size_t>(n);
             }
-            if (got < texts.size())
+            if (got < text.size())
                 whole = 0;
         }
         for (std::size_t k = 0; k < whole; ++k) {
@@ -469,10 +504,9 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
                 failed = 1;
             o.done = true;
             o.ok = static_cast<int>(r.ok);
-            o.output.assign(texts, static_cast<std::size_t>(r.begin - from),
-                            static_cast<std::size_t>(r.middle - r.begin));
-            o.result.assign(texts, static_cast<std::size_t>(r.middle - from),
-                            static_cast<std::size_t>(r.end - r.middle));
+            o.begin = static_cast<std::size_t>(r.begin - from);
+            o.middle = static_cast<std::size_t>(r.middle - from);
+            o.end = static_cast<std::size_t>(r.end - from);
         }
         if (whole < units.size())
             loseRest(batch);
