@@ -437,6 +437,7 @@ function(zq_class_archive)
       OUTPUT "${steps_dir}/sources.linked"
       COMMAND ${CMAKE_COMMAND} -E touch "${steps_dir}/sources.linked"
       DEPENDS ${linked} "${sources_file}"
+      COMMENT "zq: ${arg_TARGET}, the sources linked"
       VERBATIM)
     set(find_depends "${steps_dir}/sources.linked")
   endif()
