@@ -145,7 +145,7 @@ struct WorkerOutput {
     /// Makes `stdout` this stream over `capture`; false when it cannot.
     bool open(int capture) {
         file = capture;
-        if (!grow(std::size_t{1} << 16))
+        if (!grow(std::size_t{1} << 14))
             return false;
         cookie_io_functions_t calls{};
         calls.write = &WorkerOutput::write;
