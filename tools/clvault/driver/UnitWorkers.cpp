@@ -2,9 +2,13 @@
 // batches, the workers' loop and the messages put back in the order of the
 // names.
 //
-// A worker's standard output is a file of its own, which this process reads
-// too. For each unit it does, the worker leaves a record in memory shared
-// with this process (where the unit's messages and result stand in that
+// The workers take the batches themselves, in order, from a counter in
+// memory shared with this process (the board), so no order travels to them
+// and none waits for one. A worker's standard output is a stream whose bytes
+// go straight into a file of its own through a shared mapping, so a unit's
+// messages are in the file, which this process reads, as soon as the unit
+// ends, without a system call. For each unit it does, the worker leaves a
+// record on the board (where the unit's messages and result stand in that
 // file, its outcome, then a mark that the record is whole), and once its
 // batch is done it sends the batch's number: one message per batch. A worker
 // that dies leaves the records of the units it did, so only the units it had
@@ -16,9 +20,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -39,11 +46,6 @@ struct UnitWorkers::Worker {
     int channel = -1;
     /// The worker's standard output, read here with positioned reads.
     int capture = -1;
-    /// Set once no further batch goes to the worker.
-    bool shut = false;
-    /// The batch in progress, while `busy`.
-    std::size_t batch = 0;
-    bool busy = false;
     /// Bytes read that do not make a whole report yet.
     std::string inbox;
 };
@@ -62,6 +64,17 @@ struct UnitWorkers::Record {
     uint64_t end;
 };
 
+/// The memory this process shares with its workers: the number of the next
+/// batch to take, a mark that the run stopped, for each worker 1 + the
+/// number of the batch it works on (0 before its first), and a record for
+/// each unit, written by the worker that does the unit.
+struct UnitWorkers::Board {
+    uint32_t* next = nullptr;
+    uint32_t* stop = nullptr;
+    uint32_t* holding = nullptr;
+    Record* records = nullptr;
+};
+
 namespace {
 
 /// At most this many units go into one batch of units with distinct names.
@@ -69,17 +82,16 @@ constexpr std::size_t maxBatch = 32;
 /// A report: the number of the batch done.
 constexpr std::size_t reportSize = 4;
 
-/// What two units have alike when they would write the same files: the
-/// last path component up to its first dot, in lower case (a file system
-/// may fold letter case).
-std::string outputKey(const std::string& name) {
-    std::size_t start = name.find_last_of("/\\");
-    start = start == std::string::npos ? 0 : start + 1;
-    std::size_t end = name.find('.', start);
-    std::string key = name.substr(start, end == std::string::npos ? end : end - start);
-    for (char& c : key)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
+/// Appends to `keys` what two units have alike when they would write the
+/// same files: the last path component of `name` up to its first dot, in
+/// lower case (a file system may fold letter case).
+void appendOutputKey(const std::string& name, std::string& keys) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] == '/' || name[i] == '\\')
+            start = i + 1;
+    for (std::size_t i = start; i < name.size() && name[i] != '.'; ++i)
+        keys.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(name[i]))));
 }
 
 void putNumber(std::string& out, std::size_t value) {
@@ -119,10 +131,60 @@ int sendAll(int fd, const std::string& text) {
     });
 }
 
-/// Reads exactly `size` bytes; 0 at the end of the stream or on an error.
-int receiveAll(int fd, char* into, std::size_t size) {
-    return moveAll(size, [&](std::size_t done) { return read(fd, into + done, size - done); });
-}
+/// A worker's standard output: a stream whose bytes are copied into the
+/// worker's output file through a shared mapping, so that flushing a unit's
+/// messages costs no system call. The file grows by doubling, its room
+/// allocated before it is used (a full file system is a failed write, not a
+/// fault).
+struct WorkerOutput {
+    int file = -1;
+    char* base = nullptr;
+    std::size_t size = 0;
+    std::size_t room = 0;
+
+    /// Makes `stdout` this stream over `capture`; false when it cannot.
+    bool open(int capture) {
+        file = capture;
+        if (!grow(std::size_t{1} << 14))
+            return false;
+        cookie_io_functions_t calls{};
+        calls.write = &WorkerOutput::write;
+        std::FILE* stream = fopencookie(this, "w", calls);
+        if (stream == nullptr)
+            return false;
+        stdout = stream;
+        return true;
+    }
+
+    /// Makes room for at least `wanted` bytes.
+    bool grow(std::size_t wanted) {
+        std::size_t next = room == 0 ? wanted : room;
+        while (next < wanted) {
+            if (next > SIZE_MAX / 4)
+                return false;
+            next *= 2;
+        }
+        if (posix_fallocate(file, 0, static_cast<off_t>(next)) != 0)
+            return false;
+        void* mapped = room == 0 ? mmap(nullptr, next, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
+                                 : mremap(base, room, next, MREMAP_MAYMOVE);
+        if (mapped == MAP_FAILED)
+            return false;
+        base = static_cast<char*>(mapped);
+        room = next;
+        return true;
+    }
+
+    static ssize_t write(void* cookie, const char* data, std::size_t length) {
+        WorkerOutput& out = *static_cast<WorkerOutput*>(cookie);
+        if (length > out.room - out.size && !out.grow(out.size + length))
+            return -1;
+        if (length != 0)
+            std::memcpy(out.base + out.size, data, length);
+        out.size += length;
+        return static_cast<ssize_t>(length);
+    }
+};
 
 /// A new file for a worker's standard output, open for reading and
 /// writing, or -1: one in memory where the system has them, else a
@@ -147,28 +209,45 @@ int captureFile() {
 /// together in one batch, in their order.
 void makeBatches(const std::vector<std::string>& names, unsigned jobs,
                  std::vector<std::vector<std::size_t>>& batches) {
-    // The keys first, then how many units have each; only keys that several
-    // units have get a list of their units.
-    std::vector<std::string> keys(names.size());
-    std::unordered_map<std::string_view, std::size_t> counts;
-    counts.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        keys[i] = outputKey(names[i]);
-        ++counts[keys[i]];
+    const std::size_t count = names.size();
+    // The keys in one text, then for each unit the first unit of its key and
+    // the next unit of the same key (`none` after the last).
+    constexpr std::size_t none = SIZE_MAX;
+    std::string keys;
+    std::vector<std::size_t> ends(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        appendOutputKey(names[i], keys);
+        ends[i] = keys.size();
     }
-    std::unordered_map<std::string_view, std::vector<std::size_t>> byKey;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (counts[keys[i]] > 1)
-            byKey[keys[i]].push_back(i);
+    std::unordered_map<std::string_view, std::size_t> firstOfKey;
+    firstOfKey.reserve(count);
+    std::vector<std::size_t> first(count);
+    std::vector<std::size_t> next(count, none);
+    std::vector<std::size_t> last(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        auto found =
+            firstOfKey.emplace(std::string_view(keys.data() + begin, ends[i] - begin), i).first;
+        first[i] = found->second;
+        if (first[i] == i) {
+            last[i] = i;
+        } else {
+            next[last[first[i]]] = i;
+            last[first[i]] = i;
+        }
+    }
     const std::size_t share = jobs * std::size_t{4};
     const std::size_t size =
-        std::min(maxBatch, std::max<std::size_t>(1, (names.size() + share - 1) / share));
+        std::min(maxBatch, std::max<std::size_t>(1, (count + share - 1) / share));
     std::vector<std::size_t> run;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (counts[keys[i]] > 1) {
-            const std::vector<std::size_t>& same = byKey[keys[i]];
-            if (same.front() == i)
-                batches.push_back(same);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (first[i] != i || next[i] != none) {
+            if (first[i] == i) {
+                std::vector<std::size_t> same;
+                for (std::size_t k = i; k != none; k = next[k])
+                    same.push_back(k);
+                batches.push_back(std::move(same));
+            }
             continue;
         }
         run.push_back(i);
@@ -191,8 +270,11 @@ struct Outcome {
     /// The unit's worker died before it reported the unit.
     bool lost = false;
     int ok = 0;
-    std::string result;
-    std::string output;
+    /// Where the unit's messages begin, its result begins and ends in the
+    /// texts of its batch.
+    std::size_t begin = 0;
+    std::size_t middle = 0;
+    std::size_t end = 0;
 };
 
 } // namespace
@@ -212,35 +294,45 @@ void UnitWorkers::runHere(std::size_t count) {
     }
 }
 
-void UnitWorkers::serve(int channel, const Batches& batches, Record* records) {
-    // Standard output is a file of this worker's own: each unit's messages
-    // and result follow the unit before it.
+void UnitWorkers::serve(int channel, int capture, std::size_t slot, const Batches& batches,
+                        const Board& board) {
+    // Standard output goes into the worker's file (all output of the units
+    // goes through stdout): each unit's messages and result follow the unit
+    // before it.
+    WorkerOutput output;
+    if (!output.open(capture))
+        _exit(1);
+    // A worker lives for its batches only: what a unit frees stays in its
+    // heap for the next unit, instead of going back to the system and being
+    // faulted in anew (each worker would learn that for itself, as one
+    // process does over the first large units), and buffers of a few
+    // megabytes come from the heap too.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     uint64_t written = 0;
-    char order[reportSize];
-    while (receiveAll(channel, order, sizeof order)) {
-        uint32_t b = getNumber(order);
+    while (__atomic_load_n(board.stop, __ATOMIC_ACQUIRE) == 0) {
+        const uint32_t b = __atomic_fetch_add(board.next, 1u, __ATOMIC_ACQ_REL);
         if (b >= batches.list.size())
             break;
+        __atomic_store_n(&board.holding[slot], b + 1, __ATOMIC_RELEASE);
         for (std::size_t index : batches.list[b]) {
             std::string result;
             int ok = work(index, result);
             if (std::fflush(stdout) != 0)
                 _exit(1);
-            off_t middle = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-            if (middle < 0)
-                _exit(1);
+            const uint64_t middle = output.size;
             if (!result.empty() &&
                 (std::fwrite(result.data(), 1, result.size(), stdout) != result.size() ||
                  std::fflush(stdout) != 0))
                 _exit(1);
-            Record& record = records[index];
+            Record& record = board.records[index];
             record.ok = ok != 0 ? 1 : 0;
             // The status goes with every unit: a worker that dies once its
             // units are done takes nothing of them along.
             record.status = workerStatus() != 0 ? 1 : 0;
             record.begin = written;
-            record.middle = static_cast<uint64_t>(middle);
-            record.end = record.middle + result.size();
+            record.middle = middle;
+            record.end = output.size;
             written = record.end;
             __atomic_store_n(&record.whole, 1u, __ATOMIC_RELEASE);
         }
@@ -269,15 +361,22 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
         return 0;
     }
 
-    // One record per unit, written by the worker that does the unit.
-    const std::size_t recordBytes = count * sizeof(Record);
+    // The board: the counters, a slot per worker, then the records (their
+    // 64-bit fields aligned).
+    const std::size_t counters = (2 + wanted + 1) / 2 * 2;
+    const std::size_t sharedBytes = counters * sizeof(uint32_t) + count * sizeof(Record);
     void* shared =
-        mmap(nullptr, recordBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        mmap(nullptr, sharedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         runHere(count);
         return 0;
     }
-    Record* records = static_cast<Record*>(shared);
+    Board board;
+    board.next = static_cast<uint32_t*>(shared);
+    board.stop = board.next + 1;
+    board.holding = board.next + 2;
+    board.records = static_cast<Record*>(static_cast<void*>(board.next + counters));
+    const Record* records = board.records;
 
     // What is buffered now would be printed once more by every worker.
     std::fflush(stdout);
@@ -299,10 +398,7 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
                 close(w.capture);
             }
             close(pair[0]);
-            if (dup2(capture, STDOUT_FILENO) < 0)
-                _exit(1);
-            close(capture);
-            serve(pair[1], batches, records);
+            serve(pair[1], capture, workers.size(), batches, board);
         }
         close(pair[1]);
         if (pid < 0) {
@@ -317,52 +413,42 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
         workers.push_back(w);
     }
     if (workers.empty()) {
-        munmap(shared, recordBytes);
+        munmap(shared, sharedBytes);
         runHere(count);
         return 0;
     }
 
     std::vector<Outcome> outcomes(count);
-    std::size_t nextBatch = 0;
+    // Set for a batch once its outcomes are taken; the messages and results
+    // of its units until the last is printed.
+    std::vector<unsigned char> collected(batches.list.size());
+    std::vector<std::string> texts(batches.list.size());
+    // The batch of each unit.
+    std::vector<std::size_t> batchOf(count);
+    for (std::size_t b = 0; b < batches.list.size(); ++b)
+        for (std::size_t index : batches.list[b])
+            batchOf[index] = b;
     std::size_t nextPrint = 0;
     int failed = 0;
 
-    auto shut = [](Worker& w) {
-        if (!w.shut && w.channel >= 0)
-            shutdown(w.channel, SHUT_WR);
-        w.shut = true;
-    };
-    // Gives an idle worker the next batch, or tells it that none is left.
-    auto dispatch = [&](Worker& w) {
-        if (!stopped && !w.shut && nextBatch < batches.list.size()) {
-            std::string order;
-            putNumber(order, nextBatch);
-            if (sendAll(w.channel, order)) {
-                w.batch = nextBatch;
-                w.busy = true;
-                ++nextBatch;
-                return;
-            }
-        }
-        shut(w);
-    };
-    // Prints the outcomes that are next in order; a stop shuts every worker.
+    // Prints the outcomes that are next in order; a stop lets every worker
+    // end once its batch is done.
     auto printReady = [&]() {
         while (!stopped && nextPrint < count && outcomes[nextPrint].done) {
-            Outcome& o = outcomes[nextPrint];
+            const Outcome& o = outcomes[nextPrint];
+            const std::size_t batch = batchOf[nextPrint];
+            std::string& text = texts[batch];
             if (o.lost)
                 std::printf("cannot process `%s': its worker process ended abnormally\n",
                             names[nextPrint].c_str());
-            else if (!o.output.empty())
-                std::fwrite(o.output.data(), 1, o.output.size(), stdout);
-            if (!take(nextPrint, o.ok, o.result)) {
+            else if (o.middle > o.begin)
+                std::fwrite(text.data() + o.begin, 1, o.middle - o.begin, stdout);
+            if (!take(nextPrint, o.ok, text.substr(o.middle, o.end - o.middle))) {
                 stopped = true;
-                for (Worker& w : workers)
-                    shut(w);
+                __atomic_store_n(board.stop, 1u, __ATOMIC_RELEASE);
             }
-            // Only `done` matters from here on.
-            o.result = std::string();
-            o.output = std::string();
+            if (nextPrint == batches.list[batch].back())
+                text = std::string();
             ++nextPrint;
         }
     };
@@ -376,11 +462,12 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
         }
         failed = 1;
     };
-    // Takes the outcomes of the units of `w`'s batch from their records and
-    // its standard output (with one read); a unit without a whole record,
-    // or whose texts cannot be read, is lost.
-    auto collect = [&](Worker& w) {
-        const std::vector<std::size_t>& units = batches.list[w.batch];
+    // Takes the outcomes of the units of `batch`, which `w` took, from their
+    // records and its standard output (with one read); a unit without a
+    // whole record, or whose texts cannot be read, is lost.
+    auto collect = [&](Worker& w, std::size_t batch) {
+        collected[batch] = 1;
+        const std::vector<std::size_t>& units = batches.list[batch];
         uint64_t from = 0;
         uint64_t to = 0;
         std::size_t whole = 0;
@@ -394,12 +481,12 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
             to = r.end;
             ++whole;
         }
-        std::string texts;
+        std::string& text = texts[batch];
         if (to > from) {
-            texts.resize(static_cast<std::size_t>(to - from));
+            text.resize(static_cast<std::size_t>(to - from));
             std::size_t got = 0;
-            while (got < texts.size()) {
-                ssize_t n = pread(w.capture, &texts[got], texts.size() - got,
+            while (got < text.size()) {
+                ssize_t n = pread(w.capture, &text[got], text.size() - got,
                                   static_cast<off_t>(from + got));
                 if (n < 0 && errno == EINTR)
                     continue;
@@ -407,7 +494,7 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
                     break;
                 got += static_cast<std::size_t>(n);
             }
-            if (got < texts.size())
+            if (got < text.size())
                 whole = 0;
         }
         for (std::size_t k = 0; k < whole; ++k) {
@@ -417,14 +504,12 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
                 failed = 1;
             o.done = true;
             o.ok = static_cast<int>(r.ok);
-            o.output.assign(texts, static_cast<std::size_t>(r.begin - from),
-                            static_cast<std::size_t>(r.middle - r.begin));
-            o.result.assign(texts, static_cast<std::size_t>(r.middle - from),
-                            static_cast<std::size_t>(r.end - r.middle));
+            o.begin = static_cast<std::size_t>(r.begin - from);
+            o.middle = static_cast<std::size_t>(r.middle - from);
+            o.end = static_cast<std::size_t>(r.end - from);
         }
         if (whole < units.size())
-            loseRest(w.batch);
-        w.busy = false;
+            loseRest(batch);
     };
     // Takes the whole reports of `inbox` off its front.
     auto readReports = [&](Worker& w) {
@@ -432,16 +517,12 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
         while (w.inbox.size() - at >= reportSize) {
             uint32_t batch = getNumber(w.inbox.data() + at);
             at += reportSize;
-            if (w.busy && batch == w.batch) {
-                collect(w);
-                dispatch(w);
-            }
+            if (batch < batches.list.size() && !collected[batch])
+                collect(w, batch);
         }
         w.inbox.erase(0, at);
     };
 
-    for (Worker& w : workers)
-        dispatch(w);
     std::size_t open = workers.size();
     std::vector<pollfd> polled;
     std::vector<Worker*> polledWorkers;
@@ -476,22 +557,25 @@ int UnitWorkers::run(const std::vector<std::string>& names, unsigned jobs) {
             // of the batch is in its records.
             close(w.channel);
             w.channel = -1;
-            w.shut = true;
             --open;
-            if (w.busy)
-                collect(w);
+            const std::size_t slot = static_cast<std::size_t>(&w - workers.data());
+            const uint32_t holding = __atomic_load_n(&board.holding[slot], __ATOMIC_ACQUIRE);
+            if (holding != 0 && !collected[holding - 1])
+                collect(w, holding - 1);
         }
         printReady();
     }
-    // With every worker gone, the batches none took are lost as well.
-    for (; !stopped && nextBatch < batches.list.size(); ++nextBatch)
-        loseRest(nextBatch);
+    // With every worker gone, the batches none took (or one took and died
+    // before it said so) are lost as well.
+    for (std::size_t b = 0; !stopped && b < batches.list.size(); ++b)
+        if (!collected[b])
+            loseRest(b);
     for (Worker& w : workers) {
         if (w.channel >= 0)
             close(w.channel);
         close(w.capture);
     }
-    munmap(shared, recordBytes);
+    munmap(shared, sharedBytes);
     printReady();
 
     // A worker that died has failed the run through the units it lost, if

@@ -47,11 +47,15 @@ private:
     struct Worker;
     struct Batches;
     struct Record;
+    struct Board;
     /// The plain loop of one process.
     void runHere(std::size_t count);
-    /// A worker's life: batches from `channel` until it closes, a record in
-    /// `records` for each unit done and a report for each batch, then exit.
-    [[noreturn]] void serve(int channel, const Batches& batches, Record* records);
+    /// A worker's life: the next batch from `board` until none is left or
+    /// the run stopped, its messages into `capture`, a record on the board
+    /// for each unit done and a report over `channel` for each batch, then
+    /// exit. `slot` is the worker's place on the board.
+    [[noreturn]] void serve(int channel, int capture, std::size_t slot, const Batches& batches,
+                            const Board& board);
 };
 
 #endif

@@ -18,7 +18,7 @@
 namespace {
 
 // Each unit prints its name and, by the words in it, sleeps ("slow"),
-// fails ("bad"), fails its worker's status ("fail"), kills its worker
+// prints many lines and gives a long result ("big"), fails ("bad"), fails its worker's status ("fail"), kills its worker
 // ("crash") or has its worker killed once it is reported ("quit": the
 // worker lingers before it ends, and `take` kills it meanwhile). Every unit appends its name to a log named by its last path
 // component (in lower case), so units of one base name leave the order they ran in.
@@ -60,6 +60,12 @@ protected:
             close(fd);
         }
         result = "result of " + name;
+        // Far more than a worker's output file holds at first.
+        if (name.find("big") != std::string::npos) {
+            for (int i = 0; i < 20000; ++i)
+                std::printf("%s line %d\n", name.c_str(), i);
+            result += std::string(300000, 'r');
+        }
         if (quitting)
             result += " in " + std::to_string(getpid());
         if (name.find("bad") != std::string::npos) {
@@ -214,6 +220,33 @@ TEST(UnitWorkersTest, WorkerThatDiesMidBatchLosesOnlyWhatItHadNotDone) {
         EXPECT_EQ(units.oks[i], (i >= 8 && i < 12) || i == 2 ? 0 : 1);
         EXPECT_EQ(units.results[i], i >= 8 && i < 12 ? "" : "result of " + names[i]);
     }
+}
+
+// Outputs and results that pass the room a worker's output has at first
+// come back whole, in their place.
+TEST(UnitWorkersTest, LargeOutputsComeBackWhole) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::vector<std::string> names = manyNames();
+    names[5] = "big-" + names[5];
+    names[30] = "big-" + names[30];
+    std::string expected;
+    for (const std::string& name : names) {
+        expected += name + "\n";
+        if (name.find("big") != std::string::npos)
+            for (int i = 0; i < 20000; ++i)
+                expected += name + " line " + std::to_string(i) + "\n";
+        if (name.find("bad") != std::string::npos)
+            expected += "cannot do " + name + "\n";
+    }
+    ScriptedUnits units(dir, names);
+    int status = -1;
+    EXPECT_EQ(captured(units, 3, status), expected);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(units.results.size(), names.size());
+    EXPECT_EQ(units.results[5], "result of " + names[5] + std::string(300000, 'r'));
+    EXPECT_EQ(units.results[30], "result of " + names[30] + std::string(300000, 'r'));
+    EXPECT_EQ(units.results[31], "result of " + names[31]);
 }
 
 TEST(UnitWorkersTest, UnitsOfOneBaseNameRunInOrderInOneWorker) {
