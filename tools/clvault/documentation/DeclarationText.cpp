@@ -1,6 +1,8 @@
 // Member declarations as written, their names, and enumeration values.
 #include "documentation/DeclarationText.h"
 
+#include <cstring>
+
 namespace {
 bool isWord(uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -249,8 +251,116 @@ std::string DeclarationText::read(const uint8_t* text, uint32_t n, uint32_t at, 
     return withoutClassQualifier(out, className);
 }
 
-std::vector<std::string> DeclarationText::names(const std::string& declaration) {
+namespace {
+/// Whether the declaration begins with a class key (`enum` included).
+bool beginsWithClassKey(const std::string& d) {
+    for (const char* key : {"class", "struct", "union", "enum"}) {
+        const std::size_t n = std::strlen(key);
+        if (d.compare(0, n, key) == 0 && (d.size() == n || !isWord(static_cast<uint8_t>(d[n]))))
+            return true;
+    }
+    return false;
+}
+
+/// Where the body of the type a declaration defines ends (past its '}'), or 0
+/// when it defines none.
+std::size_t pastTypeBody(const std::string& d) {
+    if (!beginsWithClassKey(d))
+        return 0;
+    const std::size_t open = d.find('{');
+    if (open == std::string::npos)
+        return 0;
+    int depth = 0;
+    for (std::size_t i = open; i < d.size(); ++i) {
+        if (d[i] == '{')
+            ++depth;
+        else if (d[i] == '}' && --depth == 0)
+            return i + 1;
+    }
+    return 0;
+}
+} // namespace
+
+bool DeclarationText::definesType(const std::string& declaration) {
+    return pastTypeBody(declaration) != 0;
+}
+
+std::string DeclarationText::typeName(const std::string& declaration) {
+    const std::string& d = declaration;
+    std::size_t i = 0;
+    // Past a template head.
+    if (d.compare(0, 8, "template") == 0 && d.find('<') != std::string::npos) {
+        // A '>' inside parentheses compares (N = (1 > 2)).
+        int depth = 0;
+        int parens = 0;
+        for (i = d.find('<'); i < d.size(); ++i) {
+            if (d[i] == '(')
+                ++parens;
+            else if (d[i] == ')' && parens > 0)
+                --parens;
+            else if (parens == 0 && d[i] == '<')
+                ++depth;
+            else if (parens == 0 && d[i] == '>' && --depth == 0)
+                break;
+        }
+        for (++i; i < d.size() && d[i] == ' ';)
+            ++i;
+        if (i >= d.size())
+            return std::string();
+    }
+    const std::size_t head = i;
+    // Past the keyword: "enum class" and "enum struct" take two.
+    for (int words = 0; words < 2 && beginsWithClassKey(d.substr(i)); ++words) {
+        while (i < d.size() && isWord(static_cast<uint8_t>(d[i])))
+            ++i;
+        while (i < d.size() && d[i] == ' ')
+            ++i;
+    }
+    if (i == head)
+        return std::string();
+    std::string last;
+    while (i < d.size()) {
+        const char c = d[i];
+        if (c == '{' || c == ';' || c == '<' || (c == ':' && d.compare(i, 2, "::") != 0))
+            break;
+        if (c == ':') {
+            i += 2;
+            continue;
+        }
+        // Attributes and macro arguments, [[...]] and alignas(8).
+        if (c == '(' || c == '[') {
+            const char close = c == '(' ? ')' : ']';
+            int depth = 0;
+            for (; i < d.size(); ++i) {
+                if (d[i] == c)
+                    ++depth;
+                else if (d[i] == close && --depth == 0)
+                    break;
+            }
+            ++i;
+            last.clear();
+            continue;
+        }
+        if (!isWord(static_cast<uint8_t>(c))) {
+            ++i;
+            continue;
+        }
+        std::size_t e = i;
+        while (e < d.size() && isWord(static_cast<uint8_t>(d[e])))
+            ++e;
+        std::string word = d.substr(i, e - i);
+        if (word != "final" && word != "alignas")
+            last = std::move(word);
+        i = e;
+    }
+    return last;
+}
+
+std::vector<std::string> DeclarationText::names(const std::string& whole) {
     std::vector<std::string> found;
+    // A type defined in the declaration: its declarators follow its body.
+    const std::size_t body = pastTypeBody(whole);
+    const std::string declaration = body == 0 ? whole : whole.substr(body);
     std::size_t end = declaration.size();
     if (end > 0 && declaration[end - 1] == ';')
         --end;
