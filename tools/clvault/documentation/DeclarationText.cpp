@@ -423,6 +423,40 @@ std::vector<std::string> DeclarationText::namesAfterBody(const uint8_t* text, ui
     return closed ? names(after) : std::vector<std::string>();
 }
 
+namespace {
+/// Where the parenthesis that `open` opens closes (the end when none does).
+std::size_t closingParenthesis(const std::string& d, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < d.size(); ++i) {
+        if (d[i] == '(')
+            ++depth;
+        else if (d[i] == ')' && --depth == 0)
+            return i;
+    }
+    return d.size();
+}
+
+/// Whether the parentheses at `open` are the arguments of a macro written
+/// before the declaration (DEPRECATED("use g") int f()): a type follows them,
+/// where a function's parameters are followed by its qualifiers or nothing.
+bool isMacroCall(const std::string& d, std::size_t open) {
+    std::size_t k = closingParenthesis(d, open) + 1;
+    while (k < d.size() && d[k] == ' ')
+        ++k;
+    if (k >= d.size() || !isWord(static_cast<uint8_t>(d[k])) || d.find('(', k) == std::string::npos)
+        return false;
+    std::size_t e = k;
+    while (e < d.size() && isWord(static_cast<uint8_t>(d[e])))
+        ++e;
+    const std::string word = d.substr(k, e - k);
+    for (const char* q : {"const", "volatile", "noexcept", "throw", "override", "final", "mutable",
+                          "requires", "try", "decltype"})
+        if (word == q)
+            return false;
+    return true;
+}
+} // namespace
+
 std::string DeclarationText::functionName(const std::string& declaration) {
     // An operator's name runs from "operator" to its parameters.
     for (std::size_t op = declaration.find("operator"); op != std::string::npos;
@@ -435,10 +469,14 @@ std::string DeclarationText::functionName(const std::string& declaration) {
         std::size_t open = declaration.find('(', after + (declaration.compare(after, 2, "()") == 0 ? 2 : 0));
         if (declaration.compare(after, 3, " ()") == 0)
             open = declaration.find('(', after + 3);
+        // Blanks stay only between words (operator const char*).
         std::string name = "operator";
         for (std::size_t k = after; k < open && k < declaration.size(); ++k)
             if (declaration[k] != ' ')
                 name += declaration[k];
+            else if (k + 1 < open && isWord(static_cast<uint8_t>(declaration[k + 1])) &&
+                     isWord(static_cast<uint8_t>(name.back())))
+                name += ' ';
         return name;
     }
     int depth = 0;
@@ -450,6 +488,10 @@ std::string DeclarationText::functionName(const std::string& declaration) {
             --depth;
         if (c != '(' || depth != 0)
             continue;
+        if (isMacroCall(declaration, i)) {
+            i = closingParenthesis(declaration, i);
+            continue;
+        }
         std::size_t end = i;
         while (end > 0 && declaration[end - 1] == ' ')
             --end;

@@ -92,6 +92,28 @@ TEST(DeclarationText, EveryNameOfADeclaration) {
     }
 }
 
+TEST(DeclarationText, NameOfAFunction) {
+    struct Case {
+        const char* declaration;
+        const char* name;
+    } cases[] = {
+        {"int get() const", "get"},
+        {"virtual ~List()", "~List"},
+        {"DLL_API ~List()", "~List"},
+        {"DEPRECATED(\"Use name() instead.\") char const* memberName(char const** end) const",
+         "memberName"},
+        {"int MAX(int a) noexcept(true)", "MAX"},
+        {"bool operator==(const List&) const", "operator=="},
+        {"operator const char*() const", "operator const char*"},
+        {"void* operator new[](std::size_t)", "operator new[]"},
+        {"std::function<void(int)> callback() const", "callback"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        EXPECT_EQ(DeclarationText::functionName(c.declaration), c.name);
+    }
+}
+
 TEST(DeclarationText, NameOfATypesHead) {
     struct Case {
         const char* declaration;
