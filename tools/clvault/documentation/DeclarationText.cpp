@@ -3,6 +3,7 @@
 
 #include "reading/TokenTables.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -261,8 +262,116 @@ std::string DeclarationText::read(const uint8_t* text, uint32_t n, uint32_t at, 
     return withoutClassQualifier(std::move(out), className);
 }
 
-std::vector<std::string> DeclarationText::names(const std::string& declaration) {
+namespace {
+/// Whether the declaration begins with a class key (`enum` included).
+bool beginsWithClassKey(const std::string& d) {
+    for (const char* key : {"class", "struct", "union", "enum"}) {
+        const std::size_t n = std::strlen(key);
+        if (d.compare(0, n, key) == 0 && (d.size() == n || !isWord(static_cast<uint8_t>(d[n]))))
+            return true;
+    }
+    return false;
+}
+
+/// Where the body of the type a declaration defines ends (past its '}'), or 0
+/// when it defines none.
+std::size_t pastTypeBody(const std::string& d) {
+    if (!beginsWithClassKey(d))
+        return 0;
+    const std::size_t open = d.find('{');
+    if (open == std::string::npos)
+        return 0;
+    int depth = 0;
+    for (std::size_t i = open; i < d.size(); ++i) {
+        if (d[i] == '{')
+            ++depth;
+        else if (d[i] == '}' && --depth == 0)
+            return i + 1;
+    }
+    return 0;
+}
+} // namespace
+
+bool DeclarationText::definesType(const std::string& declaration) {
+    return pastTypeBody(declaration) != 0;
+}
+
+std::string DeclarationText::typeName(const std::string& declaration) {
+    const std::string& d = declaration;
+    std::size_t i = 0;
+    // Past a template head.
+    if (d.compare(0, 8, "template") == 0 && d.find('<') != std::string::npos) {
+        // A '>' inside parentheses compares (N = (1 > 2)).
+        int depth = 0;
+        int parens = 0;
+        for (i = d.find('<'); i < d.size(); ++i) {
+            if (d[i] == '(')
+                ++parens;
+            else if (d[i] == ')' && parens > 0)
+                --parens;
+            else if (parens == 0 && d[i] == '<')
+                ++depth;
+            else if (parens == 0 && d[i] == '>' && --depth == 0)
+                break;
+        }
+        for (++i; i < d.size() && d[i] == ' ';)
+            ++i;
+        if (i >= d.size())
+            return std::string();
+    }
+    const std::size_t head = i;
+    // Past the keyword: "enum class" and "enum struct" take two.
+    for (int words = 0; words < 2 && beginsWithClassKey(d.substr(i)); ++words) {
+        while (i < d.size() && isWord(static_cast<uint8_t>(d[i])))
+            ++i;
+        while (i < d.size() && d[i] == ' ')
+            ++i;
+    }
+    if (i == head)
+        return std::string();
+    std::string last;
+    while (i < d.size()) {
+        const char c = d[i];
+        if (c == '{' || c == ';' || c == '<' || (c == ':' && d.compare(i, 2, "::") != 0))
+            break;
+        if (c == ':') {
+            i += 2;
+            continue;
+        }
+        // Attributes and macro arguments, [[...]] and alignas(8).
+        if (c == '(' || c == '[') {
+            const char close = c == '(' ? ')' : ']';
+            int depth = 0;
+            for (; i < d.size(); ++i) {
+                if (d[i] == c)
+                    ++depth;
+                else if (d[i] == close && --depth == 0)
+                    break;
+            }
+            ++i;
+            last.clear();
+            continue;
+        }
+        if (!isWord(static_cast<uint8_t>(c))) {
+            ++i;
+            continue;
+        }
+        std::size_t e = i;
+        while (e < d.size() && isWord(static_cast<uint8_t>(d[e])))
+            ++e;
+        std::string word = d.substr(i, e - i);
+        if (word != "final" && word != "alignas")
+            last = std::move(word);
+        i = e;
+    }
+    return last;
+}
+
+std::vector<std::string> DeclarationText::names(const std::string& whole) {
     std::vector<std::string> found;
+    // A type defined in the declaration: its declarators follow its body.
+    const std::size_t body = pastTypeBody(whole);
+    const std::string declaration = body == 0 ? whole : whole.substr(body);
     std::size_t end = declaration.size();
     if (end > 0 && declaration[end - 1] == ';')
         --end;
@@ -325,6 +434,40 @@ std::vector<std::string> DeclarationText::namesAfterBody(const uint8_t* text, ui
     return closed ? names(after) : std::vector<std::string>();
 }
 
+namespace {
+/// Where the parenthesis that `open` opens closes (the end when none does).
+std::size_t closingParenthesis(const std::string& d, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < d.size(); ++i) {
+        if (d[i] == '(')
+            ++depth;
+        else if (d[i] == ')' && --depth == 0)
+            return i;
+    }
+    return d.size();
+}
+
+/// Whether the parentheses at `open` are the arguments of a macro written
+/// before the declaration (DEPRECATED("use g") int f()): a type follows them,
+/// where a function's parameters are followed by its qualifiers or nothing.
+bool isMacroCall(const std::string& d, std::size_t open) {
+    std::size_t k = closingParenthesis(d, open) + 1;
+    while (k < d.size() && d[k] == ' ')
+        ++k;
+    if (k >= d.size() || !isWord(static_cast<uint8_t>(d[k])) || d.find('(', k) == std::string::npos)
+        return false;
+    std::size_t e = k;
+    while (e < d.size() && isWord(static_cast<uint8_t>(d[e])))
+        ++e;
+    const std::string word = d.substr(k, e - k);
+    for (const char* q : {"const", "volatile", "noexcept", "throw", "override", "final", "mutable",
+                          "requires", "try", "decltype"})
+        if (word == q)
+            return false;
+    return true;
+}
+} // namespace
+
 std::string DeclarationText::functionName(const std::string& declaration) {
     // An operator's name runs from "operator" to its parameters.
     for (std::size_t op = declaration.find("operator"); op != std::string::npos;
@@ -337,10 +480,14 @@ std::string DeclarationText::functionName(const std::string& declaration) {
         std::size_t open = declaration.find('(', after + (declaration.compare(after, 2, "()") == 0 ? 2 : 0));
         if (declaration.compare(after, 3, " ()") == 0)
             open = declaration.find('(', after + 3);
+        // Blanks stay only between words (operator const char*).
         std::string name = "operator";
         for (std::size_t k = after; k < open && k < declaration.size(); ++k)
             if (declaration[k] != ' ')
                 name += declaration[k];
+            else if (k + 1 < open && isWord(static_cast<uint8_t>(declaration[k + 1])) &&
+                     isWord(static_cast<uint8_t>(name.back())))
+                name += ' ';
         return name;
     }
     int depth = 0;
@@ -352,6 +499,10 @@ std::string DeclarationText::functionName(const std::string& declaration) {
             --depth;
         if (c != '(' || depth != 0)
             continue;
+        if (isMacroCall(declaration, i)) {
+            i = closingParenthesis(declaration, i);
+            continue;
+        }
         std::size_t end = i;
         while (end > 0 && declaration[end - 1] == ' ')
             --end;

@@ -49,9 +49,17 @@ public:
     static std::string read(const uint8_t* text, uint32_t n, uint32_t at, Shape shape,
                             const std::string& className);
     /// The names a data member's declaration (as `read` gives it) declares,
-    /// in order (`int width, height;` gives width and height); empty when it
-    /// names none.
+    /// in order (`int width, height;` gives width and height; the names after
+    /// the body of a type it defines, `union V { ... } value_;` value_);
+    /// empty when it names none.
     static std::vector<std::string> names(const std::string& declaration);
+    /// The name of the type a declaration (as `read` gives it) defines or
+    /// declares after its keyword: the last word of the head before a base
+    /// clause, body or end, past export macros, attributes and `final`
+    /// (`class DLL_API Factory final : Base` gives Factory); empty when none.
+    static std::string typeName(const std::string& declaration);
+    /// Whether the declaration defines a type with a body (`union V { ... } v;`).
+    static bool definesType(const std::string& declaration);
     /// The names declared after the body of a nested type whose text starts
     /// at `at` (`union { ... } value_, other;` gives value_ and other).
     static std::vector<std::string> namesAfterBody(const uint8_t* text, uint32_t n, uint32_t at);

@@ -713,8 +713,15 @@ public:
         // A destructor is named with its '~'; every name of a data member's
         // declaration (int width, height;) has a record.
         std::vector<std::string> names;
-        if (thunk.memberKind == Thunk::dataMember)
+        if (thunk.memberKind == Thunk::dataMember) {
             names = DeclarationText::names(declaration);
+            // union V { ... } value_; names its type too, as a nested type does.
+            if (DeclarationText::definesType(declaration)) {
+                const std::string type = DeclarationText::typeName(declaration);
+                if (!type.empty())
+                    names.insert(names.begin(), type);
+            }
+        }
         // A nested type may declare members after its body (union { } value_;);
         // an unnamed one has no name of its own.
         if (thunk.memberKind == Thunk::nestedType && scan.start >= 0) {
@@ -724,9 +731,14 @@ public:
             if (!(own.empty() || own == "struct" || own == "union" || own == "class" || own == "enum"))
                 names.insert(names.begin(), own);
         }
-        if (names.empty())
-            names.push_back((thunk.signature.length != 0 && thunk.signature.data[0] == '~' ? "~" : "") +
-                            keyOf(thunk.memberName));
+        // A destructor may follow an export macro (DLL_API ~List()).
+        if (names.empty()) {
+            const std::string own = keyOf(thunk.memberName);
+            const bool destructor =
+                (thunk.signature.length != 0 && thunk.signature.data[0] == '~') ||
+                (isFunction(thunk.memberKind) && DeclarationText::functionName(declaration) == "~" + own);
+            names.push_back((destructor ? "~" : "") + own);
+        }
         for (const std::string& name : names)
             writeRecord(out, "Id", name);
     }
@@ -1106,17 +1118,9 @@ std::vector<std::string> memberNames(const std::string& declaration, Declaration
         names.insert(names.begin(), last.begin(), last.end());
         return names;
     }
-    std::size_t word = d.find(' ');
-    if (word != std::string::npos) {
-        std::string rest = d.substr(word + 1);
-        if (rest.compare(0, 6, "class ") == 0 || rest.compare(0, 7, "struct ") == 0)
-            rest.erase(0, rest.find(' ') + 1);
-        std::size_t end = 0;
-        while (end < rest.size() && (isWordCharacter(static_cast<uint8_t>(rest[end]))))
-            ++end;
-        if (end > 0)
-            names.insert(names.begin(), rest.substr(0, end));
-    }
+    const std::string name = DeclarationText::typeName(d);
+    if (!name.empty())
+        names.insert(names.begin(), name);
     return names;
 }
 

@@ -80,10 +80,58 @@ TEST(DeclarationText, EveryNameOfADeclaration) {
         {"unsigned a : 3, b : 5;", "a|b"},
         {"void (*callback)(int, int);", "callback"},
         {"static const int x = f(1, 2);", "x"},
+        {"int a{5}, b = {1, 2};", "a|b"},
+        {"union Holder { int i, j; } value_;", "value_"},
+        {"struct { unsigned a : 8, b : 1; } bits_, *more;", "bits_|more"},
+        {"enum class Kind : int { One, Two } kind_;", "kind_"},
+        {"struct stat st;", "st"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.declaration);
         EXPECT_EQ(joined(DeclarationText::names(c.declaration)), c.names);
+    }
+}
+
+TEST(DeclarationText, NameOfAFunction) {
+    struct Case {
+        const char* declaration;
+        const char* name;
+    } cases[] = {
+        {"int get() const", "get"},
+        {"virtual ~List()", "~List"},
+        {"DLL_API ~List()", "~List"},
+        {"DEPRECATED(\"Use name() instead.\") char const* memberName(char const** end) const",
+         "memberName"},
+        {"int MAX(int a) noexcept(true)", "MAX"},
+        {"bool operator==(const List&) const", "operator=="},
+        {"operator const char*() const", "operator const char*"},
+        {"void* operator new[](std::size_t)", "operator new[]"},
+        {"std::function<void(int)> callback() const", "callback"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        EXPECT_EQ(DeclarationText::functionName(c.declaration), c.name);
+    }
+}
+
+TEST(DeclarationText, NameOfATypesHead) {
+    struct Case {
+        const char* declaration;
+        const char* name;
+    } cases[] = {
+        {"class Factory", "Factory"},
+        {"class DLL_API Factory final : public Base", "Factory"},
+        {"struct alignas(8) [[nodiscard]] Pod;", "Pod"},
+        {"enum class Kind : int", "Kind"},
+        {"enum Kind", "Kind"},
+        {"union { int i; } value_;", ""},
+        {"struct outer::Inner", "Inner"},
+        {"template <typename T, int N = (1 > 2)> class Box", "Box"},
+        {"template <typename T>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        EXPECT_EQ(DeclarationText::typeName(c.declaration), c.name);
     }
 }
 

@@ -198,6 +198,28 @@ TEST_F(DocFiles, StretchesWithoutTagsOrComments) {
     }
 }
 
+// The names of declarations that an export macro precedes or that define a
+// type: a destructor keeps its '~', a nested class is named past the macro,
+// a union or struct with a declarator names the data member it declares.
+TEST_F(DocFiles, NamesPastMacrosAndTypeBodies) {
+    const std::string header =
+        "#define DLL_API\nclass DLL_API List {\npublic:\n    /// Gone.\n    DLL_API ~List();\n"
+        "private:\n    /// Held.\n    union Holder { int i; double d; } value_;\n    /// Bits.\n"
+        "    struct { unsigned a : 8; } bits_;\n};\nclass Other {\npublic:\n    /// Makes.\n"
+        "    class DLL_API Factory final : public Base { };\n};\n";
+    EXPECT_EQ(document(header, nullptr),
+              classRecords() + record("Declaration", "DLL_API ~List()") + record("Id", "~List") +
+                  record("Description", "Gone.") +
+                  record("Declaration", "union Holder { int i; double d; } value_;") +
+                  record("Id", "Holder") + record("Id", "value_") + record("Description", "Held.") +
+                  record("Declaration", "struct { unsigned a : 8; } bits_;") + record("Id", "bits_") +
+                  record("Description", "Bits.") + record("Class", "Other") +
+                  record("Super Classes", "None") + record("Sub Classes", "None") +
+                  record("Classes Used", "None") + documentIdLine + "list.h\f" +
+                  record("Declaration", "class DLL_API Factory final : public Base") +
+                  record("Id", "Factory") + record("Description", "Makes."));
+}
+
 TEST_F(DocFiles, CommonCommentForms) {
     struct Case {
         const char* what;
