@@ -26,26 +26,6 @@ bool isDigit(int c) {
 // A run of punctuation is read no longer than a record's token room holds.
 constexpr uint32_t maxRun = 49;
 
-// How many of the `n` bytes at `p` come before the first that `accept`
-// refuses.
-template <class Accept> uint32_t spanOf(Accept accept, const uint8_t* p, uint32_t n) {
-    uint32_t i = 0;
-    while (i < n && accept(p[i]))
-        ++i;
-    return i;
-}
-
-// A test that takes every byte but one, found by a search for that byte.
-struct AllBut {
-    uint8_t stop;
-    bool operator()(uint8_t b) const { return b != stop; }
-};
-
-uint32_t spanOf(AllBut accept, const uint8_t* p, uint32_t n) {
-    const void* hit = n != 0 ? std::memchr(p, accept.stop, n) : nullptr;
-    return hit != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - p) : n;
-}
-
 // Runs the folding reader returns as they are, for `takeReturned`: 1 for a
 // byte taken, 2 for a control character taken, 0 where a run stops. Within
 // a block, runs stop at its braces; on the way to a character, at it and at
@@ -834,11 +814,7 @@ int FoldedReader::skipBalanced(int open, int close) {
 int FoldedReader::skipBlock(int open, int close) {
     const RunTable taken = open == '{' && close == '}' ? inBlock : RunTable(open, close);
     uint32_t depth = 0;
-    // Only one branch of a conditional counts: the first, or the one after
-    // "#if 0" (see `Thunk::skipBalanced`).
-    int32_t level = 0;
-    int32_t ignoring = -1;
-    uint64_t branchRead = 1;
+    ConditionalBranches branches;
     for (;;) {
         takeReturned(taken.value);
         const int ch = getChar();
@@ -849,43 +825,10 @@ int FoldedReader::skipBlock(int open, int close) {
             const bool held = commentLength <= position && commentLength != 0;
             const Conditional cond = held ? conditionalOf(in + at - commentLength, commentLength)
                                           : Conditional::none;
-            const uint64_t bit = level < 64 ? uint64_t(1) << level : 0;
-            switch (cond) {
-            case Conditional::opens:
-            case Conditional::opensFalse:
-                ++level;
-                if (level < 64) {
-                    const uint64_t inner = uint64_t(1) << level;
-                    if (cond == Conditional::opens || ignoring >= 0)
-                        branchRead |= inner;
-                    else
-                        branchRead &= ~inner;
-                }
-                if (cond == Conditional::opensFalse && ignoring < 0)
-                    ignoring = level;
-                break;
-            case Conditional::branch:
-                if (ignoring >= 0 && ignoring < level)
-                    break; // inside a branch passed over
-                if (bit == 0 || (branchRead & bit) != 0) {
-                    ignoring = level;
-                } else {
-                    branchRead |= bit;
-                    ignoring = -1;
-                }
-                break;
-            case Conditional::closes:
-                if (ignoring == level)
-                    ignoring = -1;
-                if (level > 0)
-                    --level;
-                break;
-            case Conditional::none:
-                break;
-            }
+            branches.take(cond);
             continue;
         }
-        if (ignoring >= 0)
+        if (branches.passingOver())
             continue;
         if (ch == open) {
             ++depth;

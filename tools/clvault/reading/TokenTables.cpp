@@ -86,6 +86,43 @@ Conditional conditionalOf(const uint8_t* text, uint32_t n) {
     return Conditional::none;
 }
 
+void ConditionalBranches::take(Conditional c) {
+    const uint64_t bit = level < 64 ? uint64_t(1) << level : 0;
+    switch (c) {
+    case Conditional::opens:
+    case Conditional::opensFalse:
+        ++level;
+        if (level < 64) {
+            const uint64_t inner = uint64_t(1) << level;
+            if (c == Conditional::opens || ignoring >= 0)
+                branchRead |= inner;
+            else
+                branchRead &= ~inner;
+        }
+        if (c == Conditional::opensFalse && ignoring < 0)
+            ignoring = level;
+        break;
+    case Conditional::branch:
+        if (ignoring >= 0 && ignoring < level)
+            break; // inside a branch passed over
+        if (bit == 0 || (branchRead & bit) != 0) {
+            ignoring = level;
+        } else {
+            branchRead |= bit;
+            ignoring = -1;
+        }
+        break;
+    case Conditional::closes:
+        if (ignoring == level)
+            ignoring = -1;
+        if (level > 0)
+            --level;
+        break;
+    case Conditional::none:
+        break;
+    }
+}
+
 namespace {
 Tokens* copyOf(Tokens* set) {
     Object* made = set != nullptr ? set->copy() : nullptr;

@@ -3,6 +3,7 @@
 #define ZQ_CLVAULT_READING_TOKENTABLES_H
 
 #include <cstdint>
+#include <cstring>
 
 class Tokens;
 
@@ -146,6 +147,47 @@ enum class Conditional { none, opens, opensFalse, branch, closes };
 /// never compiled), "#elif..." and "#else" begin another branch, "#endif"
 /// closes it.
 Conditional conditionalOf(const uint8_t* text, uint32_t n);
+
+/// The branches of conditionals a block's skip reads: only one branch of a
+/// conditional counts, the first or the one after "#if 0". Branches that
+/// each open a brace of their own ("if (a) {" under "#if", "if (b) {" under
+/// "#else") would otherwise take the rest of the file into the block.
+class ConditionalBranches {
+public:
+    /// Follows the preprocessor line that does `c`.
+    void take(Conditional c);
+    /// Whether the text read now lies in a branch passed over.
+    bool passingOver() const { return ignoring >= 0; }
+
+private:
+    /// The conditionals opened inside the block; one opened before is level 0.
+    int32_t level = 0;
+    /// The level whose branch is passed over, -1 when none.
+    int32_t ignoring = -1;
+    /// Per level up to 64, whether a branch of it was read.
+    uint64_t branchRead = 1;
+};
+
+/// How many of the `n` bytes at `p` come before the first that `accept`
+/// refuses.
+template <class Accept> uint32_t spanOf(Accept accept, const uint8_t* p, uint32_t n) {
+    uint32_t i = 0;
+    while (i < n && accept(p[i]))
+        ++i;
+    return i;
+}
+
+/// A test that takes every byte but one: its runs (the bodies of comments)
+/// are found by a search for that byte rather than a test of each.
+struct AllBut {
+    uint8_t stop;
+    bool operator()(uint8_t b) const { return b != stop; }
+};
+
+inline uint32_t spanOf(AllBut accept, const uint8_t* p, uint32_t n) {
+    const void* hit = n != 0 ? std::memchr(p, accept.stop, n) : nullptr;
+    return hit != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - p) : n;
+}
 
 /// Builds `fileTokens`, `headTokens`, `memberTokens` and `includeTokens`
 /// the first time it is called; later calls do nothing.

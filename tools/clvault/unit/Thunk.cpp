@@ -17,27 +17,6 @@ ZQ_DEFINE_CLASS(Thunk, TokenStream)
 namespace {
 constexpr ByteTable anyByte([](uint8_t) { return true; });
 
-// How many of the `n` bytes at `p` come before the first that `accept`
-// refuses.
-template <class Accept> uint32_t spanOf(Accept accept, const uint8_t* p, uint32_t n) {
-    uint32_t i = 0;
-    while (i < n && accept(p[i]))
-        ++i;
-    return i;
-}
-
-// A test that takes every byte but one: its runs (the bodies of comments)
-// are found by a search for that byte rather than a test of each.
-struct AllBut {
-    uint8_t stop;
-    bool operator()(uint8_t b) const { return b != stop; }
-};
-
-uint32_t spanOf(AllBut accept, const uint8_t* p, uint32_t n) {
-    const void* hit = n != 0 ? std::memchr(p, accept.stop, n) : nullptr;
-    return hit != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - p) : n;
-}
-
 // `to.put` of the text of `from` up to its first NUL, without a copy of
 // the text on the way.
 void copyText(String& to, const String& from) {
@@ -311,16 +290,8 @@ int Thunk::skipBalanced(int open, int close) {
     uint8_t taken[256];
     runTable(taken, open, close);
     uint32_t depth = 0;
-    // Only one branch of a conditional counts: the first, or the one after
-    // "#if 0". Branches that each open a brace of their own ("if (a) {"
-    // under "#if", "if (b) {" under "#else") would otherwise take the rest
-    // of the file into the body. `level` counts the conditionals opened
-    // inside; one opened before is level 0. `ignoring` is the level whose
-    // branch is passed over, -1 when none; `branchRead` holds, per level up
-    // to 64, whether a branch of it was read.
-    int32_t level = 0;
-    int32_t ignoring = -1;
-    uint64_t branchRead = 1;
+    // Only one branch of a conditional counts (see `ConditionalBranches`).
+    ConditionalBranches branches;
     for (;;) {
         takeReturned([&taken](uint8_t b) { return taken[b] != 0; }, nullptr, 0);
         int ch = getChar();
@@ -331,43 +302,10 @@ int Thunk::skipBalanced(int open, int close) {
             const Conditional c =
                 held ? conditionalOf(data + position - commentLength, commentLength)
                      : Conditional::none;
-            const uint64_t bit = level < 64 ? uint64_t(1) << level : 0;
-            switch (c) {
-            case Conditional::opens:
-            case Conditional::opensFalse:
-                ++level;
-                if (level < 64) {
-                    const uint64_t inner = uint64_t(1) << level;
-                    if (c == Conditional::opens || ignoring >= 0)
-                        branchRead |= inner;
-                    else
-                        branchRead &= ~inner;
-                }
-                if (c == Conditional::opensFalse && ignoring < 0)
-                    ignoring = level;
-                break;
-            case Conditional::branch:
-                if (ignoring >= 0 && ignoring < level)
-                    break; // inside a branch passed over
-                if (bit == 0 || (branchRead & bit) != 0) {
-                    ignoring = level;
-                } else {
-                    branchRead |= bit;
-                    ignoring = -1;
-                }
-                break;
-            case Conditional::closes:
-                if (ignoring == level)
-                    ignoring = -1;
-                if (level > 0)
-                    --level;
-                break;
-            case Conditional::none:
-                break;
-            }
+            branches.take(c);
             continue;
         }
-        if (ignoring >= 0)
+        if (branches.passingOver())
             continue;
         if (ch == open) {
             ++depth;
