@@ -517,6 +517,10 @@ void FoldedReader::unread(int c) {
     // which ends before the byte when it was its last.
     if (c == -1 || (c & 0xFF) == 0xFF)
         return;
+    stepBack();
+}
+
+void FoldedReader::stepBack() {
     if (at != 0)
         --at;
     if (!keep || out == 0)
@@ -527,18 +531,11 @@ void FoldedReader::unread(int c) {
 }
 
 void FoldedReader::giveBack(int c) {
-    if (c != 0xFF) {
-        unread(c);
-        return;
-    }
     // A stream takes no 0xFF back: both sides step back over it.
-    if (at != 0)
-        --at;
-    if (!keep || out == 0)
-        return;
-    const uint32_t before = out--;
-    if (before == outLength)
-        outLength = out;
+    if (c == 0xFF)
+        stepBack();
+    else
+        unread(c);
 }
 
 void FoldedReader::ungetChar(int c) {
@@ -744,41 +741,7 @@ int FoldedReader::foldedChar() {
 }
 
 bool FoldedReader::readRawString() {
-    uint8_t delimiter[longestRawDelimiter];
-    uint32_t used = 0;
-    for (;;) {
-        const int d = rawChar();
-        if (d == '(')
-            break;
-        if (d >= 0 && isRawDelimiter(static_cast<uint8_t>(d)) && used < longestRawDelimiter) {
-            delimiter[used++] = static_cast<uint8_t>(d);
-            continue;
-        }
-        // No raw string after all: an ordinary one goes on after these bytes,
-        // unless its closing quote (or the end) was just read.
-        if (d == '\\')
-            return rawChar() == -1;
-        return d == '"' || d == -1;
-    }
-    // The body runs to the first ')' followed by the delimiter and a quote.
-    for (;;) {
-        takePlain(AllBut{')'});
-        int d = rawChar();
-        if (d == -1)
-            return true;
-        while (d == ')') {
-            uint32_t matched = 0;
-            d = rawChar();
-            while (matched < used && d == delimiter[matched]) {
-                ++matched;
-                d = rawChar();
-            }
-            if (matched == used && d == '"')
-                return true;
-            if (d == -1)
-                return true;
-        }
-    }
+    return readRawLiteral([this] { return rawChar(); }, [this] { takePlain(AllBut{')'}); });
 }
 
 int FoldedReader::skipTo(int c) {

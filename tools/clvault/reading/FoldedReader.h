@@ -201,6 +201,8 @@ private:
     void writeBytes(const uint8_t* bytes, uint32_t count);
     /// `ToFromStream::ungetChar` of a character just read.
     void unread(int c);
+    /// The input, and the copy when it ends with the byte, one byte back.
+    void stepBack();
     /// `Thunk::giveBack`.
     void giveBack(int c);
     /// The peek of `TokenStream::nextToken` ('-' before a number); with

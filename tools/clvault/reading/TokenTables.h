@@ -94,6 +94,49 @@ inline bool isRawDelimiter(unsigned char c) {
 /// The longest delimiter of a raw string literal.
 constexpr uint32_t longestRawDelimiter = 16;
 
+/// A folding reader's raw string literal, read from its opening quote on:
+/// `next()` gives the next byte as it stands (-1 at the end), `passToParen()`
+/// takes the bytes before the next ')'. True when the literal was read to its
+/// closing quote or the end; false when the bytes after the quote turned out
+/// to begin no raw string, and an ordinary string goes on.
+template <class Next, class PassToParen> bool readRawLiteral(Next next, PassToParen passToParen) {
+    uint8_t delimiter[longestRawDelimiter];
+    uint32_t used = 0;
+    for (;;) {
+        const int d = next();
+        if (d == '(')
+            break;
+        if (d >= 0 && isRawDelimiter(static_cast<uint8_t>(d)) && used < longestRawDelimiter) {
+            delimiter[used++] = static_cast<uint8_t>(d);
+            continue;
+        }
+        // No raw string after all: an ordinary one goes on after these bytes,
+        // unless its closing quote (or the end) was just read.
+        if (d == '\\')
+            return next() == -1;
+        return d == '"' || d == -1;
+    }
+    // The body runs to the first ')' followed by the delimiter and a quote.
+    for (;;) {
+        passToParen();
+        int d = next();
+        if (d == -1)
+            return true;
+        while (d == ')') {
+            uint32_t matched = 0;
+            d = next();
+            while (matched < used && d == delimiter[matched]) {
+                ++matched;
+                d = next();
+            }
+            if (matched == used && d == '"')
+                return true;
+            if (d == -1)
+                return true;
+        }
+    }
+}
+
 /// The end of the raw string literal whose opening quote stands at `quote`
 /// of the `n` bytes at `text`: the offset just past its closing quote, or
 /// `n` when it is not closed. 0 when the quote opens no raw string literal

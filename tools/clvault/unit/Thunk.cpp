@@ -457,41 +457,7 @@ int Thunk::getChar() {
 }
 
 bool Thunk::readRawString() {
-    char delimiter[longestRawDelimiter];
-    uint32_t used = 0;
-    for (;;) {
-        const int d = rawChar();
-        if (d == '(')
-            break;
-        if (d >= 0 && isRawDelimiter(static_cast<uint8_t>(d)) && used < longestRawDelimiter) {
-            delimiter[used++] = static_cast<char>(d);
-            continue;
-        }
-        // No raw string after all: an ordinary one goes on after these bytes,
-        // unless its closing quote (or the end) was just read.
-        if (d == '\\')
-            return rawChar() == -1;
-        return d == '"' || d == -1;
-    }
-    // The body runs to the first ')' followed by the delimiter and a quote.
-    for (;;) {
-        takeBytes(AllBut{')'});
-        int d = rawChar();
-        if (d == -1)
-            return true;
-        while (d == ')') {
-            uint32_t matched = 0;
-            d = rawChar();
-            while (matched < used && d == static_cast<uint8_t>(delimiter[matched])) {
-                ++matched;
-                d = rawChar();
-            }
-            if (matched == used && d == '"')
-                return true;
-            if (d == -1)
-                return true;
-        }
-    }
+    return readRawLiteral([this] { return rawChar(); }, [this] { takeBytes(AllBut{')'}); });
 }
 
 void Thunk::giveBack(int c) {
