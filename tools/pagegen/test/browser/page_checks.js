@@ -109,9 +109,9 @@ async function main() {
       else console.log("the page opens with %s of its %d classes open", options.opened, state.all);
     }
 
-    // Where a link into a class leads: its element there, every details
-    // element around it open, and the element within the window.
-    const landing = (id) => page.evaluate((id) => {
+    // Where a link into a class leads on a page: its element there, every
+    // details element around it open, and the element within the window.
+    const landing = (on, id) => on.evaluate((id) => {
       const e = document.getElementById(id);
       if (!e) return "no element";
       for (let d = e.parentElement; d; d = d.parentElement)
@@ -133,19 +133,12 @@ async function main() {
       }
       await page.click("#members a[href='#" + member + "']");
       await page.waitForFunction((id) => window.location.hash === "#" + id, { timeout: 10000 }, member);
-      const byClick = await landing(member);
+      const byClick = await landing(page, member);
       // Given in the address of a page just opened.
       const fresh = await browser.newPage();
       await fresh.setViewport({ width: 1200, height: 1600 });
       await fresh.goto(url + "#" + member, { waitUntil: "load", timeout: 60000 });
-      const byAddress = await fresh.evaluate((id) => {
-        const e = document.getElementById(id);
-        if (!e) return "no element";
-        for (let d = e.parentElement; d; d = d.parentElement)
-          if (d.tagName === "DETAILS" && !d.open) return "inside a closed details element";
-        const r = e.getBoundingClientRect();
-        return r.top > -2 && r.top < window.innerHeight ? "" : "out of the window (top " + r.top + ")";
-      }, member);
+      const byAddress = await landing(fresh, member);
       await fresh.close();
       if (byClick) errors.push("the member index's link to " + member + " leads " + byClick);
       if (byAddress) errors.push("the address #" + member + " leads " + byAddress);
